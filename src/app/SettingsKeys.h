@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The keys of the settings file and their defaults.
+namespace settings {
+
+inline const QString kSavePath = QStringLiteral("SAVEPATH");       // root of saved pictures and recordings
+inline const QString kPictureFolder = QStringLiteral("PIC");       // picture folder name under the root
+inline const QString kRecordFolder = QStringLiteral("RECORD");     // recording folder name under the root
+inline const QString kNamingMethod = QStringLiteral("NAMEDMETHOD");
+inline const QString kOpenPictureMethod = QStringLiteral("OPENPICMETHOD");
+inline const QString kOcrLanguage = QStringLiteral("OCRLANG");
+inline const QString kPictureIndex = QStringLiteral("PICINDEX");
+inline const QString kRecordIndex = QStringLiteral("RECORDINDEX");
+
+inline const QString kDefaultPictureFolder = QStringLiteral("Picture");
+inline const QString kDefaultRecordFolder = QStringLiteral("Record");
+constexpr int kDefaultNamingMethod = 3;
+constexpr int kDefaultOpenPictureMethod = 1;
+constexpr int kDefaultOcrLanguage = 0;
+constexpr int kDefaultIndex = 0;
+
+// The user's pictures folder + "/LMO"; "/LMO" when the system knows no pictures folder.
+QString DefaultSavePath();
+
+} // namespace settings

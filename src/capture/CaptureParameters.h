@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// What a photograph or recording is made with, as chosen on the capture panel and its
+// option page at the moment of the capture.
+struct CaptureParameters
+{
+    QString pictureExtension;   // "jpg", "bmp", "tif", "png"
+    int colourMode = 0;         // 0 black and white, 1 grey, 2 colour
+    int quality = 0;            // JPEG quality 10..100
+    int dpi = 0;                // resolution written into the file
+    int resolutionIndex = -1;   // index into the engine's resolution list
+    bool removeBackground = false;
+    QString recordingExtension; // "wmv", "avi"
+    int recordingSizeIndex = 0; // 0 = 640 x 480, 1 = 1600 x 1200
+};
+
+// Implemented by the capture panel. Without a panel the capture uses an empty
+// CaptureParameters (empty extensions, zero numbers).
+class ICaptureParameterSource
+{
+public:
+    virtual ~ICaptureParameterSource() = default;
+    virtual CaptureParameters CurrentCaptureParameters() const = 0;
+};

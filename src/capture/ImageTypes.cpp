@@ -1,0 +1,48 @@
+#include "ImageTypes.h"
+
+#include "Picture.h"
+
+namespace {
+
+struct ExtensionType
+{
+    const char *extension;
+    int type;
+    const char *pdfName;
+};
+
+constexpr ExtensionType kExtensions[] = {
+    {"JPG", kImageTypeJpeg, "jpeg"}, {"JPEG", kImageTypeJpeg, "jpeg"}, {"BMP", kImageTypeBmp, "bmp"},
+    {"PNG", kImageTypePng, "png"},   {"TIF", kImageTypeTiff, "tiff"},  {"TIFF", kImageTypeTiff, "tiff"},
+};
+
+const ExtensionType *Lookup(const QString &path)
+{
+    const QString extension = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1);
+    for (const ExtensionType &row : kExtensions)
+        if (extension.compare(QLatin1String(row.extension), Qt::CaseInsensitive) == 0)
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+int ImageTypeOfPath(const QString &path)
+{
+    const ExtensionType *row = Lookup(path);
+    return row ? row->type : kImageTypeNone;
+}
+
+QString PdfImageTypeName(const QString &path)
+{
+    const ExtensionType *row = Lookup(path);
+    return row ? QString::fromLatin1(row->pdfName) : QString();
+}
+
+bool LoadImageByExtension(const QString &path, Picture &picture)
+{
+    const int type = ImageTypeOfPath(path);
+    if (type != kImageTypeNone && picture.Load(path, type))
+        return true;
+    return picture.Load(path, kImageTypeNone);
+}

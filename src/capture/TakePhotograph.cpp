@@ -1,0 +1,86 @@
+#include "TakePhotograph.h"
+
+#include "CIniFile.h"
+#include "CameraEngine.h"
+#include "CaptureNaming.h"
+#include "ImageTypes.h"
+#include "Messages.h"
+#include "Picture.h"
+#include "SettingsKeys.h"
+
+#include <QSize>
+
+QSize CaptureTargetSize(const CameraEngine &engine, TvDevice device, int chosenIndex, int width, int height)
+{
+    if (chosenIndex < 0 || chosenIndex >= engine.GetResolutionNum(device))
+        return QSize(width, height);
+    const int chosenWidth = engine.GetResolutionIndexWidth(device, chosenIndex);
+    const int chosenHeight = engine.GetResolutionIndexHeight(device, chosenIndex);
+    const int currentWidth = engine.GetCurtResolutionWidth(device);
+    const int currentHeight = engine.GetCurtResolutionHeight(device);
+    if (chosenWidth == currentWidth && chosenHeight == currentHeight)
+        return QSize(width, height);
+    if (currentWidth <= 0 || currentHeight <= 0 || chosenWidth <= 0 || chosenHeight <= 0)
+        return QSize(width, height); // an engine reporting no size gives no scale to apply
+    float scaleX = float(chosenWidth) / float(currentWidth);
+    float scaleY = float(chosenHeight) / float(currentHeight);
+    if (engine.VideoIsBian(device))
+        std::swap(scaleX, scaleY);
+    return QSize(int(float(width) * scaleX), int(float(height) * scaleY));
+}
+
+PhotographResult TakePhotograph(CaptureContext &context, bool twoFaces)
+{
+    PhotographResult result;
+    const CaptureParameters parameters = context.Parameters();
+    if (context.settings) {
+        result.path = MakeCaptureName(*context.settings, context.namingMethod, settings::kPictureIndex,
+                                      context.pictureFolder, parameters.pictureExtension)
+                          .path;
+    }
+
+    context.lastColourMode = parameters.colourMode;
+    context.lastQuality = parameters.quality;
+    if (!context.engine)
+        return result;
+
+    const CameraEngine &engine = *context.engine;
+    const int removeBackground = parameters.removeBackground ? 1 : 0;
+    const TvImage *image =
+        twoFaces ? engine.GetImageFromCamD(context.device, parameters.colourMode, 0, 200, parameters.quality, removeBackground)
+                 : engine.GetImageFromCam(context.device, parameters.colourMode, 0, 200, parameters.quality, removeBackground);
+    if (!image || !image->pixels || image->width <= 0 || image->height <= 0)
+        return result;
+    result.captured = true;
+
+    // The engine keeps its picture; we work on our own copy.
+    Picture picture = Picture::FromPixels(image->pixels, image->width, image->height, image->stride,
+                                          image->channels, image->dpi_x, image->dpi_y);
+    if (!picture.IsValid())
+        return result;
+
+    const QSize target =
+        CaptureTargetSize(engine, context.device, parameters.resolutionIndex, picture.Width(), picture.Height());
+    if (target != QSize(picture.Width(), picture.Height()))
+        picture.Resample(target.width(), target.height(), ResampleMode::Nearest);
+
+    picture.SetDpi(parameters.dpi, parameters.dpi);
+    picture.SetJpegQuality(parameters.quality);
+    if (!result.path.isEmpty())
+        result.saved = picture.Save(result.path, ImageTypeOfPath(result.path));
+
+    if (context.addPicture)
+        context.addPicture(result.path, picture);
+    context.mainWindow.Post(msg::kCommand, msg::kCommandPictureSaved);
+    return result;
+}
+
+QString RecordingPath(CaptureContext &context)
+{
+    if (!context.settings)
+        return QString();
+    const CaptureParameters parameters = context.Parameters();
+    return MakeCaptureName(*context.settings, context.namingMethod, settings::kRecordIndex, context.recordFolder,
+                           parameters.recordingExtension)
+        .path;
+}

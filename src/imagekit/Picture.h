@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Image type codes used wherever a picture is loaded or saved by type.
+enum ImageType : int {
+    kImageTypeNone = 0,
+    kImageTypeBmp = 1,
+    kImageTypeJpeg = 3,
+    kImageTypePng = 4,
+    kImageTypeTiff = 6,
+};
+
+enum class ResampleMode { Nearest, Smooth };
+
+// Picture is the image object every part of the program works with: pixels plus the
+// resolution (DPI) and JPEG quality that travel with them into a saved file.
+//
+// Pixels are held in a QImage of one of these formats:
+//   Format_Grayscale8  8-bit grey
+//   Format_Indexed8    8-bit palette (1, 4 and 8 bit files are expanded to this)
+//   Format_RGB888      24-bit colour
+//   Format_ARGB32      32-bit colour with alpha
+// so View() is a zero-copy QImage for drawing. Copies share pixels until one is
+// changed (Qt's implicit sharing). A Picture is a value: use it from one thread at a
+// time, or copy it to hand it to another.
+//
+// Loading never crashes or hangs on a corrupt, truncated or hostile file: it yields
+// false and leaves the picture empty. Saving writes a temporary file beside the target
+// and renames it over the target only when complete.
+class Picture
+{
+public:
+    Picture() = default;
+    // A new picture of the given size; bpp 8 (grey), 24 or 32. Pixels are zero.
+    Picture(int width, int height, int bpp);
+    explicit Picture(const QImage &image, int dpiX = 96, int dpiY = 96);
+
+    // Copies pixels given as rows (channels 1 grey, 3 RGB, 4 RGBA), top row first.
+    static Picture FromPixels(const uint8_t *pixels, int width, int height, int stride, int channels,
+                              int dpiX = 96, int dpiY = 96);
+
+    // type 0 detects the format from the content. A named type whose decoder fails does
+    // not fall back here; LoadImageByExtension does that.
+    bool Load(const QString &path, int type = kImageTypeNone);
+    bool LoadMemory(const uint8_t *data, size_t size, int type = kImageTypeNone);
+    bool LoadMemory(const QByteArray &data, int type = kImageTypeNone);
+    // A PNG carried in the program's Qt resources, e.g. ":/res/132.png".
+    bool LoadResource(const QString &resourcePath);
+
+    // Saves with the picture's DPI (and JPEG quality for type 3). BMP is written as
+    // 24-bit colour or, for grey and palette pictures, 8 bits with a palette.
+    bool Save(const QString &path, int type) const;
+    bool SaveMemory(std::vector<uint8_t> &out, int type) const;
+
+    // The format detected from the first bytes, or kImageTypeNone.
+    static int DetectType(const uint8_t *data, size_t size);
+
+    bool IsValid() const { return !m_image.isNull(); }
+    void Clear();
+    int Width() const { return m_image.width(); }
+    int Height() const { return m_image.height(); }
+    int Bpp() const;             // 8, 24 or 32 for a valid picture, 0 otherwise
+    bool IsGrey() const;         // 8-bit grey, or a palette that is all grey
+    int DpiX() const { return m_dpiX; }
+    int DpiY() const { return m_dpiY; }
+    void SetDpi(int dpiX, int dpiY);
+    int JpegQuality() const { return m_jpegQuality; }
+    void SetJpegQuality(int quality);   // clamped to 1..100; default 75
+
+    // Geometry. Each returns false (and leaves the picture unchanged) when it cannot.
+    bool Resample(int newWidth, int newHeight, ResampleMode mode);
+    bool RotateLeft();           // a quarter turn counter-clockwise
+    bool RotateRight();          // a quarter turn clockwise
+    bool Crop(const QRect &rect); // clipped to the picture; an empty result fails
+    bool Flip();                 // upside down (rows reversed)
+
+    // Colour. GrayScale uses (306 R + 601 G + 117 B) >> 10; palette pictures go through
+    // their palette. SetBpp converts to 8 (grey) or 24 (colour) bits.
+    bool GrayScale();
+    bool SetBpp(int bpp);
+
+    // Zero-copy view of the pixels (valid while the picture is not changed).
+    const QImage &View() const { return m_image; }
+    // Row access for the pixel loops of other parts.
+    const uint8_t *ScanLine(int y) const { return m_image.constScanLine(y); }
+    uint8_t *ScanLine(int y) { return m_image.scanLine(y); }
+    qsizetype Stride() const { return m_image.bytesPerLine(); }
+
+private:
+    QImage m_image;
+    int m_dpiX = 96;
+    int m_dpiY = 96;
+    int m_jpegQuality = 75;
+};

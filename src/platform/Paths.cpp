@@ -1,0 +1,41 @@
+#include "Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+namespace platform {
+
+QString UserTempFolder()
+{
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    const QString folder = base + QStringLiteral("/tervio");
+    QDir().mkpath(folder);
+    // Card files and recognition results are personal: nobody else may look in.
+    ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
+    return folder + QLatin1Char('/');
+}
+
+QString PicturesFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
+
+QString DirectoryOfPath(const QString &path)
+{
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+    return cut < 0 ? QString() : path.left(cut);
+}
+
+QString ProgramDirectory()
+{
+    static const QString dir = DirectoryOfPath(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    return dir;
+}
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Where the program keeps and finds things on this machine.
+namespace platform {
+
+// The per-user private folder for settings and work files, with a trailing "/":
+// ${XDG_CACHE_HOME:-~/.cache}/tervio/. Created with mode 0700 on first use (and its
+// mode tightened if it already exists). Computed on every call, so tests that move
+// HOME see the new place.
+QString UserTempFolder();
+
+// The user's pictures folder (XDG), without a trailing separator; empty when unknown.
+QString PicturesFolder();
+
+// The folder of the running program file, without a trailing separator; the run-time
+// libraries are looked for there. Computed once.
+QString ProgramDirectory();
+
+// Cuts a full path before its last "/", without the separator; empty when there is none.
+QString DirectoryOfPath(const QString &path);
+
+} // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+// Helpers shared by every test program.
+namespace testsupport {
+
+// The private folder this test process runs in; HOME and the XDG folders point below it.
+QString SandboxRoot();
+
+// A fresh, empty folder below the sandbox, removed when the process ends.
+QString MakeTempFolder(const QString &hint = QStringLiteral("t"));
+
+// tests/data of the source tree.
+QString DataPath(const QString &name);
+
+// The folder holding the built program, libraries and tests (build/bin).
+QString BinFolder();
+
+// Writes bytes to a file, creating parent folders; returns false on failure.
+bool WriteFile(const QString &path, const QByteArray &bytes);
+QByteArray ReadFile(const QString &path);
+
+// Spins the Qt event loop until pred() holds or the timeout passes.
+template <class Pred> bool WaitFor(Pred pred, int timeoutMs = 5000);
+
+} // namespace testsupport
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+template <class Pred> bool testsupport::WaitFor(Pred pred, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!pred()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
