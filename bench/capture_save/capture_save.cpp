@@ -1,0 +1,127 @@
+// Photograph-to-file cost: TakePhotograph of a 2592 x 1944 colour frame (the stand-in
+// engine, JPEG quality 75, no resampling, written to disk) against a plain
+// libjpeg-turbo encode of the same pixels to memory, interleaved in one process.
+// Last line: RESULT capture_save ratio=<TakePhotograph / plain encode>.
+#include "CIniFile.h"
+#include "CameraEngine.h"
+#include "TakePhotograph.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <jpeglib.h>
+#include <vector>
+
+namespace {
+
+class Parameters : public ICaptureParameterSource
+{
+public:
+    CaptureParameters CurrentCaptureParameters() const override
+    {
+        CaptureParameters p;
+        p.pictureExtension = QStringLiteral("jpg");
+        p.colourMode = 2;
+        p.quality = 75;
+        p.dpi = 200;
+        p.resolutionIndex = -1;
+        return p;
+    }
+};
+
+size_t PlainEncode(const TvImage &image)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = image.width;
+    cinfo.image_height = image.height;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 75, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.pixels + size_t(cinfo.next_scanline) * image.stride);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    free(buffer);
+    return size;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
+
+    CameraEngine engine;
+    const QString enginePath = QCoreApplication::applicationDirPath() + QStringLiteral("/libTervioTestEngine.so");
+    if (!engine.BindPath(enginePath)) {
+        std::fprintf(stderr, "cannot load %s\n", qPrintable(enginePath));
+        return 1;
+    }
+    auto configure = reinterpret_cast<void (*)(int, int, int, int, int, int, int)>(
+        engine.Library().Symbol("TestEngine_Configure"));
+    configure(2592, 1944, 3, 2592, 1944, 0, 0);
+    const TvDevice device = engine.CreateVideoDevice(0, 0, nullptr);
+    const TvImage *frame = engine.GetImageFromCam(device, 2, 0, 200, 75, 0);
+
+    // Photographs go to real disk next to the user's cache, like the program's would.
+    QTemporaryDir dir(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/capture_save-XXXXXX"));
+    CIniFile ini(dir.path() + QStringLiteral("/QLTX.ini"));
+    Parameters parameters;
+    CaptureContext context;
+    context.settings = &ini;
+    context.engine = &engine;
+    context.device = device;
+    context.pictureFolder = dir.path();
+    context.namingMethod = 2;
+    context.parameters = &parameters;
+
+    std::vector<double> plain, take;
+    QElapsedTimer timer;
+    size_t plainBytes = 0;
+    for (int i = 0; i < rounds + 2; ++i) {
+        timer.start();
+        plainBytes = PlainEncode(*frame);
+        const double p = timer.nsecsElapsed() / 1e6;
+        timer.start();
+        const PhotographResult r = TakePhotograph(context, false);
+        const double t = timer.nsecsElapsed() / 1e6;
+        if (!r.saved) {
+            std::fprintf(stderr, "photograph not saved: %s\n", qPrintable(r.path));
+            return 1;
+        }
+        QFile::remove(r.path);
+        if (i >= 2) { // the first rounds warm caches and the allocator
+            plain.push_back(p);
+            take.push_back(t);
+        }
+    }
+    const double plainMs = Median(plain), takeMs = Median(take);
+    std::printf("frame 2592x1944 RGB, quality 75, %d rounds\n", rounds);
+    std::printf("plain libjpeg-turbo encode to memory: %.2f ms (%zu bytes)\n", plainMs, plainBytes);
+    std::printf("TakePhotograph to disk:               %.2f ms\n", takeMs);
+    std::printf("RESULT capture_save ratio=%.3f\n", takeMs / plainMs);
+    return 0;
+}

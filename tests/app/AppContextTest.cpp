@@ -1,0 +1,102 @@
+#include "AppContext.h"
+#include "MainSettings.h"
+#include "Paths.h"
+#include "SettingsKeys.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+TEST(AppContext, BindsTheSettingsFileAndOwnsTheOcrWorkFolder)
+{
+    QString work;
+    {
+        AppContext context;
+        EXPECT_EQ(AppContext::Instance(), &context);
+        EXPECT_FALSE(context.m_ocrAvailable);
+        EXPECT_EQ(context.m_settings.Path(), platform::UserTempFolder() + QStringLiteral("QLTX.ini"));
+        work = context.m_ocrWorkFolder;
+        EXPECT_EQ(work, platform::UserTempFolder() + QStringLiteral("OCRTEMP"));
+        EXPECT_TRUE(QFileInfo(work).isDir());
+        testsupport::WriteFile(work + QStringLiteral("/a.txt"), "x");
+    }
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(AppContext::Instance(), nullptr);
+}
+
+TEST(DeleteFolderTree, RemovesNestedContentButNeverFollowsLinks)
+{
+    const QString root = testsupport::MakeTempFolder(QStringLiteral("del"));
+    const QString outside = testsupport::MakeTempFolder(QStringLiteral("keep"));
+    testsupport::WriteFile(outside + QStringLiteral("/precious.jpg"), "keep");
+    testsupport::WriteFile(root + QStringLiteral("/t/a/b/c.txt"), "1");
+    testsupport::WriteFile(root + QStringLiteral("/t/.hidden"), "1");
+    ASSERT_TRUE(QFile::link(outside, root + QStringLiteral("/t/a/link")));
+
+    EXPECT_TRUE(DeleteFolderTree(root + QStringLiteral("/t")));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/t")));
+    EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/precious.jpg")));
+    EXPECT_FALSE(DeleteFolderTree(root + QStringLiteral("/never")));
+}
+
+TEST(DeleteFolderTree, AFolderThatCannotBeEmptiedStaysAndSaysSo)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may delete anything";
+    const QString root = testsupport::MakeTempFolder(QStringLiteral("locked"));
+    testsupport::WriteFile(root + QStringLiteral("/sub/file"), "1");
+    QFile::setPermissions(root + QStringLiteral("/sub"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(DeleteFolderTree(root));
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/sub/file")));
+    QFile::setPermissions(root + QStringLiteral("/sub"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(MainSettings, LoadGivesDefaultsAndMakesTheSaveFolders)
+{
+    CIniFile ini(testsupport::MakeTempFolder(QStringLiteral("ms")) + QStringLiteral("/QLTX.ini"));
+    MainSettings s;
+    s.Load(ini);
+    EXPECT_EQ(s.saveRoot, platform::PicturesFolder() + QStringLiteral("/LMO"));
+    EXPECT_EQ(s.pictureFolderName, QStringLiteral("Picture"));
+    EXPECT_EQ(s.recordFolderName, QStringLiteral("Record"));
+    EXPECT_EQ(s.namingMethod, 3);
+    EXPECT_EQ(s.openPictureMethod, 1);
+    EXPECT_EQ(s.ocrLanguage, 0);
+    EXPECT_TRUE(QFileInfo(s.PictureFolder()).isDir());
+    EXPECT_TRUE(QFileInfo(s.RecordFolder()).isDir());
+    EXPECT_FALSE(QFileInfo::exists(ini.Path())) << "reading alone writes nothing";
+}
+
+TEST(MainSettings, StoreWritesTheSixKeysAndTheNextStartReadsThem)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("ms"));
+    CIniFile ini(folder + QStringLiteral("/QLTX.ini"));
+    MainSettings s;
+    s.Load(ini);
+    s.saveRoot = folder + QStringLiteral("/保存");
+    s.pictureFolderName = QStringLiteral("Pics");
+    s.recordFolderName = QStringLiteral("Vids");
+    s.namingMethod = 2;
+    s.openPictureMethod = 0;
+    s.ocrLanguage = 4;
+    s.Store(ini);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/保存/Pics")).isDir());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/保存/Vids")).isDir());
+    EXPECT_EQ(ini.ReadInt(settings::kNamingMethod, -1), 2);
+
+    MainSettings next;
+    next.Load(ini);
+    EXPECT_EQ(next.saveRoot, s.saveRoot);
+    EXPECT_EQ(next.pictureFolderName, QStringLiteral("Pics"));
+    EXPECT_EQ(next.recordFolderName, QStringLiteral("Vids"));
+    EXPECT_EQ(next.namingMethod, 2);
+    EXPECT_EQ(next.openPictureMethod, 0);
+    EXPECT_EQ(next.ocrLanguage, 4);
+}
+
+} // namespace
