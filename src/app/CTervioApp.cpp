@@ -6,6 +6,48 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+const QString CTervioApp::kAlreadyRunningText = QStringLiteral("您已经运行了本软件！");
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] ssize_t ignored = ::write(g_signalPipe[1], &byte, 1);
+}
+
+// Turns termination signals into a quit of the event loop (the self-pipe pattern: the
+// handler only writes a byte; the UI thread reads it).
+void InstallTerminationHandler(QApplication &application)
+{
+    if (g_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [&application] {
+        char buffer[16];
+        [[maybe_unused]] ssize_t ignored = ::read(g_signalPipe[0], buffer, sizeof buffer);
+        application.closeAllWindows();
+        application.quit();
+    });
+    struct sigaction action{};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+} // namespace
 
 int CTervioApp::Run(QApplication &application)
 {
@@ -14,10 +56,16 @@ int CTervioApp::Run(QApplication &application)
     // A second start only says so; the running program is left as it is.
     SingleInstanceLock lock(QStringLiteral("CTervioApp"));
     if (!lock.IsFirst()) {
-        QMessageBox::information(nullptr, QStringLiteral("Tervio"), QStringLiteral("您已经运行了本软件！"));
+        if (m_notify)
+            m_notify(kAlreadyRunningText);
+        else
+            QMessageBox::information(nullptr, QStringLiteral("Tervio"), kAlreadyRunningText);
         return 0;
     }
+    if (!m_runMainWindow)
+        return 0;
 
+    InstallTerminationHandler(application);
     CPlaceholderMainWindow window(context);
     window.show();
     const int code = application.exec();
