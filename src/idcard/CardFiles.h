@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The files a read leaves under the file prefix, and safe access to them. Any thread.
+namespace cardfiles {
+
+// The prefix the reader library writes under: the per-user private folder + "idcard".
+QString FilePrefix();
+
+// The four files of a read under a prefix, in the order they are deleted.
+inline constexpr const char *kDeleteOrder[] = {"zp.bmp", "wz.txt", "pic.wlt", "wx.txt"};
+
+// Reads at most maxBytes from the start of a regular file. Symbolic links, pipes and
+// devices are refused, so a planted name can neither redirect nor stall the read.
+bool ReadHead(const QString &path, qint64 maxBytes, QByteArray *out);
+
+// Deletes the four files under the prefix; a missing file is not an error.
+void DeleteAll(const QString &prefix);
+
+} // namespace cardfiles
