@@ -1,0 +1,373 @@
+#include "JpegCodec.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
+
+// Functions that call setjmp keep no object with a destructor of their own: everything
+// that must be cleaned up lives in a state struct owned by the caller, so a longjmp out
+// of libjpeg skips nothing.
+
+namespace imagekit {
+
+namespace {
+
+// Scans a progressive file may have before we call it hostile: each scan costs a pass
+// over the whole coefficient buffer.
+constexpr int kMaxScans = 1000;
+
+struct ErrorManager
+{
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    bool prematureEnd = false;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo)
+{
+    auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
+    char message[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, message);
+    qCDebug(lcImageKit, "JPEG: %s", message);
+    std::longjmp(err->jump, 1);
+}
+
+void EmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return; // trace messages
+    auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF)
+        err->prematureEnd = true;
+    if (cinfo->err->num_warnings++ == 0) {
+        char message[JMSG_LENGTH_MAX];
+        (*cinfo->err->format_message)(cinfo, message);
+        qCDebug(lcImageKit, "JPEG warning: %s", message);
+    }
+}
+
+void OutputMessage(j_common_ptr) {}
+
+void InstallErrorManager(ErrorManager &err, j_common_ptr cinfo)
+{
+    cinfo->err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = ErrorExit;
+    err.pub.emit_message = EmitMessage;
+    err.pub.output_message = OutputMessage;
+}
+
+void ProgressMonitor(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor)
+        return;
+    auto *dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (dinfo->input_scan_number > kMaxScans) {
+        auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
+        qCDebug(lcImageKit, "JPEG: more than %d scans, refused", kMaxScans);
+        std::longjmp(err->jump, 1);
+    }
+}
+
+struct DecodeState
+{
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    jpeg_progress_mgr progress;
+    QImage image;
+    std::vector<uint8_t> cmykRow;
+    int dpiX = kDefaultDpi;
+    int dpiY = kDefaultDpi;
+};
+
+int DpiFromDensity(int unit, int density)
+{
+    if (density <= 0)
+        return kDefaultDpi;
+    if (unit == 1)
+        return SaneDpi(density);
+    if (unit == 2)
+        return SaneDpi(density * 2.54);
+    return kDefaultDpi;
+}
+
+uint8_t Multiply(unsigned a, unsigned b)
+{
+    return static_cast<uint8_t>((a * b + 127) / 255);
+}
+
+bool RunDecode(DecodeState &s, const uint8_t *data, size_t size)
+{
+    if (setjmp(s.err.jump))
+        return false;
+    jpeg_create_decompress(&s.cinfo);
+    s.cinfo.mem->max_memory_to_use = static_cast<long>(CurrentDecodeLimits().maxMemory);
+    s.progress.progress_monitor = ProgressMonitor;
+    s.cinfo.progress = &s.progress;
+    jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&s.cinfo, TRUE) != JPEG_HEADER_OK)
+        return false;
+    if (!DimensionsAllowed(s.cinfo.image_width, s.cinfo.image_height))
+        return false;
+    if (s.cinfo.saw_JFIF_marker) {
+        s.dpiX = DpiFromDensity(s.cinfo.density_unit, s.cinfo.X_density);
+        s.dpiY = DpiFromDensity(s.cinfo.density_unit, s.cinfo.Y_density);
+    }
+
+    bool cmyk = false;
+    QImage::Format format = QImage::Format_RGB888;
+    switch (s.cinfo.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        s.cinfo.out_color_space = JCS_GRAYSCALE;
+        format = QImage::Format_Grayscale8;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        s.cinfo.out_color_space = JCS_CMYK;
+        cmyk = true;
+        break;
+    default:
+        s.cinfo.out_color_space = JCS_EXT_RGB;
+        break;
+    }
+    jpeg_start_decompress(&s.cinfo);
+    if (s.err.prematureEnd)
+        return false; // a progressive file is read whole here
+    const int expectedComponents = cmyk ? 4 : (format == QImage::Format_Grayscale8 ? 1 : 3);
+    if (s.cinfo.output_components != expectedComponents)
+        return false;
+    s.image = AllocateImage(s.cinfo.output_width, s.cinfo.output_height, format);
+    if (s.image.isNull())
+        return false;
+    if (cmyk)
+        s.cmykRow.resize(static_cast<size_t>(s.cinfo.output_width) * 4);
+
+    // Photoshop writes Adobe-marked CMYK inverted (stored value = 255 - ink).
+    const bool inverted = s.cinfo.saw_Adobe_marker;
+    const int width = static_cast<int>(s.cinfo.output_width);
+    while (s.cinfo.output_scanline < s.cinfo.output_height) {
+        const int y = static_cast<int>(s.cinfo.output_scanline);
+        if (!cmyk) {
+            JSAMPROW rows[16];
+            const int count = std::min<int>(16, static_cast<int>(s.cinfo.output_height) - y);
+            for (int i = 0; i < count; ++i)
+                rows[i] = s.image.scanLine(y + i);
+            jpeg_read_scanlines(&s.cinfo, rows, static_cast<JDIMENSION>(count));
+        } else {
+            JSAMPROW row = s.cmykRow.data();
+            if (jpeg_read_scanlines(&s.cinfo, &row, 1) == 1) {
+                uchar *dst = s.image.scanLine(y);
+                const uint8_t *src = s.cmykRow.data();
+                for (int x = 0; x < width; ++x, src += 4, dst += 3) {
+                    const unsigned k = inverted ? src[3] : 255u - src[3];
+                    for (int c = 0; c < 3; ++c)
+                        dst[c] = Multiply(inverted ? src[c] : 255u - src[c], k);
+                }
+            }
+        }
+        // libjpeg pads a cut-off file with grey; we would rather fail at once.
+        if (s.err.prematureEnd)
+            return false;
+    }
+    // Read on to the end marker, so that a file cut anywhere fails the same way.
+    jpeg_finish_decompress(&s.cinfo);
+    return !s.err.prematureEnd;
+}
+
+// Destination manager that writes into a std::vector, doubling it when full.
+struct VectorDestination
+{
+    jpeg_destination_mgr pub;
+    std::vector<uint8_t> *out = nullptr;
+    size_t initialSize = 0;
+};
+
+// Never lets an exception reach libjpeg's frames; the caller reports failure through
+// libjpeg's own error path instead.
+bool Resize(std::vector<uint8_t> &buffer, size_t size)
+{
+    try {
+        buffer.resize(size);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
+void InitDestination(j_compress_ptr cinfo)
+{
+    auto *dest = reinterpret_cast<VectorDestination *>(cinfo->dest);
+    if (!Resize(*dest->out, dest->initialSize))
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1);
+    dest->pub.next_output_byte = dest->out->data();
+    dest->pub.free_in_buffer = dest->out->size();
+}
+
+boolean EmptyOutputBuffer(j_compress_ptr cinfo)
+{
+    auto *dest = reinterpret_cast<VectorDestination *>(cinfo->dest);
+    const size_t used = dest->out->size();
+    if (!Resize(*dest->out, used * 2))
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 2);
+    dest->pub.next_output_byte = dest->out->data() + used;
+    dest->pub.free_in_buffer = dest->out->size() - used;
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo)
+{
+    auto *dest = reinterpret_cast<VectorDestination *>(cinfo->dest);
+    dest->out->resize(dest->out->size() - dest->pub.free_in_buffer);
+}
+
+enum class RowSource { Direct, GreyPalette, ColourPalette };
+
+struct EncodeState
+{
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    VectorDestination dest;
+    std::vector<JSAMPROW> rows;
+    std::vector<uint8_t> rowBuffer;
+    QList<QRgb> palette;
+};
+
+bool RunEncode(EncodeState &s, const QImage &image, int dpiX, int dpiY, int quality, RowSource source)
+{
+    if (setjmp(s.err.jump))
+        return false;
+    jpeg_create_compress(&s.cinfo);
+    s.cinfo.dest = &s.dest.pub;
+    s.cinfo.image_width = static_cast<JDIMENSION>(image.width());
+    s.cinfo.image_height = static_cast<JDIMENSION>(image.height());
+    switch (image.format()) {
+    case QImage::Format_Grayscale8:
+        s.cinfo.in_color_space = JCS_GRAYSCALE;
+        s.cinfo.input_components = 1;
+        break;
+    case QImage::Format_ARGB32:
+        // QRgb in memory: B G R A on little-endian machines, A R G B on big-endian ones.
+        s.cinfo.in_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+        s.cinfo.input_components = 4;
+        break;
+    case QImage::Format_Indexed8:
+        s.cinfo.in_color_space = source == RowSource::GreyPalette ? JCS_GRAYSCALE : JCS_EXT_RGB;
+        s.cinfo.input_components = source == RowSource::GreyPalette ? 1 : 3;
+        break;
+    default: // RGB888
+        s.cinfo.in_color_space = JCS_EXT_RGB;
+        s.cinfo.input_components = 3;
+        break;
+    }
+    jpeg_set_defaults(&s.cinfo);
+    jpeg_set_quality(&s.cinfo, quality, TRUE);
+    s.cinfo.write_JFIF_header = TRUE;
+    s.cinfo.density_unit = 1; // dots per inch
+    s.cinfo.X_density = static_cast<UINT16>(std::clamp(dpiX, 1, 65535));
+    s.cinfo.Y_density = static_cast<UINT16>(std::clamp(dpiY, 1, 65535));
+    jpeg_start_compress(&s.cinfo, TRUE);
+
+    const JDIMENSION height = s.cinfo.image_height;
+    if (source == RowSource::Direct) {
+        // libjpeg never writes through its input rows, so the const view is safe.
+        for (int y = 0; y < image.height(); ++y)
+            s.rows[static_cast<size_t>(y)] = const_cast<JSAMPROW>(image.constScanLine(y));
+        while (s.cinfo.next_scanline < height)
+            jpeg_write_scanlines(&s.cinfo, s.rows.data() + s.cinfo.next_scanline, height - s.cinfo.next_scanline);
+    } else {
+        const int width = image.width();
+        while (s.cinfo.next_scanline < height) {
+            const uchar *src = image.constScanLine(static_cast<int>(s.cinfo.next_scanline));
+            uint8_t *dst = s.rowBuffer.data();
+            for (int x = 0; x < width; ++x) {
+                const QRgb c = src[x] < s.palette.size() ? s.palette[src[x]] : qRgb(0, 0, 0);
+                if (source == RowSource::GreyPalette) {
+                    dst[x] = static_cast<uint8_t>(qRed(c));
+                } else {
+                    dst[3 * x] = static_cast<uint8_t>(qRed(c));
+                    dst[3 * x + 1] = static_cast<uint8_t>(qGreen(c));
+                    dst[3 * x + 2] = static_cast<uint8_t>(qBlue(c));
+                }
+            }
+            JSAMPROW row = s.rowBuffer.data();
+            jpeg_write_scanlines(&s.cinfo, &row, 1);
+        }
+    }
+    jpeg_finish_compress(&s.cinfo);
+    return true;
+}
+
+} // namespace
+
+bool DecodeJpeg(const uint8_t *data, size_t size, DecodedPicture &out)
+{
+    out = DecodedPicture();
+    if (!data || size == 0)
+        return false;
+    DecodeState s{};
+    InstallErrorManager(s.err, reinterpret_cast<j_common_ptr>(&s.cinfo));
+    const bool ok = RunDecode(s, data, size);
+    jpeg_destroy_decompress(&s.cinfo);
+    if (!ok)
+        return false;
+    out.image = std::move(s.image);
+    out.dpiX = s.dpiX;
+    out.dpiY = s.dpiY;
+    return true;
+}
+
+bool EncodeJpeg(const QImage &source, int dpiX, int dpiY, int quality, std::vector<uint8_t> &out)
+{
+    out.clear();
+    if (source.isNull())
+        return false;
+    QImage converted;
+    const QImage *image = &source;
+    switch (source.format()) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Indexed8:
+    case QImage::Format_RGB888:
+    case QImage::Format_ARGB32:
+        break;
+    default:
+        converted = source.convertToFormat(QImage::Format_RGB888);
+        if (converted.isNull())
+            return false;
+        image = &converted;
+        break;
+    }
+
+    EncodeState s{};
+    RowSource rowSource = RowSource::Direct;
+    try {
+        if (image->format() == QImage::Format_Indexed8) {
+            s.palette = image->colorTable();
+            rowSource = IsGreyColourTable(s.palette) ? RowSource::GreyPalette : RowSource::ColourPalette;
+            s.rowBuffer.resize(static_cast<size_t>(image->width()) * 3);
+        } else {
+            s.rows.resize(static_cast<size_t>(image->height()));
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    // Room for a typical file up front, so that the buffer rarely has to grow.
+    const size_t pixels = static_cast<size_t>(image->width()) * static_cast<size_t>(image->height());
+    s.dest.out = &out;
+    s.dest.initialSize = std::max<size_t>(16384, pixels * (image->depth() > 8 ? 3 : 1) / (quality > 90 ? 2 : 4));
+    s.dest.pub.init_destination = InitDestination;
+    s.dest.pub.empty_output_buffer = EmptyOutputBuffer;
+    s.dest.pub.term_destination = TermDestination;
+    InstallErrorManager(s.err, reinterpret_cast<j_common_ptr>(&s.cinfo));
+    const bool ok = RunEncode(s, *image, dpiX, dpiY, std::clamp(quality, 1, 100), rowSource);
+    jpeg_destroy_compress(&s.cinfo);
+    if (!ok)
+        out.clear();
+    return ok;
+}
+
+} // namespace imagekit

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CodecSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// JPEG through libjpeg-turbo.
+//
+// Decoding gives Grayscale8 for grey files and RGB888 for everything else (CMYK and YCCK
+// converted, Adobe's inverted CMYK included); progressive files are read whole. The JFIF
+// density becomes the DPI (dots per cm converted; none means 96). Errors never leave the
+// process: libjpeg reports through our handler, which jumps back here. A file that ends
+// before its end marker fails (libjpeg alone would pad it with grey); corrupt but
+// complete data is decoded as libjpeg sees fit. Oversized pictures and progressive
+// files with an absurd number of scans are refused before they cost time or memory.
+//
+// Encoding reads the QImage rows in place (RGB888, ARGB32 and grey need no copy) into
+// a growing byte buffer; grey pictures become one-component JPEGs. Plain functions,
+// safe from any thread.
+namespace imagekit {
+
+bool DecodeJpeg(const uint8_t *data, size_t size, DecodedPicture &out);
+bool EncodeJpeg(const QImage &image, int dpiX, int dpiY, int quality, std::vector<uint8_t> &out);
+
+} // namespace imagekit

@@ -1,0 +1,497 @@
+#include "Picture.h"
+
+#include "BmpCodec.h"
+#include "CodecSupport.h"
+#include "JpegCodec.h"
+#include "PngCodec.h"
+#include "TiffCodec.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace imagekit;
+
+namespace {
+
+// Brings any QImage to one of the four formats a Picture holds.
+QImage Normalised(const QImage &image)
+{
+    switch (image.format()) {
+    case QImage::Format_Invalid:
+        return {};
+    case QImage::Format_Grayscale8:
+    case QImage::Format_RGB888:
+    case QImage::Format_ARGB32:
+        return image;
+    case QImage::Format_Indexed8: {
+        QImage indexed = image;
+        PadColourTable(indexed);
+        return indexed;
+    }
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        return image.convertToFormat(QImage::Format_Indexed8);
+    case QImage::Format_Grayscale16:
+        return image.convertToFormat(QImage::Format_Grayscale8);
+    default:
+        return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB888);
+    }
+}
+
+int BytesPerPixel(const QImage &image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB888:
+        return 3;
+    case QImage::Format_ARGB32:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+// Grey value of a colour, in integers: the weights add up to 1024, so white stays 255.
+uchar GreyOf(int r, int g, int b)
+{
+    return static_cast<uchar>((306 * r + 601 * g + 117 * b) >> 10);
+}
+
+QList<QRgb> GreyRamp()
+{
+    QList<QRgb> table;
+    table.reserve(256);
+    for (int i = 0; i < 256; ++i)
+        table.append(qRgb(i, i, i));
+    return table;
+}
+
+// Index i of x in a nearest-neighbour resample from `from` to `to` pixels: the source
+// pixel whose span holds the centre of destination pixel i, that is
+// floor((i + 0.5) * from / to), computed exactly in integers and clamped to the picture.
+std::vector<int> NearestMap(int from, int to)
+{
+    std::vector<int> map(static_cast<size_t>(to));
+    for (int i = 0; i < to; ++i) {
+        const int64_t source = ((2 * static_cast<int64_t>(i) + 1) * from) / (2 * static_cast<int64_t>(to));
+        map[static_cast<size_t>(i)] = static_cast<int>(std::min<int64_t>(source, from - 1));
+    }
+    return map;
+}
+
+// Moves each pixel of `source` to `target` at `place(x, y)`; both pictures have the same
+// number of bytes per pixel.
+template <class Place> void MovePixels(const QImage &source, QImage &target, Place place)
+{
+    const int bytes = BytesPerPixel(source);
+    for (int y = 0; y < source.height(); ++y) {
+        const uchar *src = source.constScanLine(y);
+        for (int x = 0; x < source.width(); ++x) {
+            const QPoint to = place(x, y);
+            std::memcpy(target.scanLine(to.y()) + static_cast<size_t>(to.x()) * bytes, src + static_cast<size_t>(x) * bytes,
+                        static_cast<size_t>(bytes));
+        }
+    }
+}
+
+} // namespace
+
+Picture::Picture(int width, int height, int bpp)
+{
+    QImage::Format format;
+    switch (bpp) {
+    case 8:
+        format = QImage::Format_Grayscale8;
+        break;
+    case 24:
+        format = QImage::Format_RGB888;
+        break;
+    case 32:
+        format = QImage::Format_ARGB32;
+        break;
+    default:
+        return;
+    }
+    m_image = AllocateImage(width, height, format);
+    if (!m_image.isNull())
+        m_image.fill(0);
+}
+
+Picture::Picture(const QImage &image, int dpiX, int dpiY)
+    : m_image(Normalised(image))
+{
+    SetDpi(dpiX, dpiY);
+}
+
+Picture Picture::FromPixels(const uint8_t *pixels, int width, int height, int stride, int channels, int dpiX,
+                            int dpiY)
+{
+    Picture picture;
+    if (!pixels || (channels != 1 && channels != 3 && channels != 4) || width <= 0 || height <= 0
+        || stride < static_cast<int64_t>(width) * channels)
+        return picture;
+    const QImage::Format format = channels == 1   ? QImage::Format_Grayscale8
+                                  : channels == 3 ? QImage::Format_RGB888
+                                                  : QImage::Format_ARGB32;
+    QImage image = AllocateImage(width, height, format);
+    if (image.isNull())
+        return picture;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t *src = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        uchar *dst = image.scanLine(y);
+        if (channels != 4) {
+            std::memcpy(dst, src, static_cast<size_t>(width) * channels);
+            continue;
+        }
+        QRgb *rgb = reinterpret_cast<QRgb *>(dst);
+        for (int x = 0; x < width; ++x, src += 4)
+            rgb[x] = qRgba(src[0], src[1], src[2], src[3]);
+    }
+    picture.m_image = std::move(image);
+    picture.SetDpi(dpiX, dpiY);
+    return picture;
+}
+
+bool Picture::Load(const QString &path, int type)
+{
+    Clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    return LoadMemory(bytes, type);
+}
+
+bool Picture::LoadMemory(const uint8_t *data, size_t size, int type)
+{
+    Clear();
+    if (!data || size == 0)
+        return false;
+    if (type == kImageTypeNone)
+        type = DetectType(data, size);
+    DecodedPicture decoded;
+    bool ok = false;
+    switch (type) {
+    case kImageTypeBmp:
+        ok = DecodeBmp(data, size, decoded);
+        break;
+    case kImageTypeJpeg:
+        ok = DecodeJpeg(data, size, decoded);
+        break;
+    case kImageTypePng:
+        ok = DecodePng(data, size, decoded);
+        break;
+    case kImageTypeTiff:
+        ok = DecodeTiff(data, size, decoded);
+        break;
+    default:
+        break;
+    }
+    if (!ok || decoded.image.isNull())
+        return false;
+    m_image = std::move(decoded.image);
+    SetDpi(decoded.dpiX, decoded.dpiY);
+    return true;
+}
+
+bool Picture::LoadMemory(const QByteArray &data, int type)
+{
+    return LoadMemory(reinterpret_cast<const uint8_t *>(data.constData()), static_cast<size_t>(data.size()), type);
+}
+
+bool Picture::LoadResource(const QString &resourcePath)
+{
+    Clear();
+    QFile file(resourcePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return LoadMemory(file.readAll(), kImageTypeNone);
+}
+
+bool Picture::Save(const QString &path, int type) const
+{
+    // Encode first: a picture that cannot be encoded never touches the file system.
+    std::vector<uint8_t> bytes;
+    if (!SaveMemory(bytes, type))
+        return false;
+    // QSaveFile writes a temporary file beside the target and renames it over the
+    // target on commit; without a commit the temporary file is removed.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const qint64 size = static_cast<qint64>(bytes.size());
+    if (file.write(reinterpret_cast<const char *>(bytes.data()), size) != size) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool Picture::SaveMemory(std::vector<uint8_t> &out, int type) const
+{
+    out.clear();
+    if (!IsValid())
+        return false;
+    switch (type) {
+    case kImageTypeBmp:
+        return EncodeBmp(m_image, m_dpiX, m_dpiY, out);
+    case kImageTypeJpeg:
+        return EncodeJpeg(m_image, m_dpiX, m_dpiY, m_jpegQuality, out);
+    case kImageTypePng:
+        return EncodePng(m_image, m_dpiX, m_dpiY, out);
+    case kImageTypeTiff:
+        return EncodeTiff(m_image, m_dpiX, m_dpiY, out);
+    default:
+        return false;
+    }
+}
+
+int Picture::DetectType(const uint8_t *data, size_t size)
+{
+    if (!data)
+        return kImageTypeNone;
+    auto startsWith = [&](std::initializer_list<uint8_t> magic) {
+        return size >= magic.size() && std::equal(magic.begin(), magic.end(), data);
+    };
+    if (startsWith({0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a}))
+        return kImageTypePng;
+    if (startsWith({0xff, 0xd8, 0xff}))
+        return kImageTypeJpeg;
+    if (startsWith({'I', 'I', 42, 0}) || startsWith({'M', 'M', 0, 42}) || startsWith({'I', 'I', 43, 0})
+        || startsWith({'M', 'M', 0, 43}))
+        return kImageTypeTiff;
+    if (startsWith({'B', 'M'}) && size >= 18)
+        return kImageTypeBmp;
+    return kImageTypeNone;
+}
+
+void Picture::Clear()
+{
+    m_image = QImage();
+    m_dpiX = kDefaultDpi;
+    m_dpiY = kDefaultDpi;
+    m_jpegQuality = 75;
+}
+
+int Picture::Bpp() const
+{
+    switch (m_image.format()) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Indexed8:
+        return 8;
+    case QImage::Format_RGB888:
+        return 24;
+    case QImage::Format_ARGB32:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+bool Picture::IsGrey() const
+{
+    if (m_image.format() == QImage::Format_Grayscale8)
+        return true;
+    return m_image.format() == QImage::Format_Indexed8 && IsGreyColourTable(m_image.colorTable());
+}
+
+void Picture::SetDpi(int dpiX, int dpiY)
+{
+    m_dpiX = dpiX > 0 ? dpiX : kDefaultDpi;
+    m_dpiY = dpiY > 0 ? dpiY : kDefaultDpi;
+}
+
+void Picture::SetJpegQuality(int quality)
+{
+    m_jpegQuality = std::clamp(quality, 1, 100);
+}
+
+bool Picture::Resample(int newWidth, int newHeight, ResampleMode mode)
+{
+    if (!IsValid() || newWidth <= 0 || newHeight <= 0)
+        return false;
+    QImage result;
+    if (mode == ResampleMode::Nearest) {
+        result = AllocateImage(newWidth, newHeight, m_image.format());
+        if (result.isNull())
+            return false;
+        if (m_image.format() == QImage::Format_Indexed8)
+            result.setColorTable(m_image.colorTable());
+        const std::vector<int> columns = NearestMap(m_image.width(), newWidth);
+        const std::vector<int> rows = NearestMap(m_image.height(), newHeight);
+        const int bytes = BytesPerPixel(m_image);
+        for (int y = 0; y < newHeight; ++y) {
+            const uchar *src = m_image.constScanLine(rows[static_cast<size_t>(y)]);
+            uchar *dst = result.scanLine(y);
+            if (bytes == 1) {
+                for (int x = 0; x < newWidth; ++x)
+                    dst[x] = src[columns[static_cast<size_t>(x)]];
+            } else if (bytes == 4) {
+                const quint32 *from = reinterpret_cast<const quint32 *>(src);
+                quint32 *to = reinterpret_cast<quint32 *>(dst);
+                for (int x = 0; x < newWidth; ++x)
+                    to[x] = from[columns[static_cast<size_t>(x)]];
+            } else {
+                for (int x = 0; x < newWidth; ++x, dst += 3) {
+                    const uchar *p = src + 3 * static_cast<size_t>(columns[static_cast<size_t>(x)]);
+                    dst[0] = p[0];
+                    dst[1] = p[1];
+                    dst[2] = p[2];
+                }
+            }
+        }
+    } else {
+        if (!DimensionsAllowed(newWidth, newHeight))
+            return false;
+        QImage source = m_image;
+        const bool grey = IsGrey();
+        if (source.format() == QImage::Format_Indexed8)
+            source = source.convertToFormat(grey ? QImage::Format_Grayscale8
+                                                 : (source.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                             : QImage::Format_RGB888));
+        // Qt averages the covered area when shrinking and interpolates when enlarging.
+        result = source.scaled(newWidth, newHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (result.isNull())
+            return false;
+        result = grey ? result.convertToFormat(QImage::Format_Grayscale8) : Normalised(result);
+        if (result.isNull() || result.size() != QSize(newWidth, newHeight))
+            return false;
+    }
+    m_image = std::move(result);
+    return true;
+}
+
+bool Picture::RotateLeft()
+{
+    if (!IsValid())
+        return false;
+    QImage result = AllocateImage(m_image.height(), m_image.width(), m_image.format());
+    if (result.isNull())
+        return false;
+    result.setColorTable(m_image.colorTable());
+    const int width = m_image.width();
+    MovePixels(m_image, result, [width](int x, int y) { return QPoint(y, width - 1 - x); });
+    m_image = std::move(result);
+    std::swap(m_dpiX, m_dpiY);
+    return true;
+}
+
+bool Picture::RotateRight()
+{
+    if (!IsValid())
+        return false;
+    QImage result = AllocateImage(m_image.height(), m_image.width(), m_image.format());
+    if (result.isNull())
+        return false;
+    result.setColorTable(m_image.colorTable());
+    const int height = m_image.height();
+    MovePixels(m_image, result, [height](int x, int y) { return QPoint(height - 1 - y, x); });
+    m_image = std::move(result);
+    std::swap(m_dpiX, m_dpiY);
+    return true;
+}
+
+bool Picture::Crop(const QRect &rect)
+{
+    if (!IsValid())
+        return false;
+    const QRect clipped = rect.normalized().intersected(m_image.rect());
+    if (clipped.isEmpty())
+        return false;
+    QImage result = m_image.copy(clipped);
+    if (result.isNull())
+        return false;
+    m_image = std::move(result);
+    return true;
+}
+
+bool Picture::Flip()
+{
+    if (!IsValid())
+        return false;
+    const size_t rowBytes = static_cast<size_t>(m_image.width()) * BytesPerPixel(m_image);
+    std::vector<uchar> temp(rowBytes);
+    for (int top = 0, bottom = m_image.height() - 1; top < bottom; ++top, --bottom) {
+        uchar *a = m_image.scanLine(top);
+        uchar *b = m_image.scanLine(bottom);
+        std::memcpy(temp.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, temp.data(), rowBytes);
+    }
+    return true;
+}
+
+bool Picture::GrayScale()
+{
+    if (!IsValid())
+        return false;
+    if (m_image.format() == QImage::Format_Grayscale8)
+        return true;
+    QImage result = AllocateImage(m_image.width(), m_image.height(), QImage::Format_Grayscale8);
+    if (result.isNull())
+        return false;
+    const int width = m_image.width();
+    uchar lookup[256] = {};
+    if (m_image.format() == QImage::Format_Indexed8) {
+        const QList<QRgb> table = m_image.colorTable();
+        for (int i = 0; i < table.size() && i < 256; ++i)
+            lookup[i] = GreyOf(qRed(table[i]), qGreen(table[i]), qBlue(table[i]));
+    }
+    for (int y = 0; y < m_image.height(); ++y) {
+        const uchar *src = m_image.constScanLine(y);
+        uchar *dst = result.scanLine(y);
+        switch (m_image.format()) {
+        case QImage::Format_Indexed8:
+            for (int x = 0; x < width; ++x)
+                dst[x] = lookup[src[x]];
+            break;
+        case QImage::Format_RGB888:
+            for (int x = 0; x < width; ++x, src += 3)
+                dst[x] = GreyOf(src[0], src[1], src[2]);
+            break;
+        default: { // ARGB32: the alpha goes
+            const QRgb *rgb = reinterpret_cast<const QRgb *>(src);
+            for (int x = 0; x < width; ++x)
+                dst[x] = GreyOf(qRed(rgb[x]), qGreen(rgb[x]), qBlue(rgb[x]));
+            break;
+        }
+        }
+    }
+    m_image = std::move(result);
+    return true;
+}
+
+bool Picture::SetBpp(int bpp)
+{
+    if (!IsValid())
+        return false;
+    if (bpp == 8)
+        return GrayScale();
+    if (bpp != 24)
+        return false;
+    if (m_image.format() == QImage::Format_RGB888)
+        return true;
+    QImage result = AllocateImage(m_image.width(), m_image.height(), QImage::Format_RGB888);
+    if (result.isNull())
+        return false;
+    const QList<QRgb> table = m_image.format() == QImage::Format_Indexed8 ? m_image.colorTable() : GreyRamp();
+    const int width = m_image.width();
+    for (int y = 0; y < m_image.height(); ++y) {
+        const uchar *src = m_image.constScanLine(y);
+        uchar *dst = result.scanLine(y);
+        for (int x = 0; x < width; ++x, dst += 3) {
+            QRgb c;
+            if (m_image.format() == QImage::Format_ARGB32)
+                c = reinterpret_cast<const QRgb *>(src)[x]; // the alpha goes
+            else
+                c = src[x] < table.size() ? table[src[x]] : qRgb(0, 0, 0);
+            dst[0] = static_cast<uchar>(qRed(c));
+            dst[1] = static_cast<uchar>(qGreen(c));
+            dst[2] = static_cast<uchar>(qBlue(c));
+        }
+    }
+    m_image = std::move(result);
+    return true;
+}
