@@ -1,0 +1,121 @@
+#include "CTabStrip.h"
+
+#include "DrawStyle.h"
+#include "GlowText.h"
+#include "Gradients.h"
+#include "RoundBox.h"
+#include "WidgetColours.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+constexpr int kTabPadding = 20;
+constexpr int kCaptionInset = 5;
+constexpr int kCaptionSize = 16;
+} // namespace
+
+CTabStrip::CTabStrip(QWidget *parent) : QWidget(parent)
+{
+    // Every pixel is painted: white, the header gradient, the tabs.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CTabStrip::Layout(int index)
+{
+    if (index < 0 || index >= PageCount())
+        return;
+    const QRect area = PageArea();
+    for (int i = 0; i < PageCount(); ++i) {
+        QWidget *page = PageWidget(i);
+        if (!page)
+            continue;
+        page->setGeometry(i == index ? area : QRect(0, 0, 0, 0));
+        if (RepaintMovedPages())
+            page->update();
+    }
+    OnTabActivated(index);
+}
+
+void CTabStrip::OnTabActivated(int) {}
+
+QFont CTabStrip::StyleFont() const
+{
+    DrawStyle style;
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    SelectStyleFont(style, painter);
+    return *style.styleFont;
+}
+
+void CTabStrip::UpdateTabRects()
+{
+    const QFontMetrics metrics(StyleFont());
+    int x = 0;
+    m_headerArea = QRect(0, 0, 0, kHeaderHeight);
+    for (int i = 0; i < PageCount(); ++i) {
+        const QString caption = PageCaption(i);
+        if (caption.isEmpty())
+            continue;
+        const int w = metrics.horizontalAdvance(caption);
+        SetPageTabRect(i, QRect(QPoint(x, 1), QPoint(x + w + kTabPadding - 1, 24)));
+        m_headerArea.setRight(x + w + kTabPadding - 1);
+        x += w + kTabPadding;
+    }
+}
+
+void CTabStrip::paintEvent(QPaintEvent *)
+{
+    UpdateTabRects();
+    QPainter painter(this);
+    const QRect client = rect();
+    painter.fillRect(client, Qt::white);
+    DrawStyle style;
+    FillGlassGradient(painter, QRect(client.left(), client.top(), client.width(), kHeaderHeight), style);
+    const QFont previous = SelectStyleFont(style, painter);
+    for (int i = 0; i < PageCount(); ++i) {
+        const QString caption = PageCaption(i);
+        if (caption.isEmpty())
+            continue;
+        const QRect tab = PageTabRect(i);
+        if (i == m_current)
+            FillRoundBox(painter, style, QColor::fromRgb(colours::kHighlightBox), tab.x(), tab.y(), tab.width(),
+                         tab.height());
+        DrawGlowText(style, painter, caption, tab.x() + kCaptionInset, 0, kCaptionSize);
+    }
+    painter.setFont(previous);
+}
+
+void CTabStrip::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Layout(m_current);
+}
+
+void CTabStrip::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    UpdateTabRects();
+    const QPoint point = event->position().toPoint();
+    for (int i = 0; i < PageCount(); ++i) {
+        if (PageCaption(i).isEmpty() || !PageTabRect(i).contains(point))
+            continue;
+        m_current = i;
+        update(m_headerArea);
+        Layout(m_current);
+        return;
+    }
+}
+
+void CTabStrip::keyPressEvent(QKeyEvent *event)
+{
+    // A strip never acts on Enter, and Enter does not reach the dialog around it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
