@@ -21,7 +21,7 @@ void InstallFontSubstitutes()
     for (const Substitute &s : kSubstitutes) {
         const QString face = QString::fromUtf8(s.face);
         const QString replacement = QString::fromUtf8(s.replacement);
-        if (!QFont::substitutes(face).contains(replacement))
+        if (!QFont::substitutes(face).contains(replacement, Qt::CaseInsensitive))
             QFont::insertSubstitution(face, replacement);
     }
 }

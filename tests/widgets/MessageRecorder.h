@@ -1,0 +1,27 @@
+#pragma once
+
+#include "MessageTarget.h"
+
+#include <QWidget>
+
+#include <vector>
+
+// A parent window that keeps every message its children send or post to it.
+class MessageRecorder : public QWidget, public MessageTarget
+{
+public:
+    explicit MessageRecorder(QWidget *parent = nullptr) : QWidget(parent) {}
+    intptr_t OnMessage(const Message &message) override
+    {
+        messages.push_back(message);
+        return 0;
+    }
+    int Count(int id) const
+    {
+        int n = 0;
+        for (const Message &m : messages)
+            n += m.id == id;
+        return n;
+    }
+    std::vector<Message> messages;
+};
