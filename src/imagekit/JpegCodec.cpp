@@ -179,20 +179,22 @@ bool RunDecode(DecodeState &s, const uint8_t *data, size_t size)
     return !s.err.prematureEnd;
 }
 
-// Destination manager that writes into a std::vector, doubling it when full.
+// Destination manager that appends to a std::vector through a small buffer that stays
+// in cache. The vector is reserved up front; its pages are touched only as far as the
+// file actually goes, with no zero-filling.
 struct VectorDestination
 {
     jpeg_destination_mgr pub;
     std::vector<uint8_t> *out = nullptr;
-    size_t initialSize = 0;
+    uint8_t chunk[65536];
 };
 
 // Never lets an exception reach libjpeg's frames; the caller reports failure through
 // libjpeg's own error path instead.
-bool Resize(std::vector<uint8_t> &buffer, size_t size)
+bool Append(std::vector<uint8_t> &out, const uint8_t *data, size_t size)
 {
     try {
-        buffer.resize(size);
+        out.insert(out.end(), data, data + size);
     } catch (const std::bad_alloc &) {
         return false;
     }
@@ -202,27 +204,26 @@ bool Resize(std::vector<uint8_t> &buffer, size_t size)
 void InitDestination(j_compress_ptr cinfo)
 {
     auto *dest = reinterpret_cast<VectorDestination *>(cinfo->dest);
-    if (!Resize(*dest->out, dest->initialSize))
-        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1);
-    dest->pub.next_output_byte = dest->out->data();
-    dest->pub.free_in_buffer = dest->out->size();
+    dest->pub.next_output_byte = dest->chunk;
+    dest->pub.free_in_buffer = sizeof dest->chunk;
 }
 
 boolean EmptyOutputBuffer(j_compress_ptr cinfo)
 {
+    // Called when the whole chunk is full.
     auto *dest = reinterpret_cast<VectorDestination *>(cinfo->dest);
-    const size_t used = dest->out->size();
-    if (!Resize(*dest->out, used * 2))
-        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 2);
-    dest->pub.next_output_byte = dest->out->data() + used;
-    dest->pub.free_in_buffer = dest->out->size() - used;
+    if (!Append(*dest->out, dest->chunk, sizeof dest->chunk))
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1);
+    dest->pub.next_output_byte = dest->chunk;
+    dest->pub.free_in_buffer = sizeof dest->chunk;
     return TRUE;
 }
 
 void TermDestination(j_compress_ptr cinfo)
 {
     auto *dest = reinterpret_cast<VectorDestination *>(cinfo->dest);
-    dest->out->resize(dest->out->size() - dest->pub.free_in_buffer);
+    if (!Append(*dest->out, dest->chunk, sizeof dest->chunk - dest->pub.free_in_buffer))
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 2);
 }
 
 enum class RowSource { Direct, GreyPalette, ColourPalette };
@@ -355,10 +356,14 @@ bool EncodeJpeg(const QImage &source, int dpiX, int dpiY, int quality, std::vect
     } catch (const std::bad_alloc &) {
         return false;
     }
-    // Room for a typical file up front, so that the buffer rarely has to grow.
+    // Room for a typical file up front, so that the buffer rarely has to move.
     const size_t pixels = static_cast<size_t>(image->width()) * static_cast<size_t>(image->height());
+    try {
+        out.reserve(std::max<size_t>(65536, pixels * (image->depth() > 8 ? 3 : 1) / (quality > 90 ? 2 : 4)));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
     s.dest.out = &out;
-    s.dest.initialSize = std::max<size_t>(16384, pixels * (image->depth() > 8 ? 3 : 1) / (quality > 90 ? 2 : 4));
     s.dest.pub.init_destination = InitDestination;
     s.dest.pub.empty_output_buffer = EmptyOutputBuffer;
     s.dest.pub.term_destination = TermDestination;

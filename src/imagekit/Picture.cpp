@@ -158,7 +158,9 @@ bool Picture::Load(const QString &path, int type)
 {
     Clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Nothing we decode comes near this size; refuse before reading such a file whole.
+    constexpr qint64 kMaxFileBytes = qint64(1) << 31;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
         return false;
     const QByteArray bytes = file.readAll();
     return LoadMemory(bytes, type);

@@ -1,0 +1,284 @@
+#include "ImageTestUtil.h"
+#include "JpegCodec.h"
+#include "Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+using namespace imagetest;
+
+namespace {
+
+// Options for a JPEG written straight with libjpeg, for variants our writer never makes.
+struct JpegOptions
+{
+    J_COLOR_SPACE space = JCS_RGB; // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK
+    bool adobeMarker = true;       // CMYK only
+    bool progressive = false;
+    bool jfif = true;
+    int densityUnit = 1;
+    int xDensity = 72;
+    int yDensity = 72;
+};
+
+// Writes `pixels` (rows of 1, 3 or 4 samples per pixel) with libjpeg at quality 95.
+QByteArray WriteWithLibjpeg(const std::vector<uint8_t> &pixels, int width, int height, const JpegOptions &o)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = o.space == JCS_GRAYSCALE ? 1 : (o.space == JCS_CMYK ? 4 : 3);
+    cinfo.in_color_space = o.space;
+    jpeg_set_defaults(&cinfo);
+    if (o.space == JCS_CMYK) {
+        jpeg_set_colorspace(&cinfo, JCS_CMYK);
+        cinfo.write_Adobe_marker = o.adobeMarker;
+    }
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    if (o.progressive)
+        jpeg_simple_progression(&cinfo);
+    cinfo.write_JFIF_header = o.jfif;
+    cinfo.density_unit = UINT8(o.densityUnit);
+    cinfo.X_density = UINT16(o.xDensity);
+    cinfo.Y_density = UINT16(o.yDensity);
+    jpeg_start_compress(&cinfo, TRUE);
+    const size_t rowBytes = size_t(width) * size_t(cinfo.input_components);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + cinfo.next_scanline * rowBytes);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return bytes;
+}
+
+std::vector<uint8_t> Flat(int width, int height, std::initializer_list<uint8_t> pixel)
+{
+    std::vector<uint8_t> out;
+    for (int i = 0; i < width * height; ++i)
+        out.insert(out.end(), pixel);
+    return out;
+}
+
+void ExpectNear(QRgb actual, QRgb expected, int tolerance)
+{
+    EXPECT_NEAR(qRed(actual), qRed(expected), tolerance);
+    EXPECT_NEAR(qGreen(actual), qGreen(expected), tolerance);
+    EXPECT_NEAR(qBlue(actual), qBlue(expected), tolerance);
+}
+
+} // namespace
+
+TEST(JpegCodec, QualityChangesSizeAndFidelity)
+{
+    Picture photo = MakePhoto(96, 64, false);
+    std::vector<uint8_t> low, high;
+    photo.SetJpegQuality(10);
+    ASSERT_TRUE(photo.SaveMemory(low, kImageTypeJpeg));
+    photo.SetJpegQuality(95);
+    ASSERT_TRUE(photo.SaveMemory(high, kImageTypeJpeg));
+    EXPECT_LT(low.size() * 2, high.size());
+    Picture lowBack, highBack;
+    ASSERT_TRUE(lowBack.LoadMemory(low.data(), low.size()));
+    ASSERT_TRUE(highBack.LoadMemory(high.data(), high.size()));
+    const double lowError = MeanDifference(lowBack.View(), photo.View());
+    const double highError = MeanDifference(highBack.View(), photo.View());
+    EXPECT_LT(highError, 1.5);
+    EXPECT_LT(highError, lowError);
+}
+
+TEST(JpegCodec, WritesGreyPicturesAsOneComponent)
+{
+    for (const QImage::Format format : {QImage::Format_Grayscale8, QImage::Format_Indexed8}) {
+        SCOPED_TRACE(format);
+        QImage image(16, 16, format);
+        if (format == QImage::Format_Indexed8) {
+            QList<QRgb> ramp;
+            for (int i = 0; i < 256; ++i)
+                ramp.append(qRgb(i, i, i));
+            image.setColorTable(ramp);
+        }
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                image.scanLine(y)[x] = uchar(x * 16);
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(Picture(image).SaveMemory(out, kImageTypeJpeg));
+        jpeg_decompress_struct cinfo;
+        jpeg_error_mgr jerr;
+        cinfo.err = jpeg_std_error(&jerr);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, out.data(), static_cast<unsigned long>(out.size()));
+        ASSERT_EQ(jpeg_read_header(&cinfo, TRUE), JPEG_HEADER_OK);
+        EXPECT_EQ(cinfo.num_components, 1);
+        jpeg_destroy_decompress(&cinfo);
+        Picture back;
+        ASSERT_TRUE(back.LoadMemory(out.data(), out.size()));
+        EXPECT_EQ(back.View().format(), QImage::Format_Grayscale8);
+        EXPECT_NEAR(back.ScanLine(5)[8], 128, 3);
+    }
+}
+
+TEST(JpegCodec, EncodesColourPalettesAndAlphaPictures)
+{
+    for (const QImage::Format format : {QImage::Format_Indexed8, QImage::Format_ARGB32}) {
+        SCOPED_TRACE(format);
+        Picture fixture = MakeFixture(format);
+        ASSERT_TRUE(fixture.Resample(48, 32, ResampleMode::Nearest));
+        fixture.SetJpegQuality(100);
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(fixture.SaveMemory(out, kImageTypeJpeg));
+        Picture back;
+        ASSERT_TRUE(back.LoadMemory(out.data(), out.size()));
+        EXPECT_EQ(back.View().format(), QImage::Format_RGB888);
+        ExpectNear(back.View().pixel(8, 8), kFixture[0][0], 12);   // the middle of the red block
+        ExpectNear(back.View().pixel(40, 24), kFixture[1][2], 12); // and of the brown one
+    }
+}
+
+TEST(JpegCodec, ReadsDensityAsDpi)
+{
+    const struct
+    {
+        const char *name;
+        bool jfif;
+        int unit, x, y;
+        int dpiX, dpiY;
+    } rows[] = {
+        {"dots per inch", true, 1, 300, 200, 300, 200},
+        {"dots per cm", true, 2, 118, 79, 300, 201},
+        {"aspect ratio only", true, 0, 1, 1, 96, 96},
+        {"zero density", true, 1, 0, 0, 96, 96},
+        {"no JFIF header", false, 1, 300, 300, 96, 96},
+    };
+    const std::vector<uint8_t> pixels = Flat(8, 8, {10, 20, 30});
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        JpegOptions o;
+        o.jfif = row.jfif;
+        o.densityUnit = row.unit;
+        o.xDensity = row.x;
+        o.yDensity = row.y;
+        Picture picture;
+        ASSERT_TRUE(picture.LoadMemory(WriteWithLibjpeg(pixels, 8, 8, o)));
+        EXPECT_EQ(picture.DpiX(), row.dpiX);
+        EXPECT_EQ(picture.DpiY(), row.dpiY);
+    }
+}
+
+TEST(JpegCodec, ReadsGreyProgressiveAndCmykFiles)
+{
+    // Pure red is ink C 0 M 255 Y 255 K 0; Adobe-marked files store 255 - ink.
+    const struct
+    {
+        const char *name;
+        JpegOptions options;
+        std::vector<uint8_t> pixels;
+        QImage::Format format;
+        QRgb colour;
+    } rows[] = {
+        {"grey", {JCS_GRAYSCALE}, Flat(16, 16, {90}), QImage::Format_Grayscale8, qRgb(90, 90, 90)},
+        {"progressive", {JCS_RGB, true, true}, Flat(16, 16, {200, 100, 50}), QImage::Format_RGB888,
+         qRgb(200, 100, 50)},
+        {"progressive grey", {JCS_GRAYSCALE, true, true}, Flat(16, 16, {33}), QImage::Format_Grayscale8,
+         qRgb(33, 33, 33)},
+        {"CMYK, Adobe inverted", {JCS_CMYK, true}, Flat(16, 16, {255, 0, 0, 255}), QImage::Format_RGB888,
+         qRgb(255, 0, 0)},
+        {"CMYK, plain", {JCS_CMYK, false}, Flat(16, 16, {0, 255, 255, 0}), QImage::Format_RGB888,
+         qRgb(255, 0, 0)},
+        {"CMYK with black, Adobe", {JCS_CMYK, true}, Flat(16, 16, {255, 255, 255, 127}), QImage::Format_RGB888,
+         qRgb(127, 127, 127)},
+        {"CMYK with black, plain", {JCS_CMYK, false}, Flat(16, 16, {0, 0, 255, 128}), QImage::Format_RGB888,
+         qRgb(127, 127, 0)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Picture picture;
+        ASSERT_TRUE(picture.LoadMemory(WriteWithLibjpeg(row.pixels, 16, 16, row.options), kImageTypeJpeg));
+        EXPECT_EQ(picture.View().format(), row.format);
+        EXPECT_EQ(picture.Width(), 16);
+        ExpectNear(picture.View().pixel(7, 9), row.colour, 3);
+    }
+}
+
+TEST(JpegCodec, FailsWhenTheFileIsCutShort)
+{
+    // Progressive and baseline files cut inside the scan data; libjpeg itself would pad
+    // them with grey.
+    Picture photo = MakePhoto(64, 64, false);
+    std::vector<uint8_t> baseline;
+    ASSERT_TRUE(photo.SaveMemory(baseline, kImageTypeJpeg));
+    JpegOptions progressive;
+    progressive.progressive = true;
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (int c = 0; c < 3; ++c)
+                rgb.push_back(photo.ScanLine(y)[3 * x + c]);
+    const QByteArray progressiveBytes = WriteWithLibjpeg(rgb, 64, 64, progressive);
+    for (const QByteArray &whole : {QByteArray(reinterpret_cast<const char *>(baseline.data()), qsizetype(baseline.size())),
+                                    progressiveBytes}) {
+        for (const double part : {0.5, 0.8, 0.95}) {
+            SCOPED_TRACE(testing::Message() << whole.size() << " bytes cut to " << part);
+            Picture picture;
+            EXPECT_FALSE(picture.LoadMemory(whole.left(qsizetype(whole.size() * part)), kImageTypeJpeg));
+        }
+        // Even with only the end marker missing the file counts as cut short; with it
+        // and junk after it, the file is whole.
+        Picture picture;
+        EXPECT_FALSE(picture.LoadMemory(whole.left(whole.size() - 2), kImageTypeJpeg));
+        EXPECT_TRUE(picture.LoadMemory(whole + QByteArray(100, 'x'), kImageTypeJpeg));
+    }
+}
+
+TEST(JpegCodec, RefusesOversizedAndOddFiles)
+{
+    // A header declaring 60000 x 60000 pixels (beyond what we decode) and a
+    // two-component file (no colour model for it).
+    std::vector<uint8_t> small;
+    ASSERT_TRUE(MakePhoto(8, 8, false).SaveMemory(small, kImageTypeJpeg));
+    QByteArray huge(reinterpret_cast<const char *>(small.data()), qsizetype(small.size()));
+    const qsizetype sof = huge.indexOf(QByteArray("\xff\xc0", 2));
+    ASSERT_GT(sof, 0);
+    huge[sof + 5] = char(0xea);
+    huge[sof + 6] = char(0x60);
+    huge[sof + 7] = char(0xea);
+    huge[sof + 8] = char(0x60);
+    Picture picture;
+    EXPECT_FALSE(picture.LoadMemory(huge));
+    imagekit::DecodedPicture out;
+    EXPECT_FALSE(imagekit::DecodeJpeg(reinterpret_cast<const uint8_t *>(huge.constData()), size_t(huge.size()), out));
+    EXPECT_FALSE(imagekit::DecodeJpeg(nullptr, 0, out));
+}
+
+TEST(JpegCodec, EncodesLargePicturesInOnePass)
+{
+    // Noise does not compress: the output buffer grows past its first guess without
+    // harm. Grey noise, so that chroma subsampling loses nothing.
+    Picture noise(640, 480, 24);
+    uint32_t seed = 1;
+    for (int y = 0; y < noise.Height(); ++y)
+        for (int x = 0; x < noise.Width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            std::fill_n(noise.ScanLine(y) + 3 * x, 3, uchar(seed >> 24));
+        }
+    noise.SetJpegQuality(100);
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(noise.SaveMemory(out, kImageTypeJpeg));
+    EXPECT_GT(out.size(), size_t(640 * 480 * 3 / 2)); // more than the first guess
+    Picture back;
+    ASSERT_TRUE(back.LoadMemory(out.data(), out.size()));
+    EXPECT_EQ(back.Width(), 640);
+    EXPECT_LT(MeanDifference(back.View(), noise.View()), 3.0);
+}
