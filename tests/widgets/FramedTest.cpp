@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -313,6 +314,8 @@ TEST(CQDiaglog, EscAndEnterNeitherCancelNorConfirm)
     ok->setDefault(true);
     int clicks = 0;
     QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
+    int rejections = 0;
+    QObject::connect(&dialog, &QDialog::rejected, [&] { ++rejections; });
     dialog.show();
     ok->setFocus();
     for (const int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
@@ -324,9 +327,11 @@ TEST(CQDiaglog, EscAndEnterNeitherCancelNorConfirm)
     }
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(dialog.stored, 0);
-    EXPECT_NE(dialog.result(), QDialog::Rejected);
-    QTest::keyClick(ok, Qt::Key_Space);
-    EXPECT_EQ(clicks, 1) << "other keys still work";
+    EXPECT_EQ(rejections, 0);
+    auto *edit = new QLineEdit(&dialog);
+    edit->show();
+    QTest::keyClick(edit, Qt::Key_A);
+    EXPECT_EQ(edit->text(), QStringLiteral("a")) << "other keys still work";
 }
 
 TEST(CQDiaglog, MinimiseButtonMinimises)

@@ -110,12 +110,12 @@ TEST_P(TabStrips, TabsAreMeasuredFromTheCaptionsAndOnlyTheCurrentIsHighlighted)
     EXPECT_EQ(s.tabRect(0), QRect(QPoint(0, 1), QPoint(w1 + 20 - 1, 24)));
     EXPECT_EQ(s.tabRect(1), QRect(QPoint(w1 + 20, 1), QPoint(w1 + 20 + w2 + 20 - 1, 24)));
     EXPECT_EQ(s.strip()->HeaderArea(), QRect(QPoint(0, 0), QPoint(w1 + w2 + 40 - 1, 29)));
-    // The lavender box sits in the current tab only; a pixel near its left edge, clear
-    // of the text, shows it.
-    EXPECT_EQ(image.pixel(3, 12), qRgb(230, 230, 255));
-    EXPECT_NE(image.pixel(w1 + 20 + 3, 12), qRgb(230, 230, 255));
+    // The lavender box sits in the current tab only; a pixel near its right end, clear
+    // of the glowing text, shows it.
+    EXPECT_EQ(image.pixel(w1 + 14, 12), qRgb(230, 230, 255));
+    EXPECT_NE(image.pixel(w1 + 20 + w2 + 14, 12), qRgb(230, 230, 255));
     EXPECT_EQ(image.pixel(250, 0), qRgb(180, 220, 255)) << "the header band is the glass gradient";
-    EXPECT_EQ(image.pixel(250, 16), qRgb(90, 110, 127));
+    EXPECT_EQ(image.pixel(250, 15), qRgb(90, 110, 127));
 }
 
 TEST_P(TabStrips, FirstPageIsShownAtOnceBelowTheHeader)
@@ -137,8 +137,8 @@ TEST_P(TabStrips, ClickingATabShowsItsPageAndHidesTheOthers)
     EXPECT_EQ(first->geometry(), QRect(0, 0, 0, 0));
     EXPECT_EQ(s.activated(), std::vector<int>{1});
     const QImage after = s.strip()->grab().toImage();
-    EXPECT_EQ(after.pixel(tab.left() + 3, 12), qRgb(230, 230, 255));
-    EXPECT_NE(after.pixel(3, 12), qRgb(230, 230, 255));
+    EXPECT_EQ(after.pixel(tab.right() - 5, 12), qRgb(230, 230, 255));
+    EXPECT_NE(after.pixel(s.tabRect(0).right() - 5, 12), qRgb(230, 230, 255));
 }
 
 TEST_P(TabStrips, ClicksOutsideTheTabsChangeNothing)
