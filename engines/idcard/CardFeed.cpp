@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-const char *const CardFeed::kFileNames[CardFeed::kFileCount] = {RDCARD_FILE_TEXT, RDCARD_FILE_PHOTO, RDCARD_FILE_WLT,
-                                                                 RDCARD_FILE_EXTRA};
+const char *const CardFeed::kFileNames[CardFeed::kFileCount]
+    = {RDCARD_FILE_TEXT, RDCARD_FILE_PHOTO, RDCARD_FILE_WLT, RDCARD_FILE_EXTRA};
 
 namespace {
 
@@ -28,7 +28,9 @@ bool EndsWith(const std::string &text, const char *tail)
 // within the size limit, -1 anything else (a link, a folder, a device, too large).
 int ProbeFile(const std::string &path, int64_t maxSize)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(path.c_str(), &st) != 0)
         return errno == ENOENT ? 0 : -1;
     if (!S_ISREG(st.st_mode) || st.st_size > maxSize)
@@ -42,7 +44,9 @@ bool ReadWholeFile(const std::string &path, int64_t maxSize, std::vector<uint8_t
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st
+    {
+    };
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxSize;
     out.clear();
     if (ok) {
@@ -67,7 +71,9 @@ bool ReadWholeFile(const std::string &path, int64_t maxSize, std::vector<uint8_t
 
 bool CardFeed::Exists() const
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return !m_folder.empty() && ::stat(m_folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -98,7 +104,9 @@ std::vector<CardFeed::Card> CardFeed::FindCards() const
         const std::string name = entry->d_name;
         if (name.empty() || name[0] == '.')
             continue;
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::lstat((m_folder + '/' + name).c_str(), &st) != 0)
             continue;
         Card card;
@@ -155,17 +163,17 @@ bool CardFeed::Claim(Contents &contents)
         }
         m_moved[i] = true;
     }
-    contents = Contents{};
+    contents = Contents {};
     for (int i = 0; i < kFileCount && ok; ++i) {
         if (!m_moved[i])
             continue;
         contents.present[i] = true;
-        ok = ReadWholeFile(m_claimFolder + '/' + kFileNames[i], i == kTextFile ? kMaxTextSize : kMaxFileSize,
-                           contents.data[i]);
+        ok = ReadWholeFile(
+            m_claimFolder + '/' + kFileNames[i], i == kTextFile ? kMaxTextSize : kMaxFileSize, contents.data[i]);
     }
     if (!ok) {
         Restore();
-        contents = Contents{};
+        contents = Contents {};
     }
     return ok;
 }
@@ -194,8 +202,8 @@ void CardFeed::Restore()
             continue;
         const std::string to = SourcePath(m_claimedCard, i);
         // Never overwrite something that appeared at the card's place meanwhile.
-        if (::renameat2(AT_FDCWD, (m_claimFolder + '/' + kFileNames[i]).c_str(), AT_FDCWD, to.c_str(),
-                        RENAME_NOREPLACE) != 0)
+        if (::renameat2(AT_FDCWD, (m_claimFolder + '/' + kFileNames[i]).c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE)
+            != 0)
             allBack = false;
     }
     // Whatever could not go back stays in the hidden claim folder rather than being lost.

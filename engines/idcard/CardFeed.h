@@ -24,7 +24,7 @@ public:
     static constexpr int64_t kMaxTextSize = 64 * 1024;
     static constexpr int64_t kMaxFileSize = 16 * 1024 * 1024;
 
-    explicit CardFeed(std::string folder) : m_folder(std::move(folder)) {}
+    explicit CardFeed(std::string folder) : m_folder(std::move(folder)) { }
 
     // True when the feed folder exists (the reader is ready).
     bool Exists() const;
@@ -52,8 +52,8 @@ private:
     {
         std::string sortKey;
         bool isFolder = false;
-        std::string folderName;   // subfolder card: its name
-        std::string prefix;       // file-set card: the common prefix
+        std::string folderName; // subfolder card: its name
+        std::string prefix; // file-set card: the common prefix
     };
 
     std::vector<Card> FindCards() const;

@@ -33,7 +33,9 @@ bool ValidPrefix(const char *prefix, std::string &out)
         return false;
     out.assign(prefix, length);
     const std::string folder = out.substr(0, out.rfind('/') + 1);
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -102,8 +104,7 @@ int32_t ReadCard(const std::string &prefix)
 
 } // namespace
 
-extern "C" RDCARD_EXPORT int32_t UCommand1(uint8_t *command, int32_t *parameter0, int32_t *parameter1,
-                                           void *parameter2)
+extern "C" RDCARD_EXPORT int32_t UCommand1(uint8_t *command, int32_t *parameter0, int32_t *parameter1, void *parameter2)
 {
     if (!command || !parameter0 || !parameter1 || !parameter2)
         return RDCARD_ERR_PARAMETER;

@@ -13,10 +13,8 @@
 Q_LOGGING_CATEGORY(lcIdCard, "tervio.idcard", QtWarningMsg)
 
 CIdCardReader::CIdCardReader(CardReaderSettings settings)
-    : m_settings(std::move(settings)),
-      m_beep([] { CTonePlayer::Beep(kBeepFrequencyHz, kBeepDurationMs); })
-{
-}
+    : m_settings(std::move(settings)), m_beep([] { CTonePlayer::Beep(kBeepFrequencyHz, kBeepDurationMs); })
+{ }
 
 CIdCardReader::~CIdCardReader()
 {
@@ -152,8 +150,8 @@ bool CIdCardReader::TryReadCard()
 
     // A card without a readable photo gets no photo, rather than the previous holder's.
     QByteArray photo;
-    if (cardfiles::ReadHead(prefix + QLatin1String(RDCARD_FILE_PHOTO), kMaxPhotoFileSize, &photo) &&
-        record.photo.LoadMemory(photo, kImageTypeBmp)) {
+    if (cardfiles::ReadHead(prefix + QLatin1String(RDCARD_FILE_PHOTO), kMaxPhotoFileSize, &photo)
+        && record.photo.LoadMemory(photo, kImageTypeBmp)) {
         if (record.photo.Bpp() != 24 && !record.photo.SetBpp(24))
             record.photo.Clear();
     }

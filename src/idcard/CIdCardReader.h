@@ -32,8 +32,7 @@ public:
     // the user; the reading thread cannot show one, so its owner does.
     enum class BindError { None, LibraryMissing, EntryMissing };
 
-    using UCommand1Function = int32_t (*)(uint8_t *command, int32_t *parameter0, int32_t *parameter1,
-                                          void *parameter2);
+    using UCommand1Function = int32_t (*)(uint8_t *command, int32_t *parameter0, int32_t *parameter1, void *parameter2);
 
     static constexpr int kPollIntervalMs = 300;
     static constexpr int kBeepFrequencyHz = 1500;
@@ -97,7 +96,7 @@ private:
     IdCardRecord m_record;
     std::function<void()> m_beep;
 
-    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stop {false};
     std::mutex m_stopLock;
     std::condition_variable m_stopChanged;
 };

@@ -33,8 +33,7 @@ void CTonePlayer::Beep(int frequencyHz, int durationMs)
     if (!app || frequencyHz <= 0 || durationMs <= 0)
         return;
     QMetaObject::invokeMethod(
-        app, [frequencyHz, durationMs] { PlayerOfApplication()->Play(frequencyHz, durationMs); },
-        Qt::QueuedConnection);
+        app, [frequencyHz, durationMs] { PlayerOfApplication()->Play(frequencyHz, durationMs); }, Qt::QueuedConnection);
 }
 
 QByteArray CTonePlayer::MakeTone(const QAudioFormat &format, int frequencyHz, int durationMs)
@@ -45,7 +44,8 @@ QByteArray CTonePlayer::MakeTone(const QAudioFormat &format, int frequencyHz, in
     if (rate <= 0 || channels <= 0 || bytes <= 0 || durationMs <= 0 || frequencyHz <= 0)
         return {};
     const qint64 frames = static_cast<qint64>(rate) * durationMs / 1000;
-    const qint64 fadeFrames = std::max<qint64>(1, std::min<qint64>(static_cast<qint64>(rate) * kFadeMs / 1000, frames / 2));
+    const qint64 fadeFrames
+        = std::max<qint64>(1, std::min<qint64>(static_cast<qint64>(rate) * kFadeMs / 1000, frames / 2));
     QByteArray out(static_cast<qsizetype>(frames * channels * bytes), '\0');
     char *p = out.data();
     for (qint64 i = 0; i < frames; ++i) {
@@ -80,7 +80,7 @@ QByteArray CTonePlayer::MakeTone(const QAudioFormat &format, int frequencyHz, in
     return out;
 }
 
-CTonePlayer::CTonePlayer(QObject *parent) : QObject(parent) {}
+CTonePlayer::CTonePlayer(QObject *parent) : QObject(parent) { }
 
 CTonePlayer::~CTonePlayer()
 {

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-CUsbDeviceWatcher::CUsbDeviceWatcher(QObject *parent) : QObject(parent) {}
+CUsbDeviceWatcher::CUsbDeviceWatcher(QObject *parent) : QObject(parent) { }
 
 CUsbDeviceWatcher::~CUsbDeviceWatcher()
 {
@@ -27,8 +27,8 @@ bool CUsbDeviceWatcher::Start()
     if (!m_udev)
         return false;
     m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
-    if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "usb", "usb_device") < 0 ||
-        udev_monitor_enable_receiving(m_monitor) < 0) {
+    if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "usb", "usb_device") < 0
+        || udev_monitor_enable_receiving(m_monitor) < 0) {
         Stop();
         return false;
     }

@@ -32,5 +32,5 @@ private:
 
     udev *m_udev = nullptr;
     udev_monitor *m_monitor = nullptr;
-    QSocketNotifier *m_notifier = nullptr;   // child of this watcher
+    QSocketNotifier *m_notifier = nullptr; // child of this watcher
 };

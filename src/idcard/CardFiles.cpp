@@ -22,7 +22,9 @@ bool ReadHead(const QString &path, qint64 maxBytes, QByteArray *out)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st
+    {
+    };
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (regular) {
         out->resize(static_cast<qsizetype>(std::min<qint64>(maxBytes, st.st_size)));

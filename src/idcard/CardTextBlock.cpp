@@ -18,15 +18,24 @@ QString TrimTrailingSpace(QString text)
 const char *FieldLabel(CardTextField field)
 {
     switch (field) {
-    case CardTextField::Name: return "name";
-    case CardTextField::Sex: return "sex code";
-    case CardTextField::Nation: return "nation code";
-    case CardTextField::BirthDate: return "birth date";
-    case CardTextField::Address: return "address";
-    case CardTextField::IdNumber: return "ID number";
-    case CardTextField::Authority: return "issuing authority";
-    case CardTextField::ValidFrom: return "validity start";
-    case CardTextField::ValidTo: return "validity end";
+    case CardTextField::Name:
+        return "name";
+    case CardTextField::Sex:
+        return "sex code";
+    case CardTextField::Nation:
+        return "nation code";
+    case CardTextField::BirthDate:
+        return "birth date";
+    case CardTextField::Address:
+        return "address";
+    case CardTextField::IdNumber:
+        return "ID number";
+    case CardTextField::Authority:
+        return "issuing authority";
+    case CardTextField::ValidFrom:
+        return "validity start";
+    case CardTextField::ValidTo:
+        return "validity end";
     }
     return "field";
 }
@@ -57,8 +66,8 @@ CardTextFields ReadCardTextFields(const QByteArray &block)
     for (const CardTextFieldLayout &layout : kCardTextLayout) {
         QString text;
         for (int at = layout.offset; at < layout.offset + layout.length && at + 1 < available; at += 2) {
-            const char16_t c = static_cast<char16_t>(static_cast<uint8_t>(block[at]) |
-                                                     (static_cast<uint8_t>(block[at + 1]) << 8));
+            const char16_t c
+                = static_cast<char16_t>(static_cast<uint8_t>(block[at]) | (static_cast<uint8_t>(block[at + 1]) << 8));
             if (c == 0)
                 break;
             text.append(QChar(c));
@@ -92,7 +101,8 @@ bool MakeCardTextBlock(const CardTextFields &fields, QByteArray *block, QString 
         const QString &text = fields[layout.field];
         if (text.size() > layout.length / 2) {
             if (error)
-                *error = QStringLiteral("%1 is longer than %2 characters").arg(QLatin1String(FieldLabel(layout.field)))
+                *error = QStringLiteral("%1 is longer than %2 characters")
+                             .arg(QLatin1String(FieldLabel(layout.field)))
                              .arg(layout.length / 2);
             return false;
         }

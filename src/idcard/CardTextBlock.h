@@ -16,12 +16,12 @@ enum class CardTextField { Name, Sex, Nation, BirthDate, Address, IdNumber, Auth
 struct CardTextFieldLayout
 {
     CardTextField field;
-    int offset;   // bytes
-    int length;   // bytes; two per character
+    int offset; // bytes
+    int length; // bytes; two per character
 };
 
 inline constexpr int kCardTextFieldCount = 9;
-inline constexpr std::array<CardTextFieldLayout, kCardTextFieldCount> kCardTextLayout{{
+inline constexpr std::array<CardTextFieldLayout, kCardTextFieldCount> kCardTextLayout {{
     {CardTextField::Name, 0, 30},
     {CardTextField::Sex, 30, 2},
     {CardTextField::Nation, 32, 4},

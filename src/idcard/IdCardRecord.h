@@ -10,14 +10,14 @@
 struct IdCardRecord
 {
     QString name;
-    QString sex;               // "男" or "女"
-    QString nation;            // the ethnic group's short name, or empty
-    QString birthYear;         // four digits
-    QString birthMonth;        // two digits
-    QString birthDay;          // two digits
+    QString sex; // "男" or "女"
+    QString nation; // the ethnic group's short name, or empty
+    QString birthYear; // four digits
+    QString birthMonth; // two digits
+    QString birthDay; // two digits
     QString address;
-    QString idNumber;          // the 18-character citizen identity number
+    QString idNumber; // the 18-character citizen identity number
     QString issuingAuthority;
-    QString validity;          // start, "-", end, as read: "20100101-20200101"
+    QString validity; // start, "-", end, as read: "20100101-20200101"
     Picture photo;
 };

@@ -59,7 +59,7 @@ std::vector<UsbDeviceInfo> UdevUsbDeviceSource::PresentDevices() const
             udev_device *device = udev_device_new_from_syspath(context, udev_list_entry_get_name(entry));
             if (!device)
                 continue;
-            UsbDeviceInfo info{InterfacePathOf(device), InstanceIdOf(device)};
+            UsbDeviceInfo info {InterfacePathOf(device), InstanceIdOf(device)};
             if (!info.instanceId.isEmpty())
                 devices.push_back(std::move(info));
             udev_device_unref(device);

@@ -7,8 +7,8 @@
 // One present USB device as detection sees it.
 struct UsbDeviceInfo
 {
-    QString interfacePath;   // where the device can be opened (e.g. /dev/bus/usb/001/004)
-    QString instanceId;      // USB\VID_xxxx&PID_xxxx\<serial or bus path>
+    QString interfacePath; // where the device can be opened (e.g. /dev/bus/usb/001/004)
+    QString instanceId; // USB\VID_xxxx&PID_xxxx\<serial or bus path>
 };
 
 // The list of present USB devices. The program enumerates them through udev; tests

@@ -11,8 +11,8 @@ QString NormaliseHexId(const QString &id)
     if (trimmed.isEmpty() || trimmed.size() > 4)
         return {};
     for (QChar c : trimmed)
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
-              (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+                || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
             return {};
     return trimmed.toUpper().rightJustified(4, QLatin1Char('0'));
 }
@@ -40,12 +40,12 @@ QString ExtractUsbIdPart(const QString &instanceId, const QString &key)
 
 bool IsCardReaderInstanceId(const QString &instanceId)
 {
-    return ExtractUsbIdPart(instanceId, QStringLiteral("pid")) == QLatin1String(kCardReaderProductId) &&
-           ExtractUsbIdPart(instanceId, QStringLiteral("vid")) == QLatin1String(kCardReaderVendorId);
+    return ExtractUsbIdPart(instanceId, QStringLiteral("pid")) == QLatin1String(kCardReaderProductId)
+        && ExtractUsbIdPart(instanceId, QStringLiteral("vid")) == QLatin1String(kCardReaderVendorId);
 }
 
-QString MakeUsbInstanceId(const QString &vendorId, const QString &productId, const QString &serial,
-                          const QString &busPath)
+QString MakeUsbInstanceId(
+    const QString &vendorId, const QString &productId, const QString &serial, const QString &busPath)
 {
     const QString vendor = NormaliseHexId(vendorId);
     const QString product = NormaliseHexId(productId);

@@ -23,5 +23,5 @@ bool IsCardReaderInstanceId(const QString &instanceId);
 // instance part keeps printable ASCII only (anything else, and "\", becomes "_") and
 // at most 200 characters, so a device cannot smuggle a separator or a key into the id.
 // Empty when the vendor or product id is not hexadecimal.
-QString MakeUsbInstanceId(const QString &vendorId, const QString &productId, const QString &serial,
-                          const QString &busPath);
+QString MakeUsbInstanceId(
+    const QString &vendorId, const QString &productId, const QString &serial, const QString &busPath);

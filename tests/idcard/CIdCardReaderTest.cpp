@@ -71,7 +71,7 @@ protected:
 
     QString m_feed;
     std::unique_ptr<FeedEnvironment> m_env;
-    std::atomic<int> m_beeps{0};
+    std::atomic<int> m_beeps {0};
 };
 
 } // namespace
@@ -85,10 +85,9 @@ TEST_F(IdCardReaderTest, FilePrefixIsInThePrivateFolder)
 TEST_F(IdCardReaderTest, FullCycleWithACardFromTheTool)
 {
     ASSERT_EQ(RunCardFeedTool({"--feed", m_feed, "--card", "c1", "--name", "李四", "--sex", "女", "--nation", "56",
-                               "--birth", "19900705", "--address", "云南省景洪市示例路2号", "--id",
-                               "53280119900705002X", "--authority", "景洪市公安局", "--valid-from", "20100101",
-                               "--valid-to", "20200101"}),
-              0);
+                  "--birth", "19900705", "--address", "云南省景洪市示例路2号", "--id", "53280119900705002X",
+                  "--authority", "景洪市公安局", "--valid-from", "20100101", "--valid-to", "20200101"}),
+        0);
     auto reader = MakeReader();
     bool result = false;
     ASSERT_TRUE(RunCycle(*reader, &result));
@@ -327,11 +326,11 @@ TEST_F(IdCardReaderTest, MisbehavingLibraryNeverLeavesCardFilesOrMixesCards)
         {"card read", RDCARD_OK, RDCARD_OK, {text, photo, "w", "x"}, false, false, true, 1, 1},
         {"no card", 1, RDCARD_OK, {text, photo, "w", "x"}, false, false, false, 0, 0},
         {"read fails after writing some files", RDCARD_OK, 1, {text, photo, std::nullopt, std::nullopt}, false, false,
-         false, 0, 1},
+            false, 0, 1},
         {"read succeeds but writes no text file", RDCARD_OK, RDCARD_OK, {std::nullopt, photo, "w", "x"}, false, false,
-         false, 1, 1},
+            false, 1, 1},
         {"a stale text file from before", RDCARD_OK, RDCARD_OK, {std::nullopt, std::nullopt, "w", "x"}, false, true,
-         false, 1, 1},
+            false, 1, 1},
         {"text file is a pipe", RDCARD_OK, RDCARD_OK, {std::nullopt, photo, "w", "x"}, true, false, false, 1, 1},
     };
     for (const Row &row : rows) {

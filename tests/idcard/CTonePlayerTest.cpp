@@ -24,14 +24,14 @@ TEST(CTonePlayer, ToneHasTheAskedFrequencyAndLength)
     // Two zero crossings per period: 1500 Hz for 0.3 s gives 900.
     EXPECT_NEAR(crossings, 900, 4);
     EXPECT_GT(peak, 8000);
-    EXPECT_LT(std::abs(int(s[0])), 200);           // fades in
-    EXPECT_LT(std::abs(int(s[frames - 1])), 200);  // and out
+    EXPECT_LT(std::abs(int(s[0])), 200); // fades in
+    EXPECT_LT(std::abs(int(s[frames - 1])), 200); // and out
 }
 
 TEST(CTonePlayer, EveryChannelAndSampleFormat)
 {
     for (QAudioFormat::SampleFormat sampleFormat :
-         {QAudioFormat::UInt8, QAudioFormat::Int16, QAudioFormat::Int32, QAudioFormat::Float}) {
+        {QAudioFormat::UInt8, QAudioFormat::Int16, QAudioFormat::Int32, QAudioFormat::Float}) {
         SCOPED_TRACE(int(sampleFormat));
         QAudioFormat format;
         format.setSampleRate(8000);
@@ -42,8 +42,8 @@ TEST(CTonePlayer, EveryChannelAndSampleFormat)
         ASSERT_EQ(tone.size(), 2400 * frameBytes);
         for (int i = 0; i < 2400; i += 37)
             EXPECT_EQ(std::memcmp(tone.constData() + i * frameBytes, tone.constData() + i * frameBytes + frameBytes / 2,
-                                  frameBytes / 2),
-                      0);
+                          frameBytes / 2),
+                0);
     }
     QAudioFormat unknown;
     EXPECT_TRUE(CTonePlayer::MakeTone(unknown, 1500, 300).isEmpty());

@@ -1,5 +1,5 @@
-#include "CIniFile.h"
 #include "CardReaderSettings.h"
+#include "CIniFile.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

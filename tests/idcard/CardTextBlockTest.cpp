@@ -48,27 +48,28 @@ TEST(CardTextBlock, FieldsEndAtTheirWidthOrFirstNul)
     const Row rows[] = {
         {"15-character name taken whole", TypicalCard().Name(fifteen), &IdCardRecord::name, fifteen},
         {"two characters and 13 spaces", TypicalCard().Name(QStringLiteral("李四") + QString(13, u' ')),
-         &IdCardRecord::name, QStringLiteral("李四")},
+            &IdCardRecord::name, QStringLiteral("李四")},
         {"NUL ends the name early", TypicalCard().Name(QStringLiteral("王五") + QChar(u'\0') + QStringLiteral("垃圾")),
-         &IdCardRecord::name, QStringLiteral("王五")},
+            &IdCardRecord::name, QStringLiteral("王五")},
         {"trailing tab and ideographic space removed", TypicalCard().Name(QStringLiteral("赵六\t\u3000")),
-         &IdCardRecord::name, QStringLiteral("赵六")},
+            &IdCardRecord::name, QStringLiteral("赵六")},
         {"inner spaces kept", TypicalCard().Name(QStringLiteral("A B  C")), &IdCardRecord::name,
-         QStringLiteral("A B  C")},
+            QStringLiteral("A B  C")},
         {"35-character address taken whole", TypicalCard().Address(address35), &IdCardRecord::address, address35},
         {"18-character ID number", TypicalCard().IdNumber(QStringLiteral("11010119900705002X")),
-         &IdCardRecord::idNumber, QStringLiteral("11010119900705002X")},
+            &IdCardRecord::idNumber, QStringLiteral("11010119900705002X")},
         {"authority filling its width", TypicalCard().Authority(fifteen), &IdCardRecord::issuingAuthority, fifteen},
-        {"validity end as text", TypicalCard().ValidFrom(QStringLiteral("20150101")).ValidTo(QStringLiteral("长期      ")),
-         &IdCardRecord::validity, QStringLiteral("20150101-长期")},
+        {"validity end as text",
+            TypicalCard().ValidFrom(QStringLiteral("20150101")).ValidTo(QStringLiteral("长期      ")),
+            &IdCardRecord::validity, QStringLiteral("20150101-长期")},
         {"empty validity", TypicalCard().ValidFrom(QString(8, u' ')).ValidTo(QString(8, u' ')), &IdCardRecord::validity,
-         QStringLiteral("-")},
+            QStringLiteral("-")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         const IdCardRecord r = Parse(row.block.Bytes());
         EXPECT_EQ(r.*row.member, row.expected);
-        EXPECT_EQ(r.sex, QStringLiteral("男"));   // neighbours unchanged
+        EXPECT_EQ(r.sex, QStringLiteral("男")); // neighbours unchanged
         EXPECT_EQ(r.idNumber.isEmpty(), false);
     }
 }
@@ -92,19 +93,14 @@ TEST(CardTextBlock, SexCodes)
 TEST(CardTextBlock, NationCodes)
 {
     const std::pair<QString, QString> rows[] = {
-        {QStringLiteral("01"), QStringLiteral("汉")},
-        {QStringLiteral("56"), QStringLiteral("基诺")},
-        {QStringLiteral("97"), QStringLiteral("其他")},
-        {QStringLiteral("98"), QStringLiteral("外国血统中国籍人士")},
-        {QStringLiteral("57"), QString()},
-        {QStringLiteral("00"), QString()},
-        {QStringLiteral("99"), QString()},
-        {QStringLiteral("xx"), QString()},   // not a number: 0
-        {QStringLiteral("  "), QString()},
-        {QStringLiteral("1 "), QStringLiteral("汉")},    // one digit, then padding
+        {QStringLiteral("01"), QStringLiteral("汉")}, {QStringLiteral("56"), QStringLiteral("基诺")},
+        {QStringLiteral("97"), QStringLiteral("其他")}, {QStringLiteral("98"), QStringLiteral("外国血统中国籍人士")},
+        {QStringLiteral("57"), QString()}, {QStringLiteral("00"), QString()}, {QStringLiteral("99"), QString()},
+        {QStringLiteral("xx"), QString()}, // not a number: 0
+        {QStringLiteral("  "), QString()}, {QStringLiteral("1 "), QStringLiteral("汉")}, // one digit, then padding
         {QStringLiteral("5x"), QStringLiteral("维吾尔")}, // the leading digits count
         {QStringLiteral("-1"), QString()},
-        {QStringLiteral("０１"), QString()},  // full-width digits are not decimal digits here
+        {QStringLiteral("０１"), QString()}, // full-width digits are not decimal digits here
     };
     for (const auto &[code, nation] : rows) {
         SCOPED_TRACE(code.toStdString());
@@ -144,14 +140,17 @@ TEST(CardTextBlock, ShortFilesGivePredictableFields)
     };
     const Row rows[] = {
         {0, QString(), QStringLiteral("女"), QString(), QString(), QStringLiteral("-")},
-        {3, QStringLiteral("张"), QStringLiteral("女"), QString(), QString(), QStringLiteral("-")},   // half a character dropped
-        {31, QStringLiteral("张三"), QStringLiteral("女"), QString(), QString(), QStringLiteral("-")}, // sex code cut in half
+        {3, QStringLiteral("张"), QStringLiteral("女"), QString(), QString(),
+            QStringLiteral("-")}, // half a character dropped
+        {31, QStringLiteral("张三"), QStringLiteral("女"), QString(), QString(),
+            QStringLiteral("-")}, // sex code cut in half
         {32, QStringLiteral("张三"), QStringLiteral("男"), QString(), QString(), QStringLiteral("-")},
-        {40, QStringLiteral("张三"), QStringLiteral("男"), QStringLiteral("19"), QStringLiteral("19"), QStringLiteral("-")},
+        {40, QStringLiteral("张三"), QStringLiteral("男"), QStringLiteral("19"), QStringLiteral("19"),
+            QStringLiteral("-")},
         {196, QStringLiteral("张三"), QStringLiteral("男"), QStringLiteral("1990"), QStringLiteral("05"),
-         QStringLiteral("2010-")},
+            QStringLiteral("2010-")},
         {219, QStringLiteral("张三"), QStringLiteral("男"), QStringLiteral("1990"), QStringLiteral("05"),
-         QStringLiteral("20100101-2020010")},
+            QStringLiteral("20100101-2020010")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.size);
@@ -211,11 +210,21 @@ TEST(CardTextBlock, MakeCardTextBlockRoundTripsAndRefusesOverlongFields)
 TEST(EthnicGroupName, TableAndCodesOutsideIt)
 {
     const std::pair<int, QString> rows[] = {
-        {1, QStringLiteral("汉")},        {2, QStringLiteral("蒙古")},     {10, QStringLiteral("朝鲜")},
-        {29, QStringLiteral("柯尔克孜")}, {43, QStringLiteral("乌孜别克")}, {55, QStringLiteral("珞巴")},
-        {56, QStringLiteral("基诺")},     {97, QStringLiteral("其他")},     {98, QStringLiteral("外国血统中国籍人士")},
-        {0, QString()},                    {57, QString()},                  {96, QString()},
-        {99, QString()},                   {100, QString()},                 {-1, QString()},
+        {1, QStringLiteral("汉")},
+        {2, QStringLiteral("蒙古")},
+        {10, QStringLiteral("朝鲜")},
+        {29, QStringLiteral("柯尔克孜")},
+        {43, QStringLiteral("乌孜别克")},
+        {55, QStringLiteral("珞巴")},
+        {56, QStringLiteral("基诺")},
+        {97, QStringLiteral("其他")},
+        {98, QStringLiteral("外国血统中国籍人士")},
+        {0, QString()},
+        {57, QString()},
+        {96, QString()},
+        {99, QString()},
+        {100, QString()},
+        {-1, QString()},
         {-97, QString()},
     };
     for (const auto &[code, name] : rows) {

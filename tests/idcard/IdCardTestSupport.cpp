@@ -56,8 +56,8 @@ QByteArray SolidBmp32(int width, int height, uint8_t r, uint8_t g, uint8_t b)
     put32(bmp, 14, 40);
     put32(bmp, 18, static_cast<uint32_t>(width));
     put32(bmp, 22, static_cast<uint32_t>(height));
-    bmp[26] = 1;    // planes
-    bmp[28] = 32;   // bits per pixel
+    bmp[26] = 1; // planes
+    bmp[28] = 32; // bits per pixel
     put32(bmp, 34, static_cast<uint32_t>(pixelBytes));
     for (int i = 0; i < width * height; ++i) {
         bmp[54 + 4 * i] = static_cast<char>(b);
@@ -104,7 +104,9 @@ QStringList VisibleEntries(const QString &folder)
 
 int FileMode(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return static_cast<int>(st.st_mode & 0777);

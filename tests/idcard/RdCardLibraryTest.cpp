@@ -84,7 +84,7 @@ TEST_F(RdCardLibrary, RefusesBadCallsAndForeignFixedValues)
     }
     EXPECT_EQ(Read(Prefix(), RDCARD_DEFAULT_FIXED1 + 1), RDCARD_ERR_FIXED_VALUE);
     // Nothing was read: the card is still there and nothing was written.
-    EXPECT_EQ(VisibleEntries(m_feed), QStringList{QStringLiteral("c1")});
+    EXPECT_EQ(VisibleEntries(m_feed), QStringList {QStringLiteral("c1")});
     EXPECT_TRUE(VisibleEntries(m_out).isEmpty());
 }
 
@@ -138,42 +138,43 @@ TEST_F(RdCardLibrary, WhatCountsAsACard)
         {"hidden subfolder", [&](const QString &f) { testsupport::WriteFile(f + "/.c/wz.txt", text); }, false},
         {"hidden file set", [&](const QString &f) { testsupport::WriteFile(f + "/.xwz.txt", text); }, false},
         {"subfolder without a text block",
-         [&](const QString &f) { testsupport::WriteFile(f + "/c/zp.bmp", SolidBmp32(2, 2, 0, 0, 0)); }, false},
+            [&](const QString &f) { testsupport::WriteFile(f + "/c/zp.bmp", SolidBmp32(2, 2, 0, 0, 0)); }, false},
         {"photo alone", [&](const QString &f) { testsupport::WriteFile(f + "/zp.bmp", "BM"); }, false},
-        {"linked card folder",
-         [&](const QString &f) { QFile::link(outside + "/real", f + "/c"); }, false},
+        {"linked card folder", [&](const QString &f) { QFile::link(outside + "/real", f + "/c"); }, false},
         {"linked text block",
-         [&](const QString &f) {
-             QDir().mkpath(f + "/c");
-             QFile::link(outside + "/real/wz.txt", f + "/c/wz.txt");
-         },
-         false},
+            [&](const QString &f) {
+                QDir().mkpath(f + "/c");
+                QFile::link(outside + "/real/wz.txt", f + "/c/wz.txt");
+            },
+            false},
         {"linked photo beside a real text block",
-         [&](const QString &f) {
-             testsupport::WriteFile(f + "/c/wz.txt", text);
-             QFile::link(outside + "/real/zp.bmp", f + "/c/zp.bmp");
-         },
-         false},
+            [&](const QString &f) {
+                testsupport::WriteFile(f + "/c/wz.txt", text);
+                QFile::link(outside + "/real/zp.bmp", f + "/c/zp.bmp");
+            },
+            false},
         {"oversized text block",
-         [&](const QString &f) { testsupport::WriteFile(f + "/c/wz.txt", QByteArray(65 * 1024, ' ')); }, false},
+            [&](const QString &f) { testsupport::WriteFile(f + "/c/wz.txt", QByteArray(65 * 1024, ' ')); }, false},
         {"pipe as text block",
-         [&](const QString &f) {
-             QDir().mkpath(f + "/c");
-             ::mkfifo(QFile::encodeName(f + "/c/wz.txt").constData(), 0600);
-         },
-         false},
+            [&](const QString &f) {
+                QDir().mkpath(f + "/c");
+                ::mkfifo(QFile::encodeName(f + "/c/wz.txt").constData(), 0600);
+            },
+            false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         const QString feed = testsupport::MakeTempFolder(QStringLiteral("kinds"));
         qputenv(RDCARD_FEED_ENV, QFile::encodeName(feed));
         row.lay(feed);
-        const QStringList before = QDir(feed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+        const QStringList before
+            = QDir(feed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
         EXPECT_EQ(Command(RDCARD_CMD_FIND), row.isCard ? RDCARD_OK : RDCARD_ERR_NO_CARD);
         EXPECT_EQ(Read(Prefix()), row.isCard ? RDCARD_OK : RDCARD_ERR_NO_CARD);
         if (!row.isCard) {
             // What is not a card is never touched.
-            EXPECT_EQ(QDir(feed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System), before);
+            EXPECT_EQ(
+                QDir(feed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System), before);
         }
         for (const char *name : {"wz.txt", "zp.bmp", "pic.wlt", "wx.txt"})
             QFile::remove(Prefix() + QLatin1String(name));
@@ -196,10 +197,10 @@ TEST_F(RdCardLibrary, ReadWritesPrivateFilesAndTakesTheCardOff)
         SCOPED_TRACE(name);
         EXPECT_EQ(FileMode(Prefix() + QLatin1String(name)), 0600);
     }
-    EXPECT_EQ(VisibleEntries(m_feed), QStringList{QStringLiteral("b-card")});
+    EXPECT_EQ(VisibleEntries(m_feed), QStringList {QStringLiteral("b-card")});
     // No temporary or claim files are left anywhere.
     EXPECT_EQ(QDir(m_feed).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("b-card")});
+        QStringList {QStringLiteral("b-card")});
     EXPECT_EQ(QDir(m_out).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).size(), 4);
 
     ASSERT_EQ(Read(Prefix()), RDCARD_OK);
@@ -248,12 +249,12 @@ TEST_F(RdCardLibrary, BadPrefixesAndFailedWritesKeepTheCard)
     for (const auto &[what, prefix] : rows) {
         SCOPED_TRACE(what);
         EXPECT_NE(Read(prefix), RDCARD_OK);
-        EXPECT_EQ(VisibleEntries(m_feed), QStringList{QStringLiteral("c")});
+        EXPECT_EQ(VisibleEntries(m_feed), QStringList {QStringLiteral("c")});
         EXPECT_EQ(VisibleEntries(m_feed + QStringLiteral("/c")),
-                  (QStringList{QStringLiteral("pic.wlt"), QStringLiteral("wz.txt"), QStringLiteral("zp.bmp")}));
+            (QStringList {QStringLiteral("pic.wlt"), QStringLiteral("wz.txt"), QStringLiteral("zp.bmp")}));
         EXPECT_EQ(QDir(m_feed).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
     }
     // Nothing of the failed write is left beside the blocking folder.
-    EXPECT_EQ(VisibleEntries(m_out), QStringList{QStringLiteral("blockedzp.bmp")});
+    EXPECT_EQ(VisibleEntries(m_out), QStringList {QStringLiteral("blockedzp.bmp")});
     EXPECT_EQ(Read(Prefix()), RDCARD_OK);
 }

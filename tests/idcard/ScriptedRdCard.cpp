@@ -33,10 +33,14 @@ const char *const kNames[4] = {RDCARD_FILE_TEXT, RDCARD_FILE_PHOTO, RDCARD_FILE_
 int Slot(uint8_t command)
 {
     switch (command) {
-    case RDCARD_CMD_OPEN: return 0;
-    case RDCARD_CMD_FIND: return 1;
-    case RDCARD_CMD_READ: return 2;
-    default: return -1;
+    case RDCARD_CMD_OPEN:
+        return 0;
+    case RDCARD_CMD_FIND:
+        return 1;
+    case RDCARD_CMD_READ:
+        return 2;
+    default:
+        return -1;
     }
 }
 
@@ -46,7 +50,7 @@ extern "C" {
 
 RDCARD_EXPORT void ScriptedRdCard_Reset()
 {
-    S() = State{};
+    S() = State {};
 }
 
 RDCARD_EXPORT void ScriptedRdCard_SetResults(int32_t open, int32_t find, int32_t read)

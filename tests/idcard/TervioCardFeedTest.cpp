@@ -20,8 +20,8 @@ TEST(TervioCardFeed, WritesAPrivateCardTheParserReads)
     ASSERT_TRUE(image.save(photoPath));
 
     ASSERT_EQ(RunCardFeedTool({"--feed", feed, "--card", "one", "--name", "周七", "--sex", "1", "--nation", "03",
-                               "--birth", "19851231", "--photo", photoPath}),
-              0);
+                  "--birth", "19851231", "--photo", photoPath}),
+        0);
     const QString card = feed + QStringLiteral("/one/");
     EXPECT_EQ(FileMode(card), 0700);
     for (const char *name : {"wz.txt", "zp.bmp", "pic.wlt", "wx.txt"}) {
@@ -41,7 +41,7 @@ TEST(TervioCardFeed, WritesAPrivateCardTheParserReads)
     EXPECT_EQ(photo.Width(), 30);
     // Only the card is visible in the feed: no work folders are left.
     EXPECT_EQ(QDir(feed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("one")});
+        QStringList {QStringLiteral("one")});
 }
 
 TEST(TervioCardFeed, RefusesBadInputWithoutWritingAnything)
@@ -66,7 +66,7 @@ TEST(TervioCardFeed, RefusesBadInputWithoutWritingAnything)
         EXPECT_EQ(RunCardFeedTool(arguments, &errors), 1);
         EXPECT_FALSE(errors.isEmpty());
         EXPECT_EQ(QDir(feed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{QStringLiteral("taken")});
+            QStringList {QStringLiteral("taken")});
         EXPECT_FALSE(QFileInfo::exists(feed + QStringLiteral("/../escaped")));
     }
     // The card that was there is unchanged.
@@ -80,5 +80,5 @@ TEST(TervioCardFeed, IfEmptyLaysTheDemoCardOnlyOnce)
     const QString feed = testsupport::MakeTempFolder(QStringLiteral("feed"));
     ASSERT_EQ(RunCardFeedTool({"--feed", feed, "--demo", "--if-empty", "--card", "demo"}), 0);
     ASSERT_EQ(RunCardFeedTool({"--feed", feed, "--demo", "--if-empty", "--card", "demo2"}), 0);
-    EXPECT_EQ(VisibleEntries(feed), QStringList{QStringLiteral("demo")});
+    EXPECT_EQ(VisibleEntries(feed), QStringList {QStringLiteral("demo")});
 }

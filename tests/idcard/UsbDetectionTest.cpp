@@ -88,18 +88,19 @@ TEST(MakeUsbInstanceId, FormsIdsThatDetectionUnderstands)
         bool isReader;
     };
     const Row rows[] = {
-        {"serial number", QStringLiteral("0400"), QStringLiteral("c35a"), QStringLiteral("A1B2"), QStringLiteral("1-1.2"),
-         QStringLiteral("USB\\VID_0400&PID_C35A\\A1B2"), true},
+        {"serial number", QStringLiteral("0400"), QStringLiteral("c35a"), QStringLiteral("A1B2"),
+            QStringLiteral("1-1.2"), QStringLiteral("USB\\VID_0400&PID_C35A\\A1B2"), true},
         {"bus path without a serial", QStringLiteral("400"), QStringLiteral("c35a"), QString(), QStringLiteral("1-1.2"),
-         QStringLiteral("USB\\VID_0400&PID_C35A\\1-1.2"), true},
+            QStringLiteral("USB\\VID_0400&PID_C35A\\1-1.2"), true},
         {"separators and spaces in a serial", QStringLiteral("046d"), QStringLiteral("c077"),
-         QStringLiteral("a\\b c\u00e9"), QStringLiteral("2-1"), QStringLiteral("USB\\VID_046D&PID_C077\\a_b_c_"), false},
-        {"a serial posing as the reader", QStringLiteral("0400"), QStringLiteral("1234"),
-         QStringLiteral("\\PID_C35A"), QStringLiteral("2-1"), QStringLiteral("USB\\VID_0400&PID_1234\\_PID_C35A"), false},
+            QStringLiteral("a\\b c\u00e9"), QStringLiteral("2-1"), QStringLiteral("USB\\VID_046D&PID_C077\\a_b_c_"),
+            false},
+        {"a serial posing as the reader", QStringLiteral("0400"), QStringLiteral("1234"), QStringLiteral("\\PID_C35A"),
+            QStringLiteral("2-1"), QStringLiteral("USB\\VID_0400&PID_1234\\_PID_C35A"), false},
         {"vendor not hexadecimal", QStringLiteral("04g0"), QStringLiteral("c35a"), QString(), QStringLiteral("1-1"),
-         QString(), false},
+            QString(), false},
         {"product too long", QStringLiteral("0400"), QStringLiteral("c35a0"), QString(), QStringLiteral("1-1"),
-         QString(), false},
+            QString(), false},
         {"vendor missing", QString(), QStringLiteral("c35a"), QString(), QStringLiteral("1-1"), QString(), false},
     };
     for (const Row &row : rows) {
@@ -109,7 +110,7 @@ TEST(MakeUsbInstanceId, FormsIdsThatDetectionUnderstands)
         EXPECT_EQ(IsCardReaderInstanceId(id), row.isReader);
     }
     EXPECT_EQ(MakeUsbInstanceId(QStringLiteral("1"), QStringLiteral("2"), QString(500, u'x'), QString()).size(),
-              QStringLiteral("USB\\VID_0001&PID_0002\\").size() + 200);
+        QStringLiteral("USB\\VID_0001&PID_0002\\").size() + 200);
 }
 
 TEST(UdevUsbDeviceSource, ListsOnlyWellFormedIds)

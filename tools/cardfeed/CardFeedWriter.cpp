@@ -13,8 +13,8 @@
 namespace {
 
 constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kPrivateFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kPrivateFolder
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 bool WritePrivateFile(const QString &path, const QByteArray &bytes)
 {
@@ -49,8 +49,8 @@ Picture CardFeedWriter::MakeStandInPhoto()
     for (int y = 0; y < kHeight; ++y) {
         uchar *row = image.scanLine(y);
         for (int x = 0; x < kWidth; ++x) {
-            const double hx = (x - 51.0) / 22.0, hy = (y - 48.0) / 27.0;      // head
-            const double sx = (x - 51.0) / 46.0, sy = (y - 130.0) / 42.0;     // shoulders
+            const double hx = (x - 51.0) / 22.0, hy = (y - 48.0) / 27.0; // head
+            const double sx = (x - 51.0) / 46.0, sy = (y - 130.0) / 42.0; // shoulders
             const bool person = hx * hx + hy * hy <= 1.0 || sx * sx + sy * sy <= 1.0;
             row[3 * x + 0] = person ? 110 : 200;
             row[3 * x + 1] = person ? 110 : 225;
@@ -70,9 +70,9 @@ bool CardFeedWriter::IsValidCardName(const QString &name)
     if (name.isEmpty() || name.size() > 100 || name.startsWith(QLatin1Char('.')))
         return false;
     for (QChar c : name) {
-        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                        (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') ||
-                        c == QLatin1Char('_') || c == QLatin1Char('.');
+        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.');
         if (!ok)
             return false;
     }
@@ -84,8 +84,8 @@ bool CardFeedWriter::HoldsCards() const
     return !QDir(m_feed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty();
 }
 
-bool CardFeedWriter::Write(const QString &cardName, const CardTextFields &fields, const Picture &photo,
-                           QString *error) const
+bool CardFeedWriter::Write(
+    const QString &cardName, const CardTextFields &fields, const Picture &photo, QString *error) const
 {
     auto fail = [error](const QString &message) {
         if (error)
@@ -114,16 +114,17 @@ bool CardFeedWriter::Write(const QString &cardName, const CardTextFields &fields
     if (!work.isValid())
         return fail(QStringLiteral("cannot write into the feed folder %1").arg(m_feed));
     const QString dir = work.path() + QLatin1Char('/');
-    if (!WritePrivateFile(dir + QStringLiteral("wz.txt"), text) ||
-        !photo24.Save(dir + QStringLiteral("zp.bmp"), kImageTypeBmp) ||
-        !QFile::setPermissions(dir + QStringLiteral("zp.bmp"), kPrivateFile) ||
-        !WritePrivateFile(dir + QStringLiteral("pic.wlt"), QByteArray()) ||
-        !WritePrivateFile(dir + QStringLiteral("wx.txt"), QByteArray()))
+    if (!WritePrivateFile(dir + QStringLiteral("wz.txt"), text)
+        || !photo24.Save(dir + QStringLiteral("zp.bmp"), kImageTypeBmp)
+        || !QFile::setPermissions(dir + QStringLiteral("zp.bmp"), kPrivateFile)
+        || !WritePrivateFile(dir + QStringLiteral("pic.wlt"), QByteArray())
+        || !WritePrivateFile(dir + QStringLiteral("wx.txt"), QByteArray()))
         return fail(QStringLiteral("cannot write the card's files"));
     QFile::setPermissions(work.path(), kPrivateFolder);
     // Never replaces a card that appeared meanwhile under the same name.
     if (::renameat2(AT_FDCWD, QFile::encodeName(work.path()).constData(), AT_FDCWD,
-                    QFile::encodeName(target).constData(), RENAME_NOREPLACE) != 0)
+            QFile::encodeName(target).constData(), RENAME_NOREPLACE)
+        != 0)
         return fail(QStringLiteral("cannot put the card in place as %1").arg(target));
     work.setAutoRemove(false);
     return true;

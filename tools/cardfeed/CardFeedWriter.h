@@ -13,7 +13,7 @@
 class CardFeedWriter
 {
 public:
-    explicit CardFeedWriter(QString feedFolder) : m_feed(std::move(feedFolder)) {}
+    explicit CardFeedWriter(QString feedFolder) : m_feed(std::move(feedFolder)) { }
 
     // The fields of an obviously made-up card, used by the demo.
     static CardTextFields DemoFields();

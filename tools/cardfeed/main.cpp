@@ -41,16 +41,16 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tervio-cardfeed"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Lays an identity card into a card reader feed folder (read by libRdCard.so). "
-        "Without --photo a plain stand-in photo is drawn."));
+    parser.setApplicationDescription(
+        QStringLiteral("Lays an identity card into a card reader feed folder (read by libRdCard.so). "
+                       "Without --photo a plain stand-in photo is drawn."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("feed"), QStringLiteral("the feed folder (default: $TERVIO_CARD_FEED)"),
-                      QStringLiteral("folder")});
+        QStringLiteral("folder")});
     parser.addOption({QStringLiteral("card"), QStringLiteral("the card's name in the feed (default: from the time)"),
-                      QStringLiteral("name")});
+        QStringLiteral("name")});
     parser.addOption({QStringLiteral("photo"), QStringLiteral("the holder's photo (BMP, PNG, JPEG or TIFF)"),
-                      QStringLiteral("file")});
+        QStringLiteral("file")});
     parser.addOption({QStringLiteral("demo"), QStringLiteral("start from the fields of a made-up demo card")});
     parser.addOption({QStringLiteral("if-empty"), QStringLiteral("do nothing when the feed already holds something")});
     for (const FieldOption &option : kFieldOptions)
@@ -68,7 +68,7 @@ int main(int argc, char **argv)
     if (parser.isSet(QStringLiteral("if-empty")) && writer.HoldsCards())
         return 0;
 
-    CardTextFields fields = parser.isSet(QStringLiteral("demo")) ? CardFeedWriter::DemoFields() : CardTextFields{};
+    CardTextFields fields = parser.isSet(QStringLiteral("demo")) ? CardFeedWriter::DemoFields() : CardTextFields {};
     for (const FieldOption &option : kFieldOptions)
         if (parser.isSet(QLatin1String(option.name)))
             fields[option.field] = parser.value(QLatin1String(option.name));

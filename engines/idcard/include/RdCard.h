@@ -47,11 +47,11 @@ extern "C" {
 #define RDCARD_OK 62171
 
 /* Failures of this library; any result other than RDCARD_OK is a failure. */
-#define RDCARD_ERR_PARAMETER 1     /* a null pointer, an unknown command or a bad prefix */
-#define RDCARD_ERR_FIXED_VALUE 2   /* the fixed values are not the library's */
-#define RDCARD_ERR_NO_READER 3     /* the feed folder does not exist */
-#define RDCARD_ERR_NO_CARD 4       /* no card lies on the reader */
-#define RDCARD_ERR_WRITE 5         /* the card could not be taken or its files written */
+#define RDCARD_ERR_PARAMETER 1 /* a null pointer, an unknown command or a bad prefix */
+#define RDCARD_ERR_FIXED_VALUE 2 /* the fixed values are not the library's */
+#define RDCARD_ERR_NO_READER 3 /* the feed folder does not exist */
+#define RDCARD_ERR_NO_CARD 4 /* no card lies on the reader */
+#define RDCARD_ERR_WRITE 5 /* the card could not be taken or its files written */
 
 #define RDCARD_CMD_OPEN 0x41
 #define RDCARD_CMD_FIND 0x43
