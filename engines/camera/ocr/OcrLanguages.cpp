@@ -1,0 +1,81 @@
+#include "OcrLanguages.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+bool IsFolder(const std::string &path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsFile(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+std::string WithSlash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+} // namespace
+
+std::optional<OcrLanguage> FindOcrLanguage(std::string_view key)
+{
+    for (const OcrLanguage &language : kOcrLanguages) {
+        if (language.key == key)
+            return language;
+    }
+    return std::nullopt;
+}
+
+std::string TessdataFolder()
+{
+    if (const char *prefix = std::getenv("TESSDATA_PREFIX"); prefix && IsFolder(prefix))
+        return WithSlash(prefix);
+    // Debian's libtesseract 5 looks in the first; the others are where other
+    // builds and older releases keep their data.
+    static constexpr const char *kSystemFolders[] = {
+        "/usr/share/tesseract-ocr/5/tessdata",
+        "/usr/share/tesseract-ocr/4.00/tessdata",
+        "/usr/local/share/tessdata",
+        "/usr/share/tessdata",
+    };
+    for (const char *folder : kSystemFolders) {
+        if (IsFolder(folder))
+            return WithSlash(folder);
+    }
+    return {};
+}
+
+std::vector<std::string> InstalledTesseractLanguages(const std::string &folder, std::string_view codes)
+{
+    std::vector<std::string> installed;
+    if (folder.empty())
+        return installed;
+    while (!codes.empty()) {
+        const size_t plus = codes.find('+');
+        const std::string code(codes.substr(0, plus));
+        codes = plus == std::string_view::npos ? std::string_view{} : codes.substr(plus + 1);
+        if (!code.empty() && IsFile(WithSlash(folder) + code + ".traineddata"))
+            installed.push_back(code);
+    }
+    return installed;
+}
+
+std::string JoinTesseractLanguages(const std::vector<std::string> &codes)
+{
+    std::string joined;
+    for (const std::string &code : codes) {
+        if (!joined.empty())
+            joined += '+';
+        joined += code;
+    }
+    return joined;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+class Picture;
+namespace tesseract {
+class TessBaseAPI;
+}
+
+// Recognises pictures with one Tesseract instance, started for a list of languages
+// and reused for every picture until another list is asked for. Recognition is
+// Tesseract's page layout analysis and text recognition with the settings of the
+// tesseract command (automatic page segmentation, the default engine mode), so the
+// text equals what the command gives for the same picture and languages.
+// Owned and used by one thread at a time (the engine's worker).
+class OcrRecognizer
+{
+public:
+    OcrRecognizer();
+    ~OcrRecognizer();
+    OcrRecognizer(const OcrRecognizer &) = delete;
+    OcrRecognizer &operator=(const OcrRecognizer &) = delete;
+
+    // Makes Tesseract ready for these languages ('+'-joined codes) from the data
+    // folder; a no-op when it already is. False when Tesseract cannot start with them.
+    bool Start(const std::string &folder, const std::string &languages);
+    const std::string &Languages() const { return m_languages; }
+
+    // The text of a picture, or nothing when cancel became true meanwhile (checked
+    // by Tesseract after each word). Call Start first. A picture too large for
+    // recognition is scaled down first (see PictureForRecognition).
+    std::optional<std::string> Recognize(const Picture &picture, const std::atomic<bool> &cancel);
+
+    // True when Tesseract starts with at least one installed language of the table.
+    static bool CanStartWithAnyLanguage();
+
+private:
+    std::unique_ptr<tesseract::TessBaseAPI> m_api;
+    std::string m_folder;
+    std::string m_languages; // what m_api runs with; empty when not started
+};

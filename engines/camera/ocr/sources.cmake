@@ -1,0 +1,24 @@
+# Text recognition half of libZadidIrur.so: the recognition queue over Tesseract and
+# the writers of the result files. Everything but the C operations lives in a static
+# library, which the tests link as well.
+pkg_check_modules(TERVIO_TESSERACT REQUIRED IMPORTED_TARGET GLOBAL tesseract)
+
+add_library(tervio_engine_ocr STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/AtomicFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CompoundFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OcrEngine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OcrLanguages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OcrRecognizer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OcrResultFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OcrResultFormats.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XlsWorkbook.cpp
+)
+set_target_properties(tervio_engine_ocr PROPERTIES
+  AUTOMOC OFF CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_include_directories(tervio_engine_ocr PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(tervio_engine_ocr
+  PUBLIC tervio_camera_api tervio_imagekit Threads::Threads
+  PRIVATE PkgConfig::TERVIO_TESSERACT)
+
+list(APPEND TERVIO_ENGINE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/OcrExports.cpp)
+list(APPEND TERVIO_ENGINE_LIBS tervio_engine_ocr)
