@@ -1,4 +1,5 @@
 #include "CTervioApp.h"
+#include "FontSubstitutes.h"
 
 #include <QApplication>
 
@@ -7,5 +8,6 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tervio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tervio"));
+    InstallFontSubstitutes();
     return CTervioApp().Run(application);
 }
