@@ -283,3 +283,29 @@ TEST(CXQMemDC, OffsetRectangleKeepsTargetCoordinates)
     EXPECT_EQ(target.pixel(12, 12), qRgb(0, 255, 0));
     EXPECT_EQ(target.pixel(2, 2), qRgb(255, 255, 255));
 }
+
+TEST(GlowText, RepeatedDrawingGivesTheSamePixelsAsTheFirstAndAsDirectStroking)
+{
+    InstallFontSubstitutes();
+    auto draw = [](int x, int y, bool direct) {
+        QImage image = Canvas(160, 40, QColor(90, 110, 127));
+        QPainter painter(&image);
+        if (direct) // any transform besides a whole-pixel shift strokes the outline directly
+            painter.scale(1.0000001, 1.0000001);
+        DrawGlowText(DrawStyle{}, painter, QStringLiteral("文字识别"), x, y, 16);
+        return image;
+    };
+    const QImage first = draw(10, 0, false);
+    const QImage again = draw(10, 0, false);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(draw(13, 5, false).copy(13, 5, 140, 35), first.copy(10, 0, 140, 35)) << "moves by whole pixels";
+    const QImage direct = draw(10, 0, true);
+    int worst = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const QRgb a = first.pixel(x, y), b = direct.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, 6) << "only rounding of the seven translucent strokes differs";
+}
