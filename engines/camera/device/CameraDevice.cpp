@@ -1,0 +1,581 @@
+#include "CameraDevice.h"
+
+#include "ImageFilters.h"
+#include "Recorder.h"
+#include "ViewTransform.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr auto kReadTimeout = std::chrono::milliseconds(100);
+constexpr auto kRetryAfterFailure = std::chrono::milliseconds(1000);
+constexpr auto kDetectorInterval = std::chrono::milliseconds(100);
+constexpr auto kOutlineInterval = std::chrono::milliseconds(200);
+constexpr auto kFirstFrameWait = std::chrono::milliseconds(3000);
+constexpr int kMaxArea = 16384;
+const cv::Scalar kSelectionColour(255, 64, 64);
+const cv::Scalar kOutlineColour(0, 220, 0);
+
+// Two documents as one picture: the left one (or the upper one, when they lie one above
+// the other) on top of the other, each centred, on white.
+cv::Mat ComposeTwoFaces(const cv::Mat &picture, std::vector<DocumentQuad> documents)
+{
+    const cv::Point2f a = documents[0].Centre(), b = documents[1].Centre();
+    const bool sideBySide = std::abs(a.x - b.x) >= std::abs(a.y - b.y);
+    if (sideBySide ? b.x < a.x : b.y < a.y)
+        std::swap(documents[0], documents[1]);
+    const cv::Mat first = DocumentFinder::Straighten(picture, documents[0]);
+    const cv::Mat second = DocumentFinder::Straighten(picture, documents[1]);
+    const int width = std::max(first.cols, second.cols);
+    cv::Mat out(first.rows + second.rows, width, picture.type(), cv::Scalar::all(255));
+    first.copyTo(out(cv::Rect((width - first.cols) / 2, 0, first.cols, first.rows)));
+    second.copyTo(out(cv::Rect((width - second.cols) / 2, first.rows, second.cols, second.rows)));
+    return out;
+}
+
+cv::Rect ToPixels(const cv::Rect2d &rect, const cv::Size &bounds)
+{
+    const int x0 = std::clamp(int(std::floor(rect.x)), 0, bounds.width);
+    const int y0 = std::clamp(int(std::floor(rect.y)), 0, bounds.height);
+    const int x1 = std::clamp(int(std::ceil(rect.x + rect.width)), 0, bounds.width);
+    const int y1 = std::clamp(int(std::ceil(rect.y + rect.height)), 0, bounds.height);
+    return cv::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+} // namespace
+
+CameraDevice::CameraDevice(std::unique_ptr<FrameSource> source, const TvWindow *window)
+    : m_source(std::move(source))
+{
+    if (window) {
+        m_window = *window;
+        m_hasWindow = true;
+    }
+}
+
+CameraDevice::~CameraDevice()
+{
+    StopRecord();
+    StopCapture();
+}
+
+// ---- capture thread -------------------------------------------------------------
+
+bool CameraDevice::StartCapture()
+{
+    if (!m_source)
+        return false;
+    if (m_thread.joinable())
+        return true;
+    {
+        std::lock_guard lock(m_stopMutex);
+        m_stop = false;
+    }
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+bool CameraDevice::StopCapture()
+{
+    if (!m_thread.joinable())
+        return false;
+    {
+        std::lock_guard lock(m_stopMutex);
+        m_stop = true;
+    }
+    m_stopWake.notify_all();
+    m_thread.join();
+    return true;
+}
+
+bool CameraDevice::WaitStop(std::chrono::milliseconds duration)
+{
+    std::unique_lock lock(m_stopMutex);
+    return m_stopWake.wait_for(lock, duration, [this] { return m_stop; });
+}
+
+void CameraDevice::Run()
+{
+    m_started = Clock::now();
+    m_canvasGeneration = UINT64_MAX;
+    m_outlineGeneration = UINT64_MAX;
+    bool streaming = false;
+    while (!WaitStop(std::chrono::milliseconds(0))) {
+        if (!streaming) {
+            streaming = m_source->Start();
+            if (!streaming) {
+                m_sourceFailed = true;
+                WaitStop(kRetryAfterFailure);
+                continue;
+            }
+        }
+        FrameSource::ReadResult read = m_source->Read(int(kReadTimeout.count()));
+        if (read.failed) {
+            // Unplugged, or the file went away: no stale picture is handed out; try
+            // again now and then.
+            m_source->Stop();
+            streaming = false;
+            m_sourceFailed = true;
+            {
+                std::lock_guard lock(m_frameMutex);
+                m_newest.reset();
+            }
+            WaitStop(kRetryAfterFailure);
+            continue;
+        }
+        if (!read.frame)
+            continue;
+        m_sourceFailed = false;
+        {
+            std::lock_guard lock(m_frameMutex);
+            m_newest = read.frame;
+        }
+        m_frameArrived.notify_all();
+        {
+            std::lock_guard lock(m_recordMutex);
+            if (m_recorder) {
+                std::lock_guard viewLock(m_viewMutex);
+                const ViewTransform view(read.frame->Size(), m_view.turns, m_view.zoom, m_view.area);
+                m_recorder->Offer(read.frame, m_view.turns, view.Region());
+            }
+        }
+        Present(read.frame);
+    }
+    if (streaming)
+        m_source->Stop();
+}
+
+CameraDevice::ViewState CameraDevice::SnapshotView()
+{
+    std::lock_guard lock(m_viewMutex);
+    ViewState copy = m_view;
+    m_view.resetDetector = false;
+    return copy;
+}
+
+void CameraDevice::ChangeView(const std::function<void(ViewState &)> &change)
+{
+    std::lock_guard lock(m_viewMutex);
+    change(m_view);
+    ++m_view.generation;
+}
+
+cv::Rect2d CameraDevice::SelectionInFrame(const ViewState &view, FrameSize frame)
+{
+    const cv::Rect2d &s = *view.selection;
+    return cv::Rect2d(s.x * frame.width, s.y * frame.height, s.width * frame.width, s.height * frame.height);
+}
+
+void CameraDevice::Present(const FramePtr &frame)
+{
+    const ViewState view = SnapshotView();
+    const auto now = Clock::now();
+    const bool contentChanged = frame->ContentId() != m_canvasContent;
+    const ViewTransform transform(frame->Size(), view.turns, view.zoom, view.area);
+    const cv::Rect displayed = transform.Displayed();
+    const bool canPresent = m_hasWindow && m_window.present && displayed.area() > 0;
+
+    cv::Mat decoded;
+    double decodedScale = 1.0;
+    auto decode = [&](double scale) {
+        if (decoded.empty() || decodedScale < scale)
+            decoded = frame->DecodeAtLeast(std::min(1.0, scale), decodedScale);
+        return !decoded.empty();
+    };
+
+    // Automatic capture follows the whole frame, whatever the view shows.
+    if (view.resetDetector)
+        m_detector.Reset();
+    if (view.autoCapture && m_hasWindow && m_window.post && now - m_lastSample >= kDetectorInterval) {
+        m_lastSample = now;
+        if (m_thumbnail.empty() || frame->ContentId() != m_thumbnailContent) {
+            if (decode(0.05)) {
+                m_thumbnail = AutoCaptureDetector::Thumbnail(decoded);
+                m_thumbnailContent = frame->ContentId();
+            }
+        }
+        if (!m_thumbnail.empty() &&
+            m_detector.Feed(m_thumbnail, std::chrono::duration<double>(now - m_started).count()))
+            m_window.post(m_window.host, TV_MSG_AUTO_CAPTURE, 0, nullptr);
+    }
+    if (!canPresent)
+        return;
+
+    const bool outlineDue = view.autoCrop && (view.generation != m_outlineGeneration ||
+                                              (contentChanged && now - m_lastOutline >= kOutlineInterval));
+    const bool redraw = contentChanged || view.generation != m_canvasGeneration || outlineDue ||
+                        m_canvas.size() != cv::Size(view.area.width, view.area.height);
+    if (redraw) {
+        const cv::Rect2d region = transform.Region();
+        const cv::Size scaledSize = transform.ScaledRegionSize();
+        if (!decode(scaledSize.width / std::max(1.0, region.width)))
+            return;
+        m_canvas.create(view.area.height, view.area.width, CV_8UC3);
+        m_canvas.setTo(cv::Scalar::all(0));
+        const cv::Rect cut = ToPixels(cv::Rect2d(region.x * decodedScale, region.y * decodedScale,
+                                                 region.width * decodedScale, region.height * decodedScale),
+                                      decoded.size());
+        if (cut.area() > 0) {
+            cv::Mat scaled;
+            const bool shrinking = scaledSize.width < cut.width;
+            cv::resize(decoded(cut), scaled, scaledSize, 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
+            scaled = imagefilters::Turn(scaled, view.turns);
+            if (scaled.size() == displayed.size())
+                scaled.copyTo(m_canvas(displayed));
+        }
+        std::optional<cv::Rect> selectionOnScreen;
+        if (view.selection)
+            selectionOnScreen = ToPixels(transform.FrameRectToArea(SelectionInFrame(view, frame->Size())),
+                                         m_canvas.size());
+        if (!view.autoCrop) {
+            m_outline.clear();
+        } else if (outlineDue) {
+            // Look for the document where a photograph would: in the selection, or in
+            // what the preview shows.
+            const cv::Rect searched = selectionOnScreen ? (*selectionOnScreen & displayed) : displayed;
+            m_outline.clear();
+            if (searched.area() > 0) {
+                const auto documents = DocumentFinder::Find(m_canvas(searched), 1);
+                if (!documents.empty())
+                    for (const cv::Point2f &corner : documents[0].corners)
+                        m_outline.emplace_back(int(std::lround(corner.x)) + searched.x,
+                                               int(std::lround(corner.y)) + searched.y);
+            }
+            m_outlineGeneration = view.generation;
+            m_lastOutline = now;
+        }
+        if (!m_outline.empty())
+            cv::polylines(m_canvas, m_outline, true, kOutlineColour, 2, cv::LINE_AA);
+        if (selectionOnScreen && selectionOnScreen->area() > 0)
+            cv::rectangle(m_canvas, *selectionOnScreen, kSelectionColour, 2);
+        if (view.dragging) {
+            const cv::Rect dragged(cv::Point(int(view.dragStart.x), int(view.dragStart.y)),
+                                   cv::Point(int(view.dragEnd.x), int(view.dragEnd.y)));
+            cv::rectangle(m_canvas, dragged, kSelectionColour, 1);
+        }
+        m_canvasContent = frame->ContentId();
+        m_canvasGeneration = view.generation;
+    }
+    m_window.present(m_window.host, m_canvas.data, m_canvas.cols, m_canvas.rows, int(m_canvas.step));
+}
+
+// ---- preview ------------------------------------------------------------------------
+
+void CameraDevice::StartPreview()
+{
+    StartCapture();
+}
+
+void CameraDevice::SetVideoPos(int, int, int width, int height)
+{
+    // Where the area lies is the program's business; the frames presented have its size.
+    ChangeView([&](ViewState &v) { v.area = {std::clamp(width, 0, kMaxArea), std::clamp(height, 0, kMaxArea)}; });
+}
+
+void CameraDevice::VideoFit()
+{
+    ChangeView([](ViewState &v) { v.zoom = 1.0; });
+}
+
+void CameraDevice::ZoomIn()
+{
+    ChangeView([](ViewState &v) { v.zoom = std::min(kMaxZoom, v.zoom * kZoomStep); });
+}
+
+void CameraDevice::ZoomOut()
+{
+    ChangeView([](ViewState &v) {
+        v.zoom = v.zoom / kZoomStep;
+        if (v.zoom < 1.0 + 1e-6)
+            v.zoom = 1.0;
+    });
+}
+
+void CameraDevice::RotateLeft()
+{
+    ChangeView([](ViewState &v) { v.turns = (v.turns + 3) % 4; });
+}
+
+void CameraDevice::RotateRight()
+{
+    ChangeView([](ViewState &v) { v.turns = (v.turns + 1) % 4; });
+}
+
+void CameraDevice::SetSelect()
+{
+    ChangeView([](ViewState &v) {
+        if (v.selection || v.selecting) {
+            v.selection.reset();
+            v.selecting = false;
+            v.dragging = false;
+        } else {
+            v.selecting = true;
+        }
+    });
+}
+
+void CameraDevice::PreviewMouse(int event, int x, int y)
+{
+    if (!m_source)
+        return;
+    const FrameSize frame = m_source->CurrentSize();
+    ChangeView([&](ViewState &v) {
+        if (!v.selecting || frame.width <= 0 || frame.height <= 0)
+            return;
+        const ViewTransform transform(frame, v.turns, v.zoom, v.area);
+        const cv::Rect shown = transform.Displayed();
+        if (shown.area() <= 0)
+            return;
+        const cv::Point2d point(std::clamp(double(x), double(shown.x), double(shown.x + shown.width)),
+                                std::clamp(double(y), double(shown.y), double(shown.y + shown.height)));
+        if (event == TV_MOUSE_PRESS) {
+            v.dragging = true;
+            v.dragStart = v.dragEnd = point;
+        } else if (event == TV_MOUSE_MOVE && v.dragging) {
+            v.dragEnd = point;
+        } else if (event == TV_MOUSE_RELEASE && v.dragging) {
+            v.dragEnd = point;
+            v.dragging = false;
+            const cv::Rect2d dragged(cv::Point2d(std::min(v.dragStart.x, point.x), std::min(v.dragStart.y, point.y)),
+                                     cv::Point2d(std::max(v.dragStart.x, point.x), std::max(v.dragStart.y, point.y)));
+            // A click without a drag selects nothing; the selection mode stays on.
+            if (dragged.width >= 4 && dragged.height >= 4) {
+                const cv::Rect2d inFrame = transform.AreaRectToFrame(dragged);
+                v.selection = cv::Rect2d(inFrame.x / frame.width, inFrame.y / frame.height,
+                                         inFrame.width / frame.width, inFrame.height / frame.height);
+                v.selecting = false;
+            }
+        }
+    });
+}
+
+void CameraDevice::EnableAutoCrop(bool on)
+{
+    ChangeView([&](ViewState &v) { v.autoCrop = on; });
+}
+
+void CameraDevice::EnableAutoCapture(bool on)
+{
+    ChangeView([&](ViewState &v) {
+        // Whatever lies under the camera when it is switched on counts as taken.
+        if (on && !v.autoCapture)
+            v.resetDetector = true;
+        v.autoCapture = on;
+    });
+}
+
+bool CameraDevice::IsQuarterTurned() const
+{
+    std::lock_guard lock(m_viewMutex);
+    return m_view.turns % 2 != 0;
+}
+
+double CameraDevice::Zoom() const
+{
+    std::lock_guard lock(m_viewMutex);
+    return m_view.zoom;
+}
+
+std::optional<cv::Rect2d> CameraDevice::Selection() const
+{
+    if (!m_source)
+        return std::nullopt;
+    std::lock_guard lock(m_viewMutex);
+    if (!m_view.selection)
+        return std::nullopt;
+    return SelectionInFrame(m_view, m_source->CurrentSize());
+}
+
+// ---- photographs --------------------------------------------------------------------
+
+FramePtr CameraDevice::LatestFrame()
+{
+    if (m_thread.joinable()) {
+        if (m_sourceFailed)
+            return nullptr;
+        std::unique_lock lock(m_frameMutex);
+        m_frameArrived.wait_for(lock, kFirstFrameWait, [this] { return m_newest != nullptr; });
+        return m_newest;
+    }
+    // No preview running: read a frame here.
+    if (!m_source->Start())
+        return nullptr;
+    FramePtr frame;
+    const auto deadline = Clock::now() + kFirstFrameWait;
+    while (!frame && Clock::now() < deadline) {
+        FrameSource::ReadResult read = m_source->Read(int(kReadTimeout.count()));
+        if (read.failed)
+            break;
+        frame = read.frame;
+    }
+    m_source->Stop();
+    return frame;
+}
+
+const TvImage *CameraDevice::Photograph(int colourMode, int dpi, int quality, bool removeBackground, bool twoFaces)
+{
+    if (!m_source)
+        return nullptr;
+    const FramePtr frame = LatestFrame();
+    if (!frame)
+        return nullptr;
+    const cv::Mat full = frame->Decode();
+    if (full.empty())
+        return nullptr;
+    ViewState view;
+    {
+        std::lock_guard lock(m_viewMutex);
+        view = m_view;
+    }
+    // What the preview shows: the selection, or else the zoomed part of the frame.
+    const cv::Rect2d region = view.selection
+                                  ? SelectionInFrame(view, frame->Size())
+                                  : ViewTransform(frame->Size(), view.turns, view.zoom, view.area).Region();
+    cv::Rect cut = ToPixels(region, full.size());
+    if (cut.area() <= 0)
+        cut = cv::Rect(0, 0, full.cols, full.rows);
+    const cv::Mat picture = imagefilters::Turn(full(cut), view.turns);
+
+    cv::Mat result;
+    if (twoFaces) {
+        auto documents = DocumentFinder::Find(picture, 2);
+        if (documents.size() == 2)
+            result = ComposeTwoFaces(picture, documents);
+    }
+    if (result.empty() && view.autoCrop) {
+        const auto documents = DocumentFinder::Find(picture, 1);
+        if (!documents.empty())
+            result = DocumentFinder::Straighten(picture, documents[0]);
+    }
+    if (result.empty())
+        result = picture;
+    if (removeBackground)
+        result = imagefilters::RemoveBackground(result);
+    result = imagefilters::ApplyColourMode(result, colourMode);
+    m_photo = result.isContinuous() && result.data != full.data ? result : result.clone();
+    if (!m_photo.isContinuous())
+        m_photo = m_photo.clone();
+
+    m_photoView.width = m_photo.cols;
+    m_photoView.height = m_photo.rows;
+    m_photoView.stride = int(m_photo.step);
+    m_photoView.channels = m_photo.channels();
+    m_photoView.dpi_x = m_photoView.dpi_y = (dpi > 0 && dpi <= 10000) ? dpi : 200;
+    m_photoView.quality = quality <= 0 ? 75 : std::min(quality, 100);
+    m_photoView.pixels = m_photo.data;
+    return &m_photoView;
+}
+
+// ---- recording ----------------------------------------------------------------------
+
+bool CameraDevice::StartRecord(const std::string &path, int sizeIndex)
+{
+    if (!m_source || path.empty() || (sizeIndex != 0 && sizeIndex != 1))
+        return false;
+    {
+        std::lock_guard lock(m_recordMutex);
+        if (m_recorder && !m_recorder->Failed())
+            return false; // one recording at a time; the running one goes on
+    }
+    StopRecord();
+    const FrameSize size = sizeIndex == 0 ? FrameSize{640, 480} : FrameSize{1600, 1200};
+    auto recorder = Recorder::Start(path, size, m_source->FrameRate());
+    if (!recorder)
+        return false;
+    {
+        std::lock_guard lock(m_recordMutex);
+        m_recorder = std::move(recorder);
+    }
+    // A recording needs frames even when nobody asked for the preview.
+    StartCapture();
+    return true;
+}
+
+void CameraDevice::StopRecord()
+{
+    std::unique_ptr<Recorder> recorder;
+    {
+        std::lock_guard lock(m_recordMutex);
+        recorder = std::move(m_recorder);
+    }
+    // Finished outside the lock, so the capture thread never waits for the file.
+    if (recorder)
+        recorder->Stop();
+}
+
+bool CameraDevice::IsRecording() const
+{
+    std::lock_guard lock(m_recordMutex);
+    return m_recorder && !m_recorder->Failed();
+}
+
+// ---- sizes, formats, properties -----------------------------------------------------
+
+int CameraDevice::ResolutionCount() const
+{
+    return m_source ? int(m_source->Sizes().size()) : 0;
+}
+
+FrameSize CameraDevice::ResolutionAt(int index) const
+{
+    if (!m_source)
+        return {};
+    const auto sizes = m_source->Sizes();
+    return index >= 0 && index < int(sizes.size()) ? sizes[size_t(index)] : FrameSize{};
+}
+
+FrameSize CameraDevice::CurrentResolution() const
+{
+    return m_source ? m_source->CurrentSize() : FrameSize{};
+}
+
+void CameraDevice::SetResolution(FrameSize size)
+{
+    if (!m_source || size == m_source->CurrentSize())
+        return;
+    const auto sizes = m_source->Sizes();
+    if (std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+        return;
+    const bool wasRunning = StopCapture();
+    m_source->SetSize(size);
+    {
+        std::lock_guard lock(m_frameMutex);
+        m_newest.reset();
+    }
+    if (wasRunning)
+        StartCapture();
+}
+
+bool CameraDevice::IsMjpegSupported() const
+{
+    return m_source && m_source->IsMjpegSupported();
+}
+
+void CameraDevice::SetMjpeg(bool on)
+{
+    if (!m_source || !m_source->IsMjpegSupported())
+        return;
+    const bool wasRunning = StopCapture();
+    m_source->SetMjpeg(on);
+    {
+        std::lock_guard lock(m_frameMutex);
+        m_newest.reset();
+    }
+    if (wasRunning)
+        StartCapture();
+}
+
+int CameraDevice::GetProperty(int property, int query)
+{
+    return m_source ? m_source->GetProperty(property, query) : 0;
+}
+
+void CameraDevice::SetProperty(int property, int value, bool automatic)
+{
+    if (m_source)
+        m_source->SetProperty(property, value, automatic);
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "AutoCaptureDetector.h"
+#include "DocumentFinder.h"
+#include "FrameSource.h"
+#include "ZadidIrur.h"
+
+#include <opencv2/core.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+class Recorder;
+
+// One open camera: the handle the program holds. Owns its frame source, the capture
+// thread that reads it and presents every frame through the host's callback, the view
+// (digital zoom, quarter turns, the rectangle selection, the preview area), automatic
+// crop and capture, photographs, and a recording.
+//
+// Every public operation is called from the program's UI thread. The capture thread
+// is started by StartPreview (or a recording) and stopped and joined by the device,
+// around a change of size or format and when the device is destroyed. The host's
+// present callback is called on the capture thread, post on either thread.
+//
+// A device without a source (a camera index with no camera) does nothing and gives no
+// picture.
+class CameraDevice
+{
+public:
+    CameraDevice(std::unique_ptr<FrameSource> source, const TvWindow *window);
+    ~CameraDevice();
+    CameraDevice(const CameraDevice &) = delete;
+    CameraDevice &operator=(const CameraDevice &) = delete;
+
+    bool HasSource() const { return m_source != nullptr; }
+
+    // Preview
+    void StartPreview();
+    void SetVideoPos(int x, int y, int width, int height);
+    void VideoFit();
+    void ZoomIn();
+    void ZoomOut();
+    void RotateLeft();
+    void RotateRight();
+    void SetSelect();
+    void PreviewMouse(int event, int x, int y);
+    void EnableAutoCrop(bool on);
+    void EnableAutoCapture(bool on);
+    bool IsQuarterTurned() const;
+    double Zoom() const;
+    // The selection in frame pixels, if one is set.
+    std::optional<cv::Rect2d> Selection() const;
+
+    // Photographs: the picture stays valid until the next photograph on this device.
+    const TvImage *Photograph(int colourMode, int dpi, int quality, bool removeBackground, bool twoFaces);
+
+    // Recording: size index 0 is 640 x 480, 1 is 1600 x 1200.
+    bool StartRecord(const std::string &path, int sizeIndex);
+    void StopRecord();
+    bool IsRecording() const;
+
+    // Sizes and formats
+    int ResolutionCount() const;
+    FrameSize ResolutionAt(int index) const;
+    FrameSize CurrentResolution() const;
+    void SetResolution(FrameSize size);
+    bool IsMjpegSupported() const;
+    void SetMjpeg(bool on);
+
+    int GetProperty(int property, int query);
+    void SetProperty(int property, int value, bool automatic);
+
+    static constexpr double kZoomStep = 1.25;
+    static constexpr double kMaxZoom = 8.0;
+    // Used until the program gives the preview area.
+    static constexpr FrameSize kDefaultArea{640, 480};
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // What the UI thread sets and the capture thread follows; copied per frame.
+    struct ViewState {
+        int turns = 0; // quarter turns clockwise
+        double zoom = 1.0;
+        FrameSize area = kDefaultArea;
+        std::optional<cv::Rect2d> selection; // normalised to the frame (0..1)
+        bool selecting = false;
+        bool dragging = false;
+        cv::Point2d dragStart;
+        cv::Point2d dragEnd;
+        bool autoCrop = false;
+        bool autoCapture = false;
+        bool resetDetector = false;
+        uint64_t generation = 0; // changes whenever the preview must be drawn again
+    };
+
+    bool StartCapture();
+    // Stops and joins the capture thread; true when it was running.
+    bool StopCapture();
+    void Run();
+    bool WaitStop(std::chrono::milliseconds duration);
+    void Present(const FramePtr &frame);
+    FramePtr LatestFrame();
+    ViewState SnapshotView();
+    void ChangeView(const std::function<void(ViewState &)> &change);
+    static cv::Rect2d SelectionInFrame(const ViewState &view, FrameSize frame);
+
+    std::unique_ptr<FrameSource> m_source;
+    TvWindow m_window{};
+    bool m_hasWindow = false;
+
+    // Capture thread
+    std::thread m_thread;
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopWake;
+    bool m_stop = false;
+
+    mutable std::mutex m_viewMutex;
+    ViewState m_view;
+
+    std::mutex m_frameMutex;
+    std::condition_variable m_frameArrived;
+    FramePtr m_newest;
+    std::atomic<bool> m_sourceFailed{false};
+
+    mutable std::mutex m_recordMutex;
+    std::unique_ptr<Recorder> m_recorder;
+
+    // Capture thread only: the preview being drawn and the automatic features.
+    cv::Mat m_canvas;
+    uint64_t m_canvasContent = 0;
+    uint64_t m_canvasGeneration = UINT64_MAX;
+    std::vector<cv::Point> m_outline; // the document the automatic crop would cut
+    uint64_t m_outlineGeneration = UINT64_MAX;
+    Clock::time_point m_lastOutline;
+    AutoCaptureDetector m_detector;
+    cv::Mat m_thumbnail;
+    uint64_t m_thumbnailContent = 0;
+    Clock::time_point m_lastSample;
+    Clock::time_point m_started;
+
+    // UI thread only: the last photograph.
+    cv::Mat m_photo;
+    TvImage m_photoView{};
+};
