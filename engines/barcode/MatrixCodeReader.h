@@ -1,0 +1,18 @@
+#pragma once
+
+#include "FoundCode.h"
+#include "GreyView.h"
+
+#include <vector>
+
+// Reads the two-dimensional symbologies (QR Code, Micro QR, Data Matrix, PDF417,
+// Aztec, MaxiCode) with ZXing-cpp. Linear symbologies are left to LinearCodeReader:
+// ZXing-cpp 1.4.0 as built by Debian keeps its assertions and aborts the process
+// while it merges linear results found on several scan lines (Result::operator==),
+// and a barcode library must never take its host down. Its matrix readers never take
+// that path. Stateless; safe to call from several threads at once.
+class MatrixCodeReader
+{
+public:
+    static std::vector<FoundCode> Read(const GreyView &view);
+};

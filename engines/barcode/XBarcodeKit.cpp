@@ -1,0 +1,102 @@
+// The exported operations of libXBarcodeKit.so. One decode runs the matrix reader
+// (ZXing-cpp) and the linear reader (zbar) side by side on the same pixels and keeps
+// their codes, in reading order, until the next decode.
+
+#include "XBarcodeKit.h"
+
+#include "FoundCode.h"
+#include "GreyView.h"
+#include "LinearCodeReader.h"
+#include "MatrixCodeReader.h"
+
+#include <algorithm>
+#include <climits>
+#include <future>
+#include <mutex>
+#include <vector>
+
+#define XBARCODEKIT_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// Pictures larger than this in either direction are refused rather than risking the
+// size arithmetic of the readers.
+constexpr int kMaxSide = 1 << 15;
+
+std::mutex g_mutex;
+std::vector<FoundCode> g_codes;
+
+const FoundCode *CodeAt(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= g_codes.size())
+        return nullptr;
+    return &g_codes[static_cast<size_t>(index)];
+}
+
+std::vector<FoundCode> ReadAll(const GreyView &view)
+{
+    // The two readers share nothing, so the matrix reader runs on a second thread;
+    // the future joins it before this function returns.
+    auto matrix = std::async(std::launch::async, [view] { return MatrixCodeReader::Read(view); });
+    std::vector<FoundCode> codes;
+    try {
+        codes = LinearCodeReader::Read(view);
+    } catch (...) {
+        codes.clear();
+    }
+    try {
+        std::vector<FoundCode> more = matrix.get();
+        codes.insert(codes.end(), more.begin(), more.end());
+    } catch (...) {
+    }
+    // Reading order: top to bottom, then left to right.
+    std::stable_sort(codes.begin(), codes.end(), [](const FoundCode &a, const FoundCode &b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    return codes;
+}
+
+} // namespace
+
+XBARCODEKIT_EXPORT int LaLibBarcode_Decode(const uint8_t *pixels, int width, int height)
+{
+    std::lock_guard lock(g_mutex);
+    g_codes.clear();
+    if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return 0;
+    const GreyView view{pixels, width, height, (width + 3) & ~3};
+    try {
+        g_codes = ReadAll(view);
+    } catch (...) {
+        g_codes.clear();
+    }
+    return static_cast<int>(std::min<size_t>(g_codes.size(), INT_MAX));
+}
+
+XBARCODEKIT_EXPORT const char *LaLibGetBarCodeString(int index)
+{
+    std::lock_guard lock(g_mutex);
+    const FoundCode *code = CodeAt(index);
+    return code ? code->text.c_str() : nullptr;
+}
+
+XBARCODEKIT_EXPORT const char *LaLibGetBarCodeTypeString(int index)
+{
+    std::lock_guard lock(g_mutex);
+    const FoundCode *code = CodeAt(index);
+    return code ? code->type.c_str() : nullptr;
+}
+
+XBARCODEKIT_EXPORT int GetBarCodeTypeXpos(int index)
+{
+    std::lock_guard lock(g_mutex);
+    const FoundCode *code = CodeAt(index);
+    return code ? code->x : 0;
+}
+
+XBARCODEKIT_EXPORT int GetBarCodeTypeYpos(int index)
+{
+    std::lock_guard lock(g_mutex);
+    const FoundCode *code = CodeAt(index);
+    return code ? code->y : 0;
+}

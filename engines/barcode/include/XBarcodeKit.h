@@ -1,0 +1,35 @@
+#pragma once
+
+/* libXBarcodeKit.so: reads the barcodes in an 8-bit grey picture.
+ *
+ * The library keeps the codes of the last decode in its own state, addressed by
+ * index; the texts it returns (UTF-8, NUL-terminated) stay valid until the next call
+ * of LaLibBarcode_Decode. Calls may come from any thread, but a decode and the getter
+ * calls that read its codes belong together: callers serialise them as one unit.
+ */
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Decodes the picture: one byte per pixel, top row first, each row padded to a
+ * multiple of 4 bytes. Returns the number of codes found (0 when none or on bad
+ * arguments). */
+int LaLibBarcode_Decode(const uint8_t *pixels, int width, int height);
+
+/* Content and type name of code index (0 .. count - 1) of the last decode; NULL for
+ * an index out of range. Type names are ZXing-cpp's format names ("QRCode",
+ * "Code128", "EAN-13", ...). */
+const char *LaLibGetBarCodeString(int index);
+const char *LaLibGetBarCodeTypeString(int index);
+
+/* Top-left corner of the code's bounding box in the picture, in pixels; 0 for an
+ * index out of range. */
+int GetBarCodeTypeXpos(int index);
+int GetBarCodeTypeYpos(int index);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "BarcodeResult.h"
+#include "MessageTarget.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <thread>
+
+class BarcodeLibrary;
+
+// Runs the decoding requests of one barcode view: each StartDecode starts a worker
+// thread running DecodeFile, and a newer request (or ClearResults) supersedes the one
+// before: the earlier worker stops at its next pass boundary and never reports.
+//
+// When a request finishes, its worker posts msg::kBarcodeFinished to the target with
+// wparam = the request number, text = the picture path and data = its
+// BarcodeResultSet. The receiver shows the set only when IsCurrent(wparam).
+//
+// Owned and called on the UI thread. The destructor supersedes every request and
+// joins every worker (at most one pass of waiting); the library must outlive it.
+class BarcodeDecoder
+{
+public:
+    explicit BarcodeDecoder(const BarcodeLibrary &library, MessageHandle target = {});
+    ~BarcodeDecoder();
+    BarcodeDecoder(const BarcodeDecoder &) = delete;
+    BarcodeDecoder &operator=(const BarcodeDecoder &) = delete;
+
+    void SetTarget(const MessageHandle &target) { m_target = target; }
+
+    // Remembers the path as the latest request and starts its worker; returns the
+    // request number.
+    uint64_t StartDecode(const QString &path);
+    // Supersedes the running request, so the codes of an earlier picture never appear
+    // once something else has been selected.
+    void ClearResults();
+
+    bool IsCurrent(uint64_t request) const;
+    const QString &LatestPath() const { return m_latestPath; }
+    // Number of worker threads not yet joined (finished ones are joined lazily).
+    int WorkerCount() const { return int(m_workers.size()); }
+
+    // The result set a completion message carries.
+    static BarcodeResultSet ResultsOf(const Message &completion);
+
+private:
+    struct Worker
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    void JoinFinished();
+
+    const BarcodeLibrary &m_library;
+    MessageHandle m_target;
+    // The number of the latest request; workers compare theirs with it at each pass.
+    std::shared_ptr<std::atomic<uint64_t>> m_latest = std::make_shared<std::atomic<uint64_t>>(0);
+    uint64_t m_nextRequest = 0;
+    QString m_latestPath;
+    std::list<Worker> m_workers;
+};

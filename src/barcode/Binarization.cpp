@@ -1,0 +1,77 @@
+#include "Binarization.h"
+
+#include "Picture.h"
+
+#include <array>
+
+int OtsuThreshold(const uint8_t *pixels, int width, int height, int pitch)
+{
+    constexpr int kNoInterior = 160;
+    if (!pixels || width < 3 || height < 3)
+        return kNoInterior;
+
+    std::array<uint64_t, 256> histogram{};
+    for (int y = 1; y < height - 1; ++y) {
+        const uint8_t *row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+        for (int x = 1; x < width - 1; ++x)
+            ++histogram[row[x]];
+    }
+    const uint64_t total = uint64_t(width - 2) * uint64_t(height - 2);
+    uint64_t sum = 0;
+    for (int i = 0; i < 256; ++i)
+        sum += uint64_t(i) * histogram[i];
+
+    int best = 1;
+    double bestScore = -1.0;
+    uint64_t below = 0, belowSum = 0;
+    for (int t = 0; t < 255; ++t) {
+        below += histogram[t];
+        belowSum += uint64_t(t) * histogram[t];
+        if (below == 0)
+            continue;
+        if (below == total)
+            break;
+        const double above = double(total - below);
+        const double difference = double(belowSum) / double(below) - double(sum - belowSum) / above;
+        const double score = difference * difference * double(below) * above;
+        if (score > bestScore) {
+            bestScore = score;
+            best = t;
+        }
+    }
+    return best;
+}
+
+int OtsuThreshold(const Picture &grey)
+{
+    if (!grey.IsValid() || grey.Bpp() != 8)
+        return OtsuThreshold(nullptr, 0, 0, 0);
+    return OtsuThreshold(grey.ScanLine(0), grey.Width(), grey.Height(), int(grey.Stride()));
+}
+
+int PassThreshold(int pass, int otsu)
+{
+    static constexpr int kOffsets[kBarcodePassCount] = {0, 0, -10, 10, -20, 20, -30, 30};
+    if (pass < 0 || pass >= kBarcodePassCount)
+        pass = 0;
+    return (otsu >> 1) + kOffsets[pass];
+}
+
+void Binarize(uint8_t *pixels, int width, int height, int pitch, int t)
+{
+    if (!pixels)
+        return;
+    for (int y = 0; y < height; ++y) {
+        uint8_t *row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < width; ++x)
+            row[x] = int(row[x]) > t ? 255 : 0;
+    }
+}
+
+bool Binarize(Picture &grey, int t)
+{
+    if (!grey.IsValid() || grey.View().format() != QImage::Format_Grayscale8)
+        return false;
+    Binarize(grey.ScanLine(0), grey.Width(), grey.Height(), int(grey.Stride()), t);
+    return true;
+}

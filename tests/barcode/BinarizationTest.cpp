@@ -1,0 +1,109 @@
+#include "Binarization.h"
+#include "Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+Picture GreyPicture(int width, int height, const std::vector<uint8_t> &values)
+{
+    Picture picture(width, height, 8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.ScanLine(y)[x] = values[size_t(y * width + x)];
+    return picture;
+}
+
+TEST(OtsuThreshold, Cases)
+{
+    struct Row
+    {
+        const char *name;
+        int width, height;
+        std::vector<uint8_t> values;
+        int expected;
+    };
+    // The interior of the 4 x 4 two-level picture is the 2 x 2 block in the middle.
+    const std::vector<Row> rows = {
+        {"uniform grey gives 1", 5, 5, std::vector<uint8_t>(25, 128), 1},
+        {"2 pixels high gives 160", 6, 2, std::vector<uint8_t>(12, 7), 160},
+        {"2 pixels wide gives 160", 2, 6, std::vector<uint8_t>(12, 7), 160},
+        {"1 x 1 gives 160", 1, 1, {200}, 160},
+        {"two levels split at the lower one", 4, 4, {255, 255, 255, 255, 255, 40, 200, 255, 255, 40, 200, 255, 255, 255, 255, 255}, 40},
+        {"the border is left out", 3, 3, {0, 0, 0, 0, 90, 0, 0, 0, 0}, 1},
+        {"black and white", 4, 4, {9, 9, 9, 9, 9, 0, 255, 9, 9, 255, 0, 9, 9, 9, 9, 9}, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Picture picture = GreyPicture(row.width, row.height, row.values);
+        EXPECT_EQ(OtsuThreshold(picture), row.expected);
+    }
+    EXPECT_EQ(OtsuThreshold(Picture()), 160);
+}
+
+TEST(OtsuThreshold, TiesKeepTheSmallerThreshold)
+{
+    // Three equally filled levels: splitting below the middle one or above it scores
+    // the same, and the smaller split wins.
+    std::vector<uint8_t> values(5 * 5, 0);
+    const uint8_t interior[9] = {10, 10, 10, 100, 100, 100, 190, 190, 190};
+    int k = 0;
+    for (int y = 1; y < 4; ++y)
+        for (int x = 1; x < 4; ++x)
+            values[size_t(y * 5 + x)] = interior[k++];
+    EXPECT_EQ(OtsuThreshold(GreyPicture(5, 5, values)), 10);
+}
+
+TEST(PassThreshold, FollowsTheHalfOfOtsu)
+{
+    struct Row
+    {
+        int otsu;
+        std::vector<int> expected;   // passes 1 .. 7
+    };
+    const std::vector<Row> rows = {
+        {1, {0, -10, 10, -20, 20, -30, 30}},
+        {160, {80, 70, 90, 60, 100, 50, 110}},
+        {127, {63, 53, 73, 43, 83, 33, 93}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.otsu);
+        for (int pass = 1; pass < kBarcodePassCount; ++pass)
+            EXPECT_EQ(PassThreshold(pass, row.otsu), row.expected[size_t(pass - 1)]) << "pass " << pass;
+    }
+}
+
+TEST(Binarize, ThresholdIsSignedAndStrict)
+{
+    struct Row
+    {
+        int threshold;
+        std::vector<uint8_t> expected;
+    };
+    const std::vector<uint8_t> source = {0, 1, 99, 100, 101, 255};
+    const std::vector<Row> rows = {
+        {100, {0, 0, 0, 0, 255, 255}},
+        {0, {0, 255, 255, 255, 255, 255}},
+        {-10, {255, 255, 255, 255, 255, 255}},
+        {255, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.threshold);
+        Picture picture = GreyPicture(6, 1, source);
+        ASSERT_TRUE(Binarize(picture, row.threshold));
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(picture.ScanLine(0)[x], row.expected[size_t(x)]) << "pixel " << x;
+    }
+}
+
+TEST(Binarize, LeavesColourPicturesAlone)
+{
+    Picture colour(2, 2, 24);
+    EXPECT_FALSE(Binarize(colour, 10));
+    Picture none;
+    EXPECT_FALSE(Binarize(none, 10));
+}
+
+} // namespace

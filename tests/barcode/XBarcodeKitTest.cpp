@@ -1,0 +1,176 @@
+// libXBarcodeKit.so itself, loaded from the program's folder as the program loads it,
+// on pictures made with ZXing-cpp's writer.
+
+#include "BarcodeLibrary.h"
+#include "BarcodePage.h"
+#include "DecodeFile.h"
+#include "Picture.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+class XBarcodeKitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_library.Bind()) << "libXBarcodeKit.so beside the tests";
+        m_folder = testsupport::MakeTempFolder(QStringLiteral("kit"));
+    }
+
+    QString Save(const QImage &page, const QString &name, int type)
+    {
+        Picture picture(page.convertToFormat(QImage::Format_RGB888));
+        const QString path = m_folder + QLatin1Char('/') + name;
+        EXPECT_TRUE(picture.Save(path, type));
+        return path;
+    }
+
+    BarcodeLibrary m_library;
+    QString m_folder;
+};
+
+TEST_F(XBarcodeKitTest, ReadsEachSymbologyOnARotatedPage)
+{
+    struct Row
+    {
+        const char *format;
+        const char *text;
+        int scale;
+        double degrees;
+        int fileType;
+    };
+    const std::vector<Row> rows = {
+        {"QRCode", "条码识别 Tervio 二维码测试", 6, 3.0, kImageTypeJpeg},
+        {"Code128", "TERVIO-0042-x", 3, -2.0, kImageTypePng},
+        {"EAN-13", "5901234123457", 3, 2.5, kImageTypeJpeg},
+        {"DataMatrix", "Tervio DataMatrix 42", 8, -3.0, kImageTypePng},
+        {"PDF417", "Tervio PDF417 sample text", 3, 1.5, kImageTypeBmp},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.format);
+        const QImage code = barcodepage::RenderCode(row.format, row.text, row.scale);
+        ASSERT_FALSE(code.isNull());
+        QImage page = barcodepage::WhitePage(1200, 900);
+        barcodepage::Place(page, code, 560, 420, row.degrees);
+        const QString path = Save(page, QString::fromLatin1(row.format) + QStringLiteral(".picture"), row.fileType);
+
+        const BarcodeResultSet results = DecodeFile(path, m_library);
+        ASSERT_EQ(results.size(), 1);
+        EXPECT_EQ(results[0].type, QString::fromLatin1(row.format));
+        EXPECT_EQ(results[0].content, QString::fromUtf8(row.text));
+        // The position lies on the code, not just anywhere on the page.
+        EXPECT_GT(results[0].x, 560 - code.width() / 2 - 40);
+        EXPECT_LT(results[0].x, 560);
+        EXPECT_GT(results[0].y, 420 - code.height() / 2 - 60);
+        EXPECT_LT(results[0].y, 420);
+    }
+}
+
+TEST_F(XBarcodeKitTest, ReadsSeveralCodesOfOnePage)
+{
+    QImage page = barcodepage::WhitePage(1240, 1754);
+    barcodepage::Place(page, barcodepage::RenderCode("QRCode", "https://example.org/页", 6), 300, 300, 2);
+    barcodepage::Place(page, barcodepage::RenderCode("Code128", "LINE-ONE", 3), 700, 800, -1);
+    barcodepage::Place(page, barcodepage::RenderCode("EAN-8", "96385074", 3), 700, 1100, 1);
+    const BarcodeResultSet results = DecodeFile(Save(page, QStringLiteral("page.png"), kImageTypePng), m_library);
+
+    std::multiset<std::pair<QString, QString>> found;
+    for (const BarcodeResult &result : results)
+        found.insert({result.type, result.content});
+    const std::multiset<std::pair<QString, QString>> expected = {
+        {QStringLiteral("QRCode"), QStringLiteral("https://example.org/页")},
+        {QStringLiteral("Code128"), QStringLiteral("LINE-ONE")},
+        {QStringLiteral("EAN-8"), QStringLiteral("96385074")},
+    };
+    EXPECT_EQ(found, expected);
+}
+
+// Debian's ZXing-cpp 1.4.0 aborts the process on many pictures like these when it is
+// asked for linear codes; the library must read them and live.
+TEST_F(XBarcodeKitTest, ManyPagesOfSeveralLinearCodesNeverAbort)
+{
+    struct Symbology
+    {
+        const char *format;
+        const char *texts[3];
+    };
+    const Symbology symbologies[] = {
+        {"Code128", {"TERVIO-128-1", "TERVIO-128-2", "A"}},
+        {"EAN-13", {"5901234123457", "4006381333931", "9780201379624"}},
+        {"EAN-8", {"96385074", "55123457", "40170725"}},
+        {"Code39", {"CODE39-A", "CODE39-B", "TV42"}},
+        {"Code93", {"C93-ONE", "C93-TWO", "X"}},
+        {"ITF", {"1234567890", "00012345", "998877"}},
+        {"Codabar", {"123456", "78-90", "31117013206375"}},
+        {"UPC-A", {"036000291452", "012345678905", "042100005264"}},
+    };
+    constexpr int kPages = 36;
+    int expectedCount = 0, foundCount = 0;
+    std::mt19937 random(7);
+    for (int pageIndex = 0; pageIndex < kPages; ++pageIndex) {
+        SCOPED_TRACE(pageIndex);
+        QImage page = barcodepage::WhitePage(1240, 1754);
+        std::multiset<std::pair<QString, QString>> placed;
+        int y = 120;
+        // Every third page repeats a code: equal codes are where the merging goes wrong.
+        const int count = 3 + int(random() % 4);
+        for (int i = 0; i < count && y < 1600; ++i) {
+            const Symbology &symbology = symbologies[random() % std::size(symbologies)];
+            const char *text = symbology.texts[(pageIndex % 3 == 0 && i > 0) ? 0 : random() % 3];
+            const QImage code = barcodepage::RenderCode(symbology.format, text, 2 + int(random() % 2), 30);
+            ASSERT_FALSE(code.isNull()) << symbology.format << " " << text;
+            const double degrees = double(int(random() % 9) - 4);
+            barcodepage::Place(page, code, 620 + int(random() % 101) - 50, y + code.height() / 2, degrees);
+            y += code.height() + int(code.width() * 0.08) + 60;
+            placed.insert({QString::fromLatin1(symbology.format), QString::fromLatin1(text)});
+        }
+        QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+        const int count0 = m_library.LaLibBarcode_Decode(grey.constBits(), grey.width(), grey.height());
+        std::multiset<std::pair<QString, QString>> found;
+        for (int j = 0; j < count0; ++j)
+            found.insert({QString::fromUtf8(m_library.LaLibGetBarCodeTypeString(j)),
+                          QString::fromUtf8(m_library.LaLibGetBarCodeString(j))});
+        for (const auto &code : found)
+            EXPECT_TRUE(placed.count(code) > 0) << "misread " << code.first.toStdString() << " " << code.second.toStdString();
+        // zbar reports equal codes of one picture once, so count distinct codes.
+        const std::set<std::pair<QString, QString>> distinct(placed.begin(), placed.end());
+        expectedCount += int(distinct.size());
+        for (const auto &code : distinct)
+            foundCount += found.count(code) > 0 ? 1 : 0;
+    }
+    EXPECT_GE(foundCount, expectedCount * 9 / 10) << foundCount << " of " << expectedCount;
+}
+
+TEST_F(XBarcodeKitTest, BadArgumentsFindNothing)
+{
+    const uint8_t pixels[16] = {};
+    struct Row
+    {
+        const char *name;
+        const uint8_t *pixels;
+        int width, height;
+    };
+    const std::vector<Row> rows = {
+        {"null pixels", nullptr, 4, 4},
+        {"zero width", pixels, 0, 4},
+        {"negative height", pixels, 4, -1},
+        {"absurd size", pixels, 1 << 30, 1 << 30},
+        {"blank 4 x 4", pixels, 4, 4},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(m_library.LaLibBarcode_Decode(row.pixels, row.width, row.height), 0);
+        EXPECT_EQ(m_library.LaLibGetBarCodeString(0), nullptr);
+        EXPECT_EQ(m_library.LaLibGetBarCodeTypeString(-1), nullptr);
+        EXPECT_EQ(m_library.GetBarCodeTypeXpos(0), 0);
+    }
+}
+
+} // namespace
