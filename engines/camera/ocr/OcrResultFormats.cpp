@@ -110,22 +110,23 @@ std::string OcrResultHtml(std::string_view text, std::string_view title)
     std::string html = "<!DOCTYPE html>\n<html>\n<head>\n"
                        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n<title>";
     AppendHtmlEscaped(html, CleanOcrText(title));
-    html += "</title>\n</head>\n<body>\n";
+    html += "</title>\n</head>\n<body>";
+    // No white space after the last paragraph: HTML views show it as a trailing blank.
     bool inParagraph = false;
     for (const std::string &line : OcrTextLines(CleanOcrText(text))) {
         if (line.empty()) {
             if (inParagraph)
-                html += "</p>\n";
+                html += "</p>";
             inParagraph = false;
             continue;
         }
-        html += inParagraph ? "<br>\n" : "<p>";
+        html += inParagraph ? "<br>" : "\n<p>";
         inParagraph = true;
         AppendHtmlEscaped(html, line);
     }
     if (inParagraph)
-        html += "</p>\n";
-    html += "</body>\n</html>\n";
+        html += "</p>";
+    html += "</body></html>";
     return html;
 }
 
