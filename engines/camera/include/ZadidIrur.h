@@ -38,7 +38,12 @@ typedef struct TvImage {
     const uint8_t *pixels;
 } TvImage;
 
-/* One entry of a recognition queue. Paths are cut to fit, NUL-terminated. */
+/* One entry of a recognition queue. Paths are cut to fit, NUL-terminated.
+ * source: the picture path as queued; result_base: the base of the four result files.
+ * Both hold UTF-8 and are cut at a character boundary, so a cut field is still valid
+ * text (paths longer than 4095 bytes cannot be opened on Linux anyway).
+ * finished: 0 while queued or being recognised, 1 once the four result files are in
+ * place; the engine writes it once, just before it posts TV_MSG_OCR_FINISHED. */
 typedef struct TvOcrItem {
     char source[4096];
     char result_base[4096];
@@ -109,7 +114,37 @@ TV_EXPORT void SetMjpegFormat(TvDevice dev, int on);
 TV_EXPORT int GetVideoPro(TvDevice dev, int property, int query);
 TV_EXPORT void SetVideoPro(TvDevice dev, int property, int value, int automatic);
 
-/* Text recognition */
+/* Text recognition (Tesseract).
+ *
+ * OCRisSupport: non-zero when Tesseract starts with the data of at least one of the
+ * languages below. The data folder is TESSDATA_PREFIX when set, else the system's.
+ *
+ * CreateOcrEngine: an engine with its own worker thread; window may be NULL (then
+ * nothing is posted). Returns 0 when the engine cannot be made.
+ * DestoryOcrEngine: stops the worker, cancelling a recognition in progress, joins it
+ * and frees the engine and its list; it returns promptly. Unknown or already destroyed
+ * handles are ignored by every operation (0, NULL or nothing).
+ *
+ * SetCurrentLOCRanguage: the language for the entries queued from now on, one of
+ * "ChinesePRC+English" (the default of a new engine), "ChineseTaiwan+English",
+ * "English", "German", "Russian", "Spanish", "French", "Japanese+English", "Korean",
+ * "Greek", "Arabic", "Finnish". Any other key, or NULL, leaves the language as it is.
+ * When only part of a choice's language data is installed the rest is used; when none
+ * is, each result is one line saying which language data is missing.
+ *
+ * AddOCRList: queues a picture; NULL paths are ignored. The worker recognises entries
+ * in queue order and writes resultBasePath + ".txt" (UTF-8 text, Tesseract's lines,
+ * an empty line between paragraphs), ".rtf" (all non-ASCII as RTF Unicode escapes), ".xls"
+ * (an Excel 97-2003 workbook, one line per row in column A) and ".html" (UTF-8 page),
+ * each written under a temporary name and renamed. Then it sets the entry's finished
+ * byte and posts TV_MSG_OCR_FINISHED with wparam 5 and the picture path as given.
+ * A missing file, a file that is not a picture, or one the image kit cannot read gives
+ * an empty result, still finished and posted. Very large pictures are scaled down
+ * before recognition. Tesseract is started once per language choice and reused.
+ *
+ * GetOcrListLen / GetOcrListAt: the entries in queue order; NULL for an index out of
+ * range. Entries are never moved or removed while the engine lives, so a returned
+ * pointer stays valid until DestoryOcrEngine; the program only reads through it. */
 TV_EXPORT int OCRisSupport(void);
 TV_EXPORT TvOcrEngine CreateOcrEngine(TvWindow *window);
 TV_EXPORT void DestoryOcrEngine(TvOcrEngine engine);
