@@ -1,0 +1,107 @@
+#include "AtomicOutputFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Describe(const std::string &what, const std::string &path, int error)
+{
+    return what + " '" + path + "': " + std::strerror(error);
+}
+
+} // namespace
+
+bool AtomicOutputFile::Create(const std::string &target, std::string &error)
+{
+    Discard();
+    if (target.empty()) {
+        error = "no file name given";
+        return false;
+    }
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = Describe("Cannot create file", target, EISDIR);
+        return false;
+    }
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty()) {
+        error = Describe("Cannot create file", target, EISDIR);
+        return false;
+    }
+
+    std::random_device device;
+    std::mt19937_64 random(uint64_t(device()) << 32 ^ device());
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix;
+        for (int i = 0; i < 8; ++i)
+            suffix += kLetters[random() % (sizeof kLetters - 1)];
+        const std::string temporary = folder + "." + name + "." + suffix + ".part";
+        // 0666 and the umask, as any newly created file of the user's.
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            error = Describe("Cannot create file", target, errno);
+            return false;
+        }
+        m_file = ::fdopen(fd, "wb");
+        if (!m_file) {
+            error = Describe("Cannot create file", target, errno);
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return false;
+        }
+        m_target = target;
+        m_temporary = temporary;
+        return true;
+    }
+    error = Describe("Cannot create file", target, EEXIST);
+    return false;
+}
+
+bool AtomicOutputFile::Commit(std::string &error)
+{
+    if (!m_file) {
+        error = "no file open";
+        return false;
+    }
+    bool ok = std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
+    int saved = errno;
+    if (std::fclose(m_file) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    m_file = nullptr;
+    if (ok && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        error = Describe("Cannot write file", m_target, saved);
+        ::unlink(m_temporary.c_str());
+    }
+    m_temporary.clear();
+    m_target.clear();
+    return ok;
+}
+
+void AtomicOutputFile::Discard()
+{
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+    }
+    m_target.clear();
+}

@@ -1,0 +1,357 @@
+#include "PdfDocument.h"
+
+#include "PdfError.h"
+#include "XPDFEnc.h"
+
+#include "Picture.h"
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QString>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+constexpr int kJpeg = 3;
+
+std::string Number(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    std::string s(text);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+int TypeOfName(const std::string &name)
+{
+    struct Row
+    {
+        const char *name;
+        int type;
+    };
+    static constexpr Row kTypes[] = {{"jpeg", 3}, {"jpg", 3}, {"png", 4}, {"bmp", 1}, {"tiff", 6}, {"tif", 6}, {"auto", 0}};
+    for (const Row &row : kTypes)
+        if (name == row.name)
+            return row.type;
+    return -1;
+}
+
+QString PathOf(const std::string &narrow)
+{
+    return QString::fromLocal8Bit(narrow.data(), qsizetype(narrow.size()));
+}
+
+// The picture as the library writes it: 8-bit grey or RGB rows, an alpha channel
+// laid over white.
+bool LoadForPdf(const std::string &path, int type, Picture &picture, int &channels)
+{
+    if (!picture.Load(PathOf(path), type) || !picture.IsValid())
+        return false;
+    if (picture.IsGrey()) {
+        if (!picture.GrayScale())
+            return false;
+        channels = 1;
+        return true;
+    }
+    if (picture.Bpp() == 32) {
+        QImage flat(picture.Width(), picture.Height(), QImage::Format_RGB888);
+        if (flat.isNull())
+            return false;
+        flat.fill(Qt::white);
+        const QImage &view = picture.View();
+        for (int y = 0; y < view.height(); ++y) {
+            const QRgb *src = reinterpret_cast<const QRgb *>(view.constScanLine(y));
+            uchar *dst = flat.scanLine(y);
+            for (int x = 0; x < view.width(); ++x) {
+                const int a = qAlpha(src[x]);
+                dst[3 * x] = uchar((qRed(src[x]) * a + 255 * (255 - a)) / 255);
+                dst[3 * x + 1] = uchar((qGreen(src[x]) * a + 255 * (255 - a)) / 255);
+                dst[3 * x + 2] = uchar((qBlue(src[x]) * a + 255 * (255 - a)) / 255);
+            }
+        }
+        picture = Picture(flat, picture.DpiX(), picture.DpiY());
+    } else if (!picture.SetBpp(24)) {
+        return false;
+    }
+    channels = 3;
+    return picture.View().format() == QImage::Format_RGB888;
+}
+
+// Writes a JPEG file's bytes as they are, checking that it is still the picture that
+// was opened.
+void ProvideJpeg(const std::string &path, const PictureHeader &opened, Pipeline *pipeline)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto header = PictureHeader::Parse(bytes.data(), bytes.size(), kJpeg);
+    if (!file.good() && !file.eof())
+        throw PdfError(PDF_ERR_IMAGE_DATA, "Cannot read image file '" + path + "'");
+    if (!header || header->type != kJpeg || header->width != opened.width || header->height != opened.height
+        || header->components != opened.components)
+        throw PdfError(PDF_ERR_IMAGE_DATA, "Image file '" + path + "' changed after it was opened");
+    pipeline->write(bytes.data(), bytes.size());
+    pipeline->finish();
+}
+
+void ProvidePixels(const std::string &path, const PictureHeader &opened, int channels, Pipeline *pipeline)
+{
+    Picture picture;
+    int loadedChannels = 0;
+    if (!LoadForPdf(path, opened.type, picture, loadedChannels) || loadedChannels != channels
+        || picture.Width() != opened.width || picture.Height() != opened.height)
+        throw PdfError(PDF_ERR_IMAGE_DATA, "Image file '" + path + "' cannot be read as it was opened");
+    const size_t rowBytes = size_t(picture.Width()) * size_t(channels);
+    for (int y = 0; y < picture.Height(); ++y)
+        pipeline->write(picture.ScanLine(y), rowBytes);
+    pipeline->finish();
+}
+
+std::string PdfDate()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "D:%Y%m%d%H%M%S", &local);
+    const int offset = int(local.tm_gmtoff / 60);
+    char zone[32];
+    if (offset == 0)
+        std::snprintf(zone, sizeof zone, "Z");
+    else
+        std::snprintf(zone, sizeof zone, "%c%02d'%02d'", offset < 0 ? '-' : '+', std::abs(offset) / 60 % 100, std::abs(offset) % 60);
+    return std::string(text) + zone;
+}
+
+} // namespace
+
+PdfDocument::PdfDocument() = default;
+
+PdfDocument::~PdfDocument()
+{
+    Abandon();
+}
+
+void PdfDocument::SetParameter(const std::string &key, const std::string &value)
+{
+    if (key == "errorpolicy") {
+        if (value != "return" && value != "exception")
+            throw PdfError(PDF_ERR_PARAMETER, "Unknown value '" + value + "' for parameter 'errorpolicy'");
+        m_returnErrors = value == "return";
+    } else if (key == "hypertextencoding") {
+        // Information texts arrive in the host's narrow code page, which is UTF-8.
+        if (value != "host" && value != "unicode" && value != "utf8")
+            throw PdfError(PDF_ERR_PARAMETER, "Unknown value '" + value + "' for parameter 'hypertextencoding'");
+    } else if (key == "fakebold") {
+        if (value != "true" && value != "false")
+            throw PdfError(PDF_ERR_PARAMETER, "Unknown value '" + value + "' for parameter 'fakebold'");
+    } else {
+        throw PdfError(PDF_ERR_PARAMETER, "Unknown parameter '" + key + "'");
+    }
+}
+
+void PdfDocument::Require(Scope scope, const char *what) const
+{
+    if (m_scope != scope) {
+        static const char *const kNames[] = {"object", "document", "page"};
+        throw PdfError(PDF_ERR_SCOPE, std::string(what) + " is not allowed in " + kNames[int(m_scope)] + " scope");
+    }
+}
+
+void PdfDocument::BeginDocument(const std::string &path)
+{
+    Require(Scope::Object, "Beginning a document");
+    std::string error;
+    if (!m_output.Create(path, error))
+        throw PdfError(PDF_ERR_FILE_CREATE, error);
+    m_pdf = std::make_unique<QPDF>();
+    m_pdf->setSuppressWarnings(true);
+    m_pdf->emptyPDF();
+    m_scope = Scope::Document;
+}
+
+void PdfDocument::SetInfo(const std::string &key, const std::string &value)
+{
+    if (key.empty() || key == "Producer" || key == "CreationDate" || key == "ModDate")
+        throw PdfError(PDF_ERR_PARAMETER, "Document information key '" + key + "' cannot be set");
+    m_info[key] = value;
+}
+
+void PdfDocument::BeginPage(double width, double height)
+{
+    Require(Scope::Document, "Beginning a page");
+    if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0)
+        throw PdfError(PDF_ERR_PARAMETER, "Page size " + Number(width) + " x " + Number(height) + " is not valid");
+    m_page = m_pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
+    m_page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    m_page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                       QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
+                                       QPDFObjectHandle::newReal(Number(width)), QPDFObjectHandle::newReal(Number(height))}));
+    m_xobjects = QPDFObjectHandle::newDictionary();
+    m_content.clear();
+    m_scope = Scope::Page;
+}
+
+void PdfDocument::EndPage()
+{
+    Require(Scope::Page, "Ending a page");
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/XObject", m_xobjects);
+    m_page.replaceKey("/Resources", resources);
+    m_page.replaceKey("/Contents", QPDFObjectHandle::newStream(m_pdf.get(), m_content));
+    QPDFPageDocumentHelper(*m_pdf).addPage(QPDFPageObjectHelper(m_page), false);
+    m_page = QPDFObjectHandle();
+    m_xobjects = QPDFObjectHandle();
+    m_content.clear();
+    for (auto &[handle, image] : m_images)
+        image.resourceName.clear();
+    m_scope = Scope::Document;
+}
+
+int PdfDocument::OpenImage(const std::string &type, const std::string &path)
+{
+    if (m_scope == Scope::Object)
+        Require(Scope::Document, "Opening an image");
+    const int hint = TypeOfName(type);
+    if (hint < 0)
+        throw PdfError(PDF_ERR_PARAMETER, "Unknown image type '" + type + "'");
+    const auto header = PictureHeader::Read(path, hint);
+    if (!header)
+        throw PdfError(PDF_ERR_IMAGE_OPEN, "Cannot open image file '" + path + "'");
+
+    Image image;
+    image.header = *header;
+    QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
+    dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    dictionary.replaceKey("/Width", QPDFObjectHandle::newInteger(header->width));
+    dictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(header->height));
+    dictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+
+    image.stream = QPDFObjectHandle::newStream(m_pdf.get());
+    const PictureHeader opened = *header;
+    if (header->type == kJpeg) {
+        image.channels = header->components;
+        if (image.channels == 4 && header->adobeMarker) {
+            // Adobe's CMYK JPEGs store the inks inverted.
+            std::vector<QPDFObjectHandle> decode;
+            for (int i = 0; i < 4; ++i) {
+                decode.push_back(QPDFObjectHandle::newInteger(1));
+                decode.push_back(QPDFObjectHandle::newInteger(0));
+            }
+            dictionary.replaceKey("/Decode", QPDFObjectHandle::newArray(decode));
+        }
+    } else {
+        // The picture is decoded once here to be sure it can be, and again when the
+        // document is written; its pixels are not kept in between.
+        Picture picture;
+        if (!LoadForPdf(path, header->type, picture, image.channels) || picture.Width() != header->width
+            || picture.Height() != header->height)
+            throw PdfError(PDF_ERR_IMAGE_OPEN, "Cannot read image file '" + path + "'");
+    }
+    static const char *const kSpaces[] = {"", "/DeviceGray", "", "/DeviceRGB", "/DeviceCMYK"};
+    dictionary.replaceKey("/ColorSpace", QPDFObjectHandle::newName(kSpaces[image.channels]));
+    image.stream.replaceDict(dictionary);
+
+    if (header->type == kJpeg) {
+        image.stream.replaceStreamData([path, opened](Pipeline *pipeline) { ProvideJpeg(path, opened, pipeline); },
+                                       QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
+    } else {
+        const int channels = image.channels;
+        // Handed over unfiltered; the writer compresses it with Flate.
+        image.stream.replaceStreamData(
+            [path, opened, channels](Pipeline *pipeline) { ProvidePixels(path, opened, channels, pipeline); },
+            QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+    const int handle = m_nextImage++;
+    m_images.emplace(handle, std::move(image));
+    return handle;
+}
+
+PdfDocument::Image &PdfDocument::ImageAt(int image)
+{
+    const auto it = m_images.find(image);
+    if (it == m_images.end())
+        throw PdfError(PDF_ERR_IMAGE_HANDLE, "Image handle " + std::to_string(image) + " is not valid");
+    return it->second;
+}
+
+void PdfDocument::PlaceImage(int handle, double x, double y, double scale)
+{
+    Require(Scope::Page, "Placing an image");
+    Image &image = ImageAt(handle);
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(scale) || scale == 0)
+        throw PdfError(PDF_ERR_PARAMETER, "Image position or scale is not valid");
+    if (image.resourceName.empty()) {
+        image.resourceName = "/Im" + std::to_string(m_nextResource++);
+        m_xobjects.replaceKey(image.resourceName, image.stream);
+    }
+    // One pixel is one unit at scale 1, whatever resolution the file states.
+    m_content += "q " + Number(image.header.width * scale) + " 0 0 " + Number(image.header.height * scale) + " "
+                 + Number(x) + " " + Number(y) + " cm " + image.resourceName + " Do Q\n";
+}
+
+void PdfDocument::CloseImage(int handle)
+{
+    ImageAt(handle);
+    // A placed image stays in the document through the page that shows it.
+    m_images.erase(handle);
+}
+
+void PdfDocument::EndDocument()
+{
+    Require(Scope::Document, "Ending a document");
+    QPDFObjectHandle info = m_pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
+    for (const auto &[key, value] : m_info)
+        info.replaceKey("/" + key, QPDFObjectHandle::newUnicodeString(value));
+    info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString("Tervio XPDFEnc (qpdf)"));
+    info.replaceKey("/CreationDate", QPDFObjectHandle::newString(PdfDate()));
+    m_pdf->getTrailer().replaceKey("/Info", info);
+
+    try {
+        QPDFWriter writer(*m_pdf);
+        writer.setOutputFile("PDF document", m_output.File(), false);
+        // JPEG data goes in as it is; everything unfiltered is Flate-compressed.
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(true);
+        writer.setObjectStreamMode(qpdf_o_generate);
+        writer.write();
+    } catch (const PdfError &) {
+        Abandon();
+        throw;
+    } catch (const std::bad_alloc &) {
+        Abandon();
+        throw;
+    } catch (const std::exception &error) {
+        Abandon();
+        throw PdfError(PDF_ERR_FILE_WRITE, std::string("Cannot write the document: ") + error.what());
+    }
+    std::string error;
+    const bool committed = m_output.Commit(error);
+    Abandon();
+    if (!committed)
+        throw PdfError(PDF_ERR_FILE_WRITE, error);
+}
+
+void PdfDocument::Abandon()
+{
+    m_output.Discard();
+    m_images.clear();
+    m_page = QPDFObjectHandle();
+    m_xobjects = QPDFObjectHandle();
+    m_content.clear();
+    m_pdf.reset();
+    m_info.clear();
+    m_scope = Scope::Object;
+}

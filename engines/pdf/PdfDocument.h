@@ -1,0 +1,69 @@
+#pragma once
+
+#include "AtomicOutputFile.h"
+#include "PictureHeader.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One PDF document being composed: pages that show pictures, built as a qpdf object
+// tree and written by PDF_end_document. Failures are thrown as PdfError. Picture data
+// is attached as stream data providers, so a picture file is read only while the
+// document is written and only one picture is in memory at a time.
+// Used from one thread at a time (the owner of its handle).
+class PdfDocument
+{
+public:
+    PdfDocument();
+    ~PdfDocument();
+    PdfDocument(const PdfDocument &) = delete;
+    PdfDocument &operator=(const PdfDocument &) = delete;
+
+    void SetParameter(const std::string &key, const std::string &value);
+    bool ReturnsErrors() const { return m_returnErrors; }
+
+    void BeginDocument(const std::string &path);
+    void EndDocument();
+    // Drops an open document without leaving a file.
+    void Abandon();
+
+    void SetInfo(const std::string &key, const std::string &value);
+
+    void BeginPage(double width, double height);
+    void EndPage();
+
+    int OpenImage(const std::string &type, const std::string &path);
+    void PlaceImage(int image, double x, double y, double scale);
+    void CloseImage(int image);
+
+private:
+    struct Image
+    {
+        PictureHeader header;
+        int channels = 0;            // of the pixels written: 1 grey, 3 RGB, 4 CMYK
+        QPDFObjectHandle stream;
+        std::string resourceName;    // once placed on a page
+    };
+
+    enum class Scope { Object, Document, Page };
+    void Require(Scope scope, const char *what) const;
+    Image &ImageAt(int image);
+
+    bool m_returnErrors = false;
+    Scope m_scope = Scope::Object;
+    std::map<std::string, std::string> m_info;
+    std::unique_ptr<QPDF> m_pdf;
+    AtomicOutputFile m_output;
+    std::map<int, Image> m_images;
+    int m_nextImage = 0;
+    int m_nextResource = 0;
+    // The page being drawn.
+    QPDFObjectHandle m_page;
+    QPDFObjectHandle m_xobjects;
+    std::string m_content;
+};

@@ -1,0 +1,224 @@
+#include "PictureHeader.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kBmp = 1, kJpeg = 3, kPng = 4, kTiff = 6;
+
+// Reads n bytes at an offset of the file or buffer; false when they are not all there.
+using ByteSource = std::function<bool(uint64_t offset, size_t n, unsigned char *out)>;
+
+uint32_t Be16(const unsigned char *b) { return uint32_t(b[0]) << 8 | b[1]; }
+uint32_t Be32(const unsigned char *b) { return Be16(b) << 16 | Be16(b + 2); }
+uint32_t Le16(const unsigned char *b) { return uint32_t(b[1]) << 8 | b[0]; }
+uint32_t Le32(const unsigned char *b) { return Le16(b + 2) << 16 | Le16(b); }
+
+bool SizeOk(int64_t width, int64_t height)
+{
+    return width > 0 && height > 0 && width <= PictureHeader::kMaxSide && height <= PictureHeader::kMaxSide;
+}
+
+int DetectType(const ByteSource &read)
+{
+    unsigned char b[8];
+    if (!read(0, 4, b))
+        return 0;
+    if (b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
+        return kJpeg;
+    if (b[0] == 'B' && b[1] == 'M')
+        return kBmp;
+    if ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) || (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42))
+        return kTiff;
+    if (read(0, 8, b) && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0)
+        return kPng;
+    return 0;
+}
+
+std::optional<PictureHeader> ParseJpeg(const ByteSource &read)
+{
+    unsigned char b[16];
+    if (!read(0, 2, b) || b[0] != 0xFF || b[1] != 0xD8)
+        return std::nullopt;
+    PictureHeader header;
+    header.type = kJpeg;
+    uint64_t at = 2;
+    for (int markers = 0; markers < 100000; ++markers) {
+        // A marker is 0xFF and its code; further 0xFF bytes before the code are fill.
+        if (!read(at, 2, b) || b[0] != 0xFF)
+            return std::nullopt;
+        const unsigned char code = b[1];
+        if (code == 0xFF) {
+            ++at;
+            continue;
+        }
+        at += 2;
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7))
+            continue;   // markers without a segment
+        if (code == 0xD9 || code == 0xDA)
+            return std::nullopt;   // end of picture or scan data before any frame header
+        if (!read(at, 2, b))
+            return std::nullopt;
+        const uint32_t length = Be16(b);
+        if (length < 2)
+            return std::nullopt;
+        if (code == 0xEE && length >= 14 && read(at + 2, 5, b) && std::memcmp(b, "Adobe", 5) == 0)
+            header.adobeMarker = true;
+        const bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+        if (frame) {
+            // Only Huffman baseline, extended and progressive frames of 8 bits can be
+            // carried as DCTDecode data.
+            if (code > 0xC2 || length < 8 || !read(at + 2, 6, b) || b[0] != 8)
+                return std::nullopt;
+            header.height = int(Be16(b + 1));
+            header.width = int(Be16(b + 3));
+            header.components = b[5];
+            if (!SizeOk(header.width, header.height) || (header.components != 1 && header.components != 3 && header.components != 4))
+                return std::nullopt;
+            return header;
+        }
+        at += length;
+    }
+    return std::nullopt;
+}
+
+std::optional<PictureHeader> ParsePng(const ByteSource &read)
+{
+    unsigned char b[26];
+    if (!read(0, 26, b) || std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    PictureHeader header;
+    header.type = kPng;
+    const uint32_t width = Be32(b + 16), height = Be32(b + 20);
+    if (!SizeOk(width, height))
+        return std::nullopt;
+    header.width = int(width);
+    header.height = int(height);
+    return header;
+}
+
+std::optional<PictureHeader> ParseBmp(const ByteSource &read)
+{
+    unsigned char b[26];
+    if (!read(0, 18, b) || b[0] != 'B' || b[1] != 'M')
+        return std::nullopt;
+    const uint32_t infoSize = Le32(b + 14);
+    int64_t width = 0, height = 0;
+    if (infoSize == 12) {
+        if (!read(14, 12, b + 14))
+            return std::nullopt;
+        width = Le16(b + 18);
+        height = Le16(b + 20);
+    } else if (infoSize >= 40) {
+        if (!read(14, 12, b + 14))
+            return std::nullopt;
+        width = int32_t(Le32(b + 18));
+        height = int32_t(Le32(b + 22));
+        if (height < 0)
+            height = -height;   // rows stored top-down
+    } else {
+        return std::nullopt;
+    }
+    if (!SizeOk(width, height))
+        return std::nullopt;
+    PictureHeader header;
+    header.type = kBmp;
+    header.width = int(width);
+    header.height = int(height);
+    return header;
+}
+
+std::optional<PictureHeader> ParseTiff(const ByteSource &read)
+{
+    unsigned char b[12];
+    if (!read(0, 8, b))
+        return std::nullopt;
+    const bool little = b[0] == 'I';
+    if (!((little && b[1] == 'I') || (!little && b[0] == 'M' && b[1] == 'M')))
+        return std::nullopt;
+    auto u16 = [little](const unsigned char *p) { return little ? Le16(p) : Be16(p); };
+    auto u32 = [little](const unsigned char *p) { return little ? Le32(p) : Be32(p); };
+    if (u16(b + 2) != 42)
+        return std::nullopt;
+    const uint64_t ifd = u32(b + 4);
+    if (ifd < 8 || !read(ifd, 2, b))
+        return std::nullopt;
+    const uint32_t entries = u16(b);
+    int64_t width = 0, height = 0;
+    for (uint32_t i = 0; i < entries; ++i) {
+        if (!read(ifd + 2 + uint64_t(i) * 12, 12, b))
+            return std::nullopt;
+        const uint32_t tag = u16(b), type = u16(b + 2);
+        if (tag != 256 && tag != 257)
+            continue;
+        // SHORT (3) or LONG (4), one value, held in the entry itself.
+        const int64_t value = type == 3 ? int64_t(u16(b + 8)) : type == 4 ? int64_t(u32(b + 8)) : -1;
+        (tag == 256 ? width : height) = value;
+    }
+    if (!SizeOk(width, height))
+        return std::nullopt;
+    PictureHeader header;
+    header.type = kTiff;
+    header.width = int(width);
+    header.height = int(height);
+    return header;
+}
+
+std::optional<PictureHeader> ParseAs(int type, const ByteSource &read)
+{
+    switch (type) {
+    case kJpeg: return ParseJpeg(read);
+    case kPng: return ParsePng(read);
+    case kBmp: return ParseBmp(read);
+    case kTiff: return ParseTiff(read);
+    default: return std::nullopt;
+    }
+}
+
+std::optional<PictureHeader> ParseWith(const ByteSource &read, int typeHint)
+{
+    if (typeHint != 0)
+        if (auto header = ParseAs(typeHint, read))
+            return header;
+    const int detected = DetectType(read);
+    if (detected == 0 || detected == typeHint)
+        return std::nullopt;
+    return ParseAs(detected, read);
+}
+
+struct FileCloser
+{
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+
+} // namespace
+
+std::optional<PictureHeader> PictureHeader::Read(const std::string &path, int typeHint)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return std::nullopt;
+    // Buffered by stdio, so the byte-wise marker walk of a JPEG stays cheap.
+    const ByteSource read = [&file](uint64_t offset, size_t n, unsigned char *out) {
+        if (offset > uint64_t(INT64_MAX) || fseeko(file.get(), off_t(offset), SEEK_SET) != 0)
+            return false;
+        return std::fread(out, 1, n, file.get()) == n;
+    };
+    return ParseWith(read, typeHint);
+}
+
+std::optional<PictureHeader> PictureHeader::Parse(const unsigned char *data, size_t size, int typeHint)
+{
+    const ByteSource read = [data, size](uint64_t offset, size_t n, unsigned char *out) {
+        if (!data || offset > size || n > size - offset)
+            return false;
+        std::memcpy(out, data + offset, n);
+        return true;
+    };
+    return ParseWith(read, typeHint);
+}

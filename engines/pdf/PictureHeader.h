@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What the header of a picture file tells without decoding the picture: its format,
+// size and, for JPEG, how the PDF library can embed it as it is. Used by the PDF
+// library to open pictures and by the PDF writer to size pages.
+struct PictureHeader
+{
+    int type = 0;            // image type code: 1 BMP, 3 JPEG, 4 PNG, 6 TIFF
+    int width = 0;
+    int height = 0;
+    int components = 0;      // JPEG: 1 grey, 3 colour, 4 CMYK; 0 for the other formats
+    bool adobeMarker = false;// JPEG with an Adobe APP14 segment (its CMYK is stored inverted)
+
+    // The largest width or height accepted.
+    static constexpr int kMaxSide = 100000;
+
+    // Reads the header of the file at path (a narrow path). The format named by
+    // typeHint (0 for none) is tried first, then the format the content shows. No value
+    // when the file cannot be read or its header does not parse; a JPEG counts only
+    // when a PDF can carry it as it is (8-bit baseline or progressive, 1, 3 or 4
+    // components).
+    static std::optional<PictureHeader> Read(const std::string &path, int typeHint = 0);
+    // The same on the first bytes of a file (for JPEG, as many as reach its frame header).
+    static std::optional<PictureHeader> Parse(const unsigned char *data, size_t size, int typeHint = 0);
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+/* The PDF library: writes a PDF document of pages that show pictures, over qpdf.
+ *
+ * Texts and paths are narrow strings in the host's code page (UTF-8 here); a length
+ * of 0 means a NUL-terminated text. A handle is used from one thread at a time.
+ *
+ * Errors. With the parameter "errorpolicy" = "return", PDF_begin_document and
+ * PDF_open_image_file report failure by returning -1. Any other failure raises an
+ * exception on the handle: the failing call and every later call on it do nothing
+ * (as if unwound) until pdf_catch, which the caller arms with pdf_jbuf before its
+ * first document call and tests after its last. PDF_get_errnum, PDF_get_apiname and
+ * PDF_get_errmsg describe the last error either way.
+ *
+ * Output. PDF_begin_document creates a temporary file beside the target (so it fails
+ * at once when the target cannot be created); PDF_end_document writes the document
+ * into it and renames it over the target only when it is complete. A document that is
+ * never ended, or whose writing fails, leaves no file, and an existing file at the
+ * target path stays as it was.
+ *
+ * Pictures. A JPEG file is embedded as it is (DCTDecode: grey, RGB or CMYK); PNG, BMP
+ * and TIFF are decoded and Flate-compressed. Picture data is read from the files when
+ * the document is written, not held in memory. One pixel is one PDF unit.
+ */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct PDF_s PDF;
+typedef struct pdf_jmpbuf_s pdf_jmpbuf;
+
+/* Error numbers of PDF_get_errnum. */
+#define PDF_ERR_NONE 0
+#define PDF_ERR_MEMORY 1000
+#define PDF_ERR_FILE_CREATE 1001
+#define PDF_ERR_FILE_WRITE 1002
+#define PDF_ERR_IMAGE_OPEN 1003
+#define PDF_ERR_IMAGE_HANDLE 1004
+#define PDF_ERR_SCOPE 1005
+#define PDF_ERR_PARAMETER 1006
+#define PDF_ERR_IMAGE_DATA 1007
+#define PDF_ERR_INTERNAL 1099
+
+/* A new handle, or NULL when memory is short. */
+PDF *PDF_new(void);
+/* Releases everything; a document still open is dropped without leaving a file. */
+void PDF_delete(PDF *p);
+
+/* Arms the exception trap (clearing an earlier exception); never NULL for a handle. */
+pdf_jmpbuf *pdf_jbuf(PDF *p);
+/* 1 when an exception was raised since pdf_jbuf, else 0; disarms the trap. */
+int pdf_catch(PDF *p);
+
+/* "errorpolicy": "return" or "exception"; "hypertextencoding": "host" or "unicode";
+ * "fakebold": "true" or "false" (this library draws no text). */
+void PDF_set_parameter(PDF *p, const char *key, const char *value);
+
+int PDF_begin_document(PDF *p, const char *filename, int len, const char *optlist);
+void PDF_end_document(PDF *p, const char *optlist);
+
+/* Document information: "Creator", "Author", "Title", "Subject", "Keywords" or a key
+ * of the caller's own. */
+void PDF_set_info(PDF *p, const char *key, const char *value);
+
+void PDF_begin_page_ext(PDF *p, double width, double height, const char *optlist);
+void PDF_end_page_ext(PDF *p, const char *optlist);
+
+/* imagetype: "jpeg", "png", "bmp", "tiff" or "auto". When the file's content is a
+ * different supported format than the type named, the content wins. Returns an image
+ * handle (0 or more), or -1. */
+int PDF_open_image_file(PDF *p, const char *imagetype, const char *filename, const char *optlist, int intparam);
+/* Draws the image with its lower-left corner at (x, y), scale units per pixel. */
+void PDF_place_image(PDF *p, int image, double x, double y, double scale);
+void PDF_close_image(PDF *p, int image);
+
+int PDF_get_errnum(PDF *p);
+const char *PDF_get_apiname(PDF *p);
+const char *PDF_get_errmsg(PDF *p);
+
+#ifdef __cplusplus
+}
+#endif

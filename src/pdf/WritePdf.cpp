@@ -1,0 +1,96 @@
+#include "WritePdf.h"
+
+#include "ImageTypes.h"
+#include "PictureHeader.h"
+#include "XPDFEnc.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+void Diagnostic(const QString &line)
+{
+    std::fputs(line.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QString LibraryText(const char *text)
+{
+    return QString::fromLocal8Bit(text ? text : "");
+}
+
+} // namespace
+
+PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output)
+{
+    PdfWriteReport report;
+    PDF *pdf = PDF_new();
+    if (!pdf) {
+        Diagnostic(QStringLiteral("PDF writer: cannot create the PDF writer object: out of memory"));
+        return report;
+    }
+
+    pdf_jbuf(pdf);
+    PDF_set_parameter(pdf, "errorpolicy", "return");
+    PDF_set_parameter(pdf, "hypertextencoding", "host");
+
+    if (PDF_begin_document(pdf, QFile::encodeName(output).constData(), 0, "") == -1) {
+        Diagnostic(QStringLiteral("PDF writer: ") + LibraryText(PDF_get_errmsg(pdf)));
+        PDF_delete(pdf);
+        return report;
+    }
+
+    PDF_set_parameter(pdf, "fakebold", "true");
+    // The fields are copied so that a field without its terminating zero cannot run on.
+    const auto field = [](const char (&text)[PdfDocInfo::kFieldSize]) {
+        return QByteArray(text, qsizetype(qstrnlen(text, PdfDocInfo::kFieldSize)));
+    };
+    PDF_set_info(pdf, "Creator", field(info.creator).constData());
+    PDF_set_info(pdf, "Author", field(info.author).constData());
+    PDF_set_info(pdf, "Title", field(info.title).constData());
+
+    for (const QString &path : paths) {
+        const QString type = PdfImageTypeName(path);
+        if (type.isEmpty()) {
+            report.skipped.append({path, QStringLiteral("not a picture type")});
+            continue;
+        }
+        const QByteArray narrowPath = QFile::encodeName(path);
+        // The page size comes from the file's header; the picture itself is read only
+        // by the library when the document is written.
+        const auto header = PictureHeader::Read(narrowPath.toStdString(), ImageTypeOfPath(path));
+        if (!header) {
+            report.skipped.append({path, QStringLiteral("cannot be read as a picture")});
+            continue;
+        }
+        // Opened before its page is begun, so a picture the library cannot take is
+        // skipped like any other unusable file instead of abandoning the document.
+        const int image = PDF_open_image_file(pdf, type.toLatin1().constData(), narrowPath.constData(), "", 0);
+        if (image == -1) {
+            report.skipped.append({path, QStringLiteral("the PDF library cannot open it: ") + LibraryText(PDF_get_errmsg(pdf))});
+            continue;
+        }
+        PDF_begin_page_ext(pdf, double(unsigned(header->width)), double(unsigned(header->height)), "");
+        PDF_place_image(pdf, image, 0.0, 0.0, 1.0);
+        PDF_close_image(pdf, image);
+        PDF_end_page_ext(pdf, "");
+        ++report.pages;
+    }
+
+    PDF_end_document(pdf, "");
+
+    if (pdf_catch(pdf)) {
+        Diagnostic(QStringLiteral("PDF writer: exception occurred, the document was not written"));
+        Diagnostic(QStringLiteral("[%1] %2: %3")
+                       .arg(PDF_get_errnum(pdf))
+                       .arg(LibraryText(PDF_get_apiname(pdf)), LibraryText(PDF_get_errmsg(pdf))));
+        report.pages = 0;
+    } else {
+        report.written = true;
+    }
+    PDF_delete(pdf);
+    return report;
+}

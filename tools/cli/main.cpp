@@ -1,0 +1,13 @@
+// tervio-cli: the program's PDF writer and barcode reader for scripts and batch work.
+
+#include "CliCommands.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    return RunCli(arguments);
+}
