@@ -9,7 +9,9 @@
 #include <QImage>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <locale.h>
 #include <vector>
 
 namespace {
@@ -19,6 +21,30 @@ namespace {
 // 20000 x 20000 picture would take gigabytes, and it refuses sides over 32767.
 constexpr double kMaxPixels = 100e6;
 constexpr int kMaxSide = 16384;
+
+// Tesseract reads its data and parameters with the C library's number parsing, which
+// follows the locale; the program runs with the user's. The C locale is set for the
+// calling thread only, for the duration of a Tesseract call.
+class ThreadCLocale
+{
+public:
+    ThreadCLocale()
+    {
+        static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+        if (c)
+            m_previous = ::uselocale(c);
+    }
+    ~ThreadCLocale()
+    {
+        if (m_previous)
+            ::uselocale(m_previous);
+    }
+    ThreadCLocale(const ThreadCLocale &) = delete;
+    ThreadCLocale &operator=(const ThreadCLocale &) = delete;
+
+private:
+    locale_t m_previous = locale_t(0);
+};
 
 bool CancelRequested(void *flag, int /*words*/)
 {
@@ -65,6 +91,7 @@ OcrRecognizer::OcrRecognizer() = default;
 
 OcrRecognizer::~OcrRecognizer()
 {
+    const ThreadCLocale cLocale;
     if (m_api)
         m_api->End();
 }
@@ -73,6 +100,7 @@ bool OcrRecognizer::Start(const std::string &folder, const std::string &language
 {
     if (m_api && folder == m_folder && languages == m_languages)
         return true;
+    const ThreadCLocale cLocale;
     if (m_api)
         m_api->End();
     m_api = std::make_unique<tesseract::TessBaseAPI>();
@@ -115,6 +143,7 @@ std::optional<std::string> OcrRecognizer::Recognize(const Picture &picture, cons
         source = &scaled;
     }
 
+    const ThreadCLocale cLocale;
     const QImage input = TesseractInput(*source);
     if (input.isNull() || cancel.load())
         return cancel.load() ? std::nullopt : std::optional<std::string>(std::string());
