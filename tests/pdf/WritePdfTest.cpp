@@ -1,0 +1,218 @@
+#include "PdfTools.h"
+#include "Picture.h"
+#include "TestSupport.h"
+#include "WritePdf.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <vector>
+
+namespace {
+
+class WritePdfTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_folder = testsupport::MakeTempFolder(QStringLiteral("pdf")); }
+
+    QString Path(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
+
+    // A picture with four coloured quarters, so orientation and colour can be checked.
+    QString MakePicture(const QString &name, int width, int height, int type, bool grey = false)
+    {
+        QImage image(width, height, QImage::Format_RGB888);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const bool top = y < height / 2, left = x < width / 2;
+                image.setPixelColor(x, y, top ? (left ? QColor(255, 0, 0) : QColor(0, 255, 0))
+                                              : (left ? QColor(0, 0, 255) : QColor(255, 255, 255)));
+            }
+        Picture picture(grey ? image.convertToFormat(QImage::Format_Grayscale8) : image);
+        picture.SetJpegQuality(90);
+        const QString path = Path(name);
+        EXPECT_TRUE(picture.Save(path, type)) << name.toStdString();
+        return path;
+    }
+
+    // Page sizes as pdfinfo prints them ("2480 x 3508 pts"), in page order.
+    static QStringList PageSizes(const QString &pdf)
+    {
+        const ToolRun info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                                  QStringLiteral("-l"), QStringLiteral("999"), pdf});
+        QStringList sizes;
+        for (const QByteArray &line : info.out.split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            if (text.startsWith(QLatin1String("Page")) && text.contains(QLatin1String("size:")))
+                sizes << text.section(QLatin1String("size:"), 1).trimmed();
+        }
+        return sizes;
+    }
+
+    static void ExpectValid(const QString &pdf)
+    {
+        const ToolRun check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+        EXPECT_EQ(check.exitCode, 0) << check.out.constData() << check.err.constData();
+    }
+
+    QString m_folder;
+};
+
+TEST_F(WritePdfTest, JpegPagesInListOrderWithTheirPixelSizeAndBytesUnchanged)
+{
+    const QStringList pictures = {MakePicture(QStringLiteral("a4.jpg"), 2480, 3508, kImageTypeJpeg),
+                                  MakePicture(QStringLiteral("b.JPEG"), 1600, 1200, kImageTypeJpeg),
+                                  MakePicture(QStringLiteral("c.jpg"), 640, 480, kImageTypeJpeg, true)};
+    const QString pdf = Path(QStringLiteral("out.pdf"));
+    const PdfWriteReport report = WritePdf(PdfDocInfo::Program(), pictures, pdf);
+    EXPECT_TRUE(report.written);
+    EXPECT_EQ(report.pages, 3);
+    ExpectValid(pdf);
+    EXPECT_EQ(PageSizes(pdf), (QStringList{QStringLiteral("2480 x 3508 pts"), QStringLiteral("1600 x 1200 pts"),
+                                           QStringLiteral("640 x 480 pts")}));
+
+    // pdfimages -all gives back each JPEG exactly.
+    const QString prefix = Path(QStringLiteral("img"));
+    ASSERT_EQ(RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-all"), pdf, prefix}).exitCode, 0);
+    for (int i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(pictures[i].toStdString());
+        EXPECT_EQ(testsupport::ReadFile(QStringLiteral("%1-%2.jpg").arg(prefix).arg(i, 3, 10, QLatin1Char('0'))),
+                  testsupport::ReadFile(pictures[i]));
+    }
+    EXPECT_EQ(RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("4"), QStringLiteral("-png"), pdf,
+                                                   Path(QStringLiteral("render"))}).exitCode,
+              0);
+}
+
+TEST_F(WritePdfTest, LosslessFormatsRenderAsTheyAre)
+{
+    struct Row
+    {
+        const char *name;
+        int type;
+        bool grey;
+    };
+    const std::vector<Row> rows = {
+        {"p.png", kImageTypePng, false},
+        {"g.png", kImageTypePng, true},
+        {"b.bmp", kImageTypeBmp, false},
+        {"t.tif", kImageTypeTiff, false},
+        {"gt.TIFF", kImageTypeTiff, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString picture = MakePicture(QString::fromLatin1(row.name), 40, 30, row.type, row.grey);
+        const QString pdf = Path(QString::fromLatin1(row.name) + QStringLiteral(".pdf"));
+        ASSERT_TRUE(WritePdf(PdfDocInfo::Program(), {picture}, pdf).written);
+        ExpectValid(pdf);
+        // At 72 dots per inch one pixel of the picture is one pixel of the rendering.
+        const QString render = Path(QString::fromLatin1(row.name) + QStringLiteral("-render"));
+        ASSERT_EQ(RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                                       QStringLiteral("-singlefile"), pdf, render}).exitCode,
+                  0);
+        QImage rendered(render + QStringLiteral(".png"));
+        Picture source;
+        ASSERT_TRUE(source.Load(picture));
+        ASSERT_EQ(rendered.size(), QSize(40, 30));
+        for (const QPoint point : {QPoint(5, 5), QPoint(34, 5), QPoint(5, 24), QPoint(34, 24)})
+            EXPECT_EQ(rendered.pixelColor(point).rgb(), source.View().pixelColor(point).rgb()) << point.x() << "," << point.y();
+    }
+}
+
+TEST_F(WritePdfTest, UnusableFilesAreSkippedAndTheOthersBecomePages)
+{
+    const QString jpeg = MakePicture(QStringLiteral("good.jpg"), 64, 48, kImageTypeJpeg);
+    const QString gif = Path(QStringLiteral("anim.gif"));
+    ASSERT_TRUE(testsupport::WriteFile(gif, QByteArrayLiteral("GIF89a")));
+    // PNG data under a .jpg name: measured and embedded by its content.
+    const QString disguised = MakePicture(QStringLiteral("png-data.png"), 30, 20, kImageTypePng);
+    ASSERT_TRUE(QFile::rename(disguised, Path(QStringLiteral("scan.jpg"))));
+    // A PNG whose header is fine but whose picture data is cut off: the library cannot
+    // open it, and it is skipped like the other unusable files.
+    const QString truncated = Path(QStringLiteral("cut.png"));
+    const QByteArray png = testsupport::ReadFile(MakePicture(QStringLiteral("whole.png"), 50, 50, kImageTypePng));
+    ASSERT_TRUE(testsupport::WriteFile(truncated, png.left(60)));
+    const QString notPicture = Path(QStringLiteral("notes.png"));
+    ASSERT_TRUE(testsupport::WriteFile(notPicture, QByteArrayLiteral("just text")));
+
+    const QString pdf = Path(QStringLiteral("mixed.pdf"));
+    const PdfWriteReport report = WritePdf(PdfDocInfo::Program(),
+                                           {gif, jpeg, Path(QStringLiteral("scan.jpg")), truncated, notPicture,
+                                            Path(QStringLiteral("missing.jpg"))},
+                                           pdf);
+    EXPECT_TRUE(report.written);
+    EXPECT_EQ(report.pages, 2);
+    ExpectValid(pdf);
+    EXPECT_EQ(PageSizes(pdf), (QStringList{QStringLiteral("64 x 48 pts"), QStringLiteral("30 x 20 pts")}));
+    QStringList skipped;
+    for (const auto &entry : report.skipped)
+        skipped << QFileInfo(entry.path).fileName();
+    EXPECT_EQ(skipped, (QStringList{QStringLiteral("anim.gif"), QStringLiteral("cut.png"), QStringLiteral("notes.png"),
+                                    QStringLiteral("missing.jpg")}));
+}
+
+TEST_F(WritePdfTest, EmptyListGivesADocumentWithoutPages)
+{
+    const QString pdf = Path(QStringLiteral("empty.pdf"));
+    const PdfWriteReport report = WritePdf(PdfDocInfo::Program(), {}, pdf);
+    EXPECT_TRUE(report.written);
+    ExpectValid(pdf);
+    // poppler refuses to describe a document without pages; qpdf counts them.
+    const ToolRun pages = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf});
+    EXPECT_EQ(pages.exitCode, 0);
+    EXPECT_EQ(pages.out.trimmed(), QByteArrayLiteral("0"));
+}
+
+TEST_F(WritePdfTest, DocumentInformation)
+{
+    const QString pdf = Path(QStringLiteral("info.pdf"));
+    ASSERT_TRUE(WritePdf(PdfDocInfo::Program(), {MakePicture(QStringLiteral("i.jpg"), 8, 8, kImageTypeJpeg)}, pdf).written);
+    const QByteArray info = RunTool(QStringLiteral("pdfinfo"), {pdf}).out;
+    EXPECT_EQ(PdfInfoValue(info, QStringLiteral("Creator")), QStringLiteral("Qltx"));
+    EXPECT_EQ(PdfInfoValue(info, QStringLiteral("Author")), QStringLiteral("Qltx"));
+    EXPECT_EQ(PdfInfoValue(info, QStringLiteral("Title")), QStringLiteral("Qltx Scanner PDF"));
+
+    PdfDocInfo chinese;
+    PdfDocInfo::SetField(chinese.title, QStringLiteral("扫描文档"));
+    const QString pdf2 = Path(QStringLiteral("info2.pdf"));
+    ASSERT_TRUE(WritePdf(chinese, {MakePicture(QStringLiteral("j.jpg"), 8, 8, kImageTypeJpeg)}, pdf2).written);
+    EXPECT_EQ(PdfInfoValue(RunTool(QStringLiteral("pdfinfo"), {pdf2}).out, QStringLiteral("Title")), QStringLiteral("扫描文档"));
+}
+
+TEST_F(WritePdfTest, NothingIsLeftWhenTheOutputCannotBeWritten)
+{
+    const QString picture = MakePicture(QStringLiteral("x.jpg"), 16, 16, kImageTypeJpeg);
+    struct Row
+    {
+        const char *name;
+        QString output;
+    };
+    QDir().mkpath(Path(QStringLiteral("adir.pdf")));
+    const std::vector<Row> rows = {
+        {"folder does not exist", Path(QStringLiteral("no/such/folder/out.pdf"))},
+        {"output is a folder", Path(QStringLiteral("adir.pdf"))},
+        {"empty output path", QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const PdfWriteReport report = WritePdf(PdfDocInfo::Program(), {picture}, row.output);
+        EXPECT_FALSE(report.written);
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("no"))));
+    EXPECT_EQ(QDir(Path(QStringLiteral("adir.pdf"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 0);
+    // Only the picture and the folder: no temporary file stays behind.
+    EXPECT_EQ(QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+}
+
+TEST_F(WritePdfTest, ReplacesAnExistingFileOnlyWhenComplete)
+{
+    const QString pdf = Path(QStringLiteral("keep.pdf"));
+    ASSERT_TRUE(testsupport::WriteFile(pdf, QByteArrayLiteral("old content")));
+    ASSERT_TRUE(WritePdf(PdfDocInfo::Program(), {MakePicture(QStringLiteral("k.jpg"), 8, 8, kImageTypeJpeg)}, pdf).written);
+    ExpectValid(pdf);
+    EXPECT_EQ(QDir(m_folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
+}
+
+} // namespace
