@@ -1,0 +1,102 @@
+// tervio-cli as a script would run it.
+
+#include "../barcode/BarcodePage.h"
+#include "Picture.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <vector>
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun RunCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(testsupport::BinFolder() + QStringLiteral("/tervio-cli"), arguments);
+    CliRun run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+TEST(TervioCli, HelpAndUsage)
+{
+    struct Row
+    {
+        QStringList arguments;
+        int exitCode;
+        const char *mention;   // a text the output must hold
+    };
+    const std::vector<Row> rows = {
+        {{QStringLiteral("--help")}, 0, "pdf OUTPUT.pdf PICTURE..."},
+        {{QStringLiteral("pdf"), QStringLiteral("--help")}, 0, "Exit status: 0 when the document was written"},
+        {{QStringLiteral("barcode"), QStringLiteral("--help")}, 0, "FILE<tab>TYPE<tab>CONTENT"},
+        {{}, 2, "Usage: tervio-cli COMMAND"},
+        {{QStringLiteral("scan")}, 2, "unknown command 'scan'"},
+        {{QStringLiteral("pdf")}, 2, "Usage: tervio-cli pdf"},
+        {{QStringLiteral("barcode"), QStringLiteral("--fast"), QStringLiteral("a.png")}, 2, "unknown option '--fast'"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
+        const CliRun run = RunCli(row.arguments);
+        EXPECT_EQ(run.exitCode, row.exitCode);
+        EXPECT_TRUE((run.out + run.err).contains(QString::fromUtf8(row.mention))) << (run.out + run.err).toStdString();
+    }
+}
+
+TEST(TervioCli, PdfReportsSkippedFilesAndItsOutcome)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("cli"));
+    const QString picture = folder + QStringLiteral("/p.jpg");
+    ASSERT_TRUE(Picture(32, 16, 24).Save(picture, kImageTypeJpeg));
+    const QString notes = folder + QStringLiteral("/notes.txt");
+    ASSERT_TRUE(testsupport::WriteFile(notes, QByteArrayLiteral("text")));
+
+    const QString pdf = folder + QStringLiteral("/out.pdf");
+    // After "--" a name that starts with "-" is a file like any other.
+    const CliRun run = RunCli({QStringLiteral("pdf"), QStringLiteral("--"), pdf, picture, notes, QStringLiteral("-odd.png")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(run.err.count(QLatin1Char('\n')), 2) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("notes.txt")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("-odd.png")));
+
+    const CliRun failed = RunCli({QStringLiteral("pdf"), folder + QStringLiteral("/none/out.pdf"), picture});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/none")));
+}
+
+TEST(TervioCli, BarcodePrintsOneLinePerCodeWithControlCharactersEscaped)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("cli"));
+    QImage page = barcodepage::WhitePage(900, 700);
+    barcodepage::Place(page, barcodepage::RenderCode("QRCode", "第一行\n\tsecond\\line", 6), 250, 250, 2);
+    barcodepage::Place(page, barcodepage::RenderCode("Code128", "TV-128", 3), 600, 550, -1);
+    const QString picture = folder + QStringLiteral("/two codes.png");
+    ASSERT_TRUE(Picture(page.convertToFormat(QImage::Format_RGB888)).Save(picture, kImageTypePng));
+    const QString empty = folder + QStringLiteral("/blank.png");
+    ASSERT_TRUE(Picture(barcodepage::WhitePage(50, 50).convertToFormat(QImage::Format_RGB888)).Save(empty, kImageTypePng));
+
+    const CliRun run = RunCli({QStringLiteral("barcode"), picture, empty, folder + QStringLiteral("/missing.jpg")});
+    EXPECT_EQ(run.exitCode, 0);
+    QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{picture + QStringLiteral("\tCode128\tTV-128"),
+                                  picture + QStringLiteral("\tQRCode\t第一行\\n\\tsecond\\\\line")}));
+}
+
+} // namespace
