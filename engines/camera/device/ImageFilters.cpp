@@ -21,6 +21,25 @@ cv::Mat ApplyColourMode(const cv::Mat &rgb, int colourMode)
     cv::GaussianBlur(grey, smooth, cv::Size(3, 3), 0);
     cv::Mat out;
     cv::adaptiveThreshold(smooth, out, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, block, 12);
+    // Inside a dark area wider than the neighbourhood every pixel equals its mean and
+    // would come out white, hollowing a black logo or bar; what is far darker than the
+    // paper stays black whatever its neighbourhood.
+    const int histogramSize = 256;
+    const float range[] = {0, 256};
+    const float *ranges[] = {range};
+    cv::Mat histogram;
+    cv::calcHist(&grey, 1, nullptr, cv::Mat(), histogram, 1, &histogramSize, ranges);
+    const double wanted = 0.95 * double(grey.total());
+    double seen = 0;
+    int paper = 255;
+    for (int level = 0; level < 256; ++level) {
+        seen += histogram.at<float>(level);
+        if (seen >= wanted) {
+            paper = level;
+            break;
+        }
+    }
+    out.setTo(0, smooth < int(paper * 0.25));
     return out;
 }
 
