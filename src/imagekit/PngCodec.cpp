@@ -33,6 +33,7 @@ struct DecodeState
     size_t size = 0;
     size_t position = 0;
     QImage image;
+    QList<QRgb> palette;
     std::vector<png_bytep> rows;
     int dpiX = kDefaultDpi;
     int dpiY = kDefaultDpi;
@@ -71,7 +72,6 @@ bool RunDecode(DecodeState &s)
 
     QImage::Format format;
     int channels;
-    QList<QRgb> table;
     if (colourType == PNG_COLOR_TYPE_PALETTE) {
         png_colorp palette = nullptr;
         int paletteSize = 0;
@@ -82,7 +82,7 @@ bool RunDecode(DecodeState &s)
         if (!png_get_tRNS(s.png, s.info, &alpha, &alphaCount, nullptr))
             alphaCount = 0;
         for (int i = 0; i < paletteSize; ++i)
-            table.append(qRgba(palette[i].red, palette[i].green, palette[i].blue, i < alphaCount ? alpha[i] : 255));
+            s.palette.append(qRgba(palette[i].red, palette[i].green, palette[i].blue, i < alphaCount ? alpha[i] : 255));
         if (bitDepth < 8)
             png_set_packing(s.png);
         format = QImage::Format_Indexed8;
@@ -123,7 +123,7 @@ bool RunDecode(DecodeState &s)
     if (s.image.isNull())
         return false;
     if (format == QImage::Format_Indexed8)
-        s.image.setColorTable(table);
+        s.image.setColorTable(s.palette);
     s.rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         s.rows[y] = s.image.scanLine(static_cast<int>(y));

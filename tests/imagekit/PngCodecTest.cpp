@@ -328,6 +328,12 @@ TEST(PngCodec, RefusesDamagedFiles)
         {"more pixels than allowed", WithSize(valid, 25000, 25000)},
         {"zero width", WithSize(valid, 0, 30)},
         {"claims more rows than it has", WithSize(valid, 40, 3000)},
+        // Found by fuzz_png: a palette file whose image data breaks once the palette has
+        // been read (the colour table leaked when libpng jumped out).
+        {"palette file with broken image data",
+         QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAA0AAAAJCAMAAADepFZYAAAAMFBMVEUA/wAQ70Ag34Awz8BAvwBQr0Bgn4Bwj8CAfwCQb0CgX4"
+                                "CwT8DAPwDQL0DgH4DwD8B203kVAAAAEHRSTlP///8A////////////////8M8+MgAAAAlwSFlzAAALEwAACxMBAJqcGAAA"
+                                "AC5JREFUCJlVx7cBACAMBLEzNjntvy3to05gySOX2vqY68tGc9BcvqCjCTE0jYkH264DoxJHi4YAAAAASUVORK5CYII=")},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
