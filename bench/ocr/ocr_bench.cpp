@@ -46,8 +46,8 @@ void Post(void *host, int message, intptr_t, const char *)
 
 QString RenderPage(const QString &path)
 {
-    static const char *const kWords[] = {"document", "camera", "recognition", "the", "of", "page", "text",
-                                         "quality", "light", "and", "paper", "scan", "result", "line"};
+    static const char *const kWords[] = {"document", "camera", "recognition", "the", "of", "page", "text", "quality",
+        "light", "and", "paper", "scan", "result", "line"};
     QImage image(2480, 3508, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
@@ -83,8 +83,8 @@ int main(int argc, char **argv)
     const QByteArray key = argc > 1 ? QByteArray(argv[1]) : QByteArray("English");
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const std::optional<OcrLanguage> language = FindOcrLanguage(key.toStdString());
-    const QString languages = language ? QString::fromLatin1(language->tesseract.data(), qsizetype(language->tesseract.size()))
-                                       : QString();
+    const QString languages
+        = language ? QString::fromLatin1(language->tesseract.data(), qsizetype(language->tesseract.size())) : QString();
     if (languages.isEmpty()) {
         std::fprintf(stderr, "unknown language key %s\n", key.constData());
         return 2;
@@ -103,7 +103,7 @@ int main(int argc, char **argv)
     std::vector<double> engineMs, commandMs;
     for (int round = 0; round < rounds; ++round) {
         Finished finished;
-        TvWindow window{&finished, &Post, nullptr};
+        TvWindow window {&finished, &Post, nullptr};
         const QByteArray base = folder.filePath(QStringLiteral("engine%1").arg(round)).toUtf8();
         QElapsedTimer timer;
         timer.start();
@@ -121,8 +121,8 @@ int main(int argc, char **argv)
         QProcess command;
         command.setStandardOutputFile(QProcess::nullDevice());
         command.setStandardErrorFile(QProcess::nullDevice());
-        command.start(QStringLiteral("tesseract"), {page, folder.filePath(QStringLiteral("command%1").arg(round)),
-                                                    QStringLiteral("-l"), languages});
+        command.start(QStringLiteral("tesseract"),
+            {page, folder.filePath(QStringLiteral("command%1").arg(round)), QStringLiteral("-l"), languages});
         if (!command.waitForFinished(-1) || command.exitCode() != 0) {
             std::fprintf(stderr, "the tesseract command failed\n");
             return 2;
@@ -135,14 +135,14 @@ int main(int argc, char **argv)
         QByteArray expected = commandText.readAll();
         if (expected.endsWith('\f'))
             expected.chop(1); // the command's page separator
-        std::printf("round %d: engine %.0f ms, tesseract command %.0f ms, same text: %s\n", round + 1,
-                    engineMs.back(), commandMs.back(), engineText.readAll() == expected ? "yes" : "NO");
+        std::printf("round %d: engine %.0f ms, tesseract command %.0f ms, same text: %s\n", round + 1, engineMs.back(),
+            commandMs.back(), engineText.readAll() == expected ? "yes" : "NO");
         std::fflush(stdout);
     }
     const double engineMedian = Median(engineMs);
     const double commandMedian = Median(commandMs);
     std::printf("language %s (%s), median engine %.0f ms, median command %.0f ms\n", key.constData(),
-                languages.toUtf8().constData(), engineMedian, commandMedian);
+        languages.toUtf8().constData(), engineMedian, commandMedian);
     std::printf("RESULT ocr ratio=%.3f\n", engineMedian / commandMedian);
     return 0;
 }

@@ -94,10 +94,9 @@ TEST_F(OcrEngineTest, RecognisesEachEntryWithItsLanguageLikeTheTesseractCommand)
     if (!HasProgram(QStringLiteral("tesseract")))
         GTEST_SKIP() << "the tesseract command (Debian package tesseract-ocr) is not installed";
     const QString english = RenderTextPicture(Path(QStringLiteral("english.png")),
-                                              {QStringLiteral("Hello world from Tervio"),
-                                               QStringLiteral("The quick brown fox jumps")});
-    const QString chinese = RenderTextPicture(Path(QStringLiteral("chinese.png")),
-                                              {QStringLiteral("文字识别测试"), QStringLiteral("中文和English混合")});
+        {QStringLiteral("Hello world from Tervio"), QStringLiteral("The quick brown fox jumps")});
+    const QString chinese = RenderTextPicture(
+        Path(QStringLiteral("chinese.png")), {QStringLiteral("文字识别测试"), QStringLiteral("中文和English混合")});
     ASSERT_FALSE(english.isEmpty());
     ASSERT_FALSE(chinese.isEmpty());
 
@@ -106,13 +105,13 @@ TEST_F(OcrEngineTest, RecognisesEachEntryWithItsLanguageLikeTheTesseractCommand)
         const char *name;
         std::vector<const char *> keys; // handed in before the entry is queued
         QString picture;
-        QString languages;              // the same for the command
-        QStringList words;              // must be among the recognised text
+        QString languages; // the same for the command
+        QStringList words; // must be among the recognised text
     };
     const std::vector<Row> rows = {
         {"english", {"English"}, english, QStringLiteral("eng"), {QStringLiteral("Hello"), QStringLiteral("quick")}},
         {"chinese", {"ChinesePRC+English"}, chinese, QStringLiteral("chi_sim+eng"),
-         {QStringLiteral("文字识别测试"), QStringLiteral("English")}},
+            {QStringLiteral("文字识别测试"), QStringLiteral("English")}},
         {"chinese read as English", {"English", "Klingon", "english", nullptr}, chinese, QStringLiteral("eng"), {}},
     };
 
@@ -148,8 +147,8 @@ TEST_F(OcrEngineTest, RecognisesEachEntryWithItsLanguageLikeTheTesseractCommand)
 TEST_F(OcrEngineTest, FinishesEntriesInOrderAndBadPicturesWithAnEmptyResult)
 {
     const QString good = RenderTextPicture(Path(QStringLiteral("good.png")), {QStringLiteral("Queue order")}, 600, 120);
-    ASSERT_TRUE(testsupport::WriteFile(Path(QStringLiteral("corrupt.png")),
-                                       QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(300, '\x5a')));
+    ASSERT_TRUE(testsupport::WriteFile(
+        Path(QStringLiteral("corrupt.png")), QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(300, '\x5a')));
     ASSERT_TRUE(testsupport::WriteFile(Path(QStringLiteral("notes.jpg")), QByteArray("just some text")));
     QDir().mkpath(Path(QStringLiteral("folder.png")));
 
@@ -248,11 +247,13 @@ TEST_F(OcrEngineTest, UsesTheInstalledPartOfAChoiceAndTellsWhenNothingIsInstalle
     const QString system = QStringLiteral("/usr/share/tesseract-ocr/5/tessdata");
     ASSERT_TRUE(QFile::exists(system + QStringLiteral("/eng.traineddata")));
     const QString onlyEnglish = MakeTempFolder(QStringLiteral("tessdata-eng"));
-    ASSERT_TRUE(QFile::link(system + QStringLiteral("/eng.traineddata"), onlyEnglish + QStringLiteral("/eng.traineddata")));
+    ASSERT_TRUE(
+        QFile::link(system + QStringLiteral("/eng.traineddata"), onlyEnglish + QStringLiteral("/eng.traineddata")));
     guard.Set(onlyEnglish);
     EXPECT_NE(m_engine.OCRisSupport(), 0);
 
-    const QString picture = RenderTextPicture(Path(QStringLiteral("words.png")), {QStringLiteral("Partial language data")});
+    const QString picture
+        = RenderTextPicture(Path(QStringLiteral("words.png")), {QStringLiteral("Partial language data")});
     RecordingWindow window;
     const TvOcrEngine engine = m_engine.CreateOcrEngine(window.Window());
     ASSERT_NE(engine, 0);
@@ -262,7 +263,8 @@ TEST_F(OcrEngineTest, UsesTheInstalledPartOfAChoiceAndTellsWhenNothingIsInstalle
     ASSERT_TRUE(WaitForMessages(window, 2));
     m_engine.DestoryOcrEngine(engine);
 
-    EXPECT_EQ(Text(Path(QStringLiteral("default"))), QString::fromUtf8(TesseractCommandText(picture, QStringLiteral("eng"))));
+    EXPECT_EQ(
+        Text(Path(QStringLiteral("default"))), QString::fromUtf8(TesseractCommandText(picture, QStringLiteral("eng"))));
     const QStringList notice = Lines(Text(Path(QStringLiteral("korean"))));
     ASSERT_EQ(notice.size(), 1);
     EXPECT_TRUE(notice[0].contains(QStringLiteral("Korean")));
@@ -317,8 +319,8 @@ TEST_F(OcrEngineTest, RefusesBadHandlesAndArguments)
 
 TEST_F(OcrEngineTest, HugePictureFinishes)
 {
-    const QString strip = RenderTextPicture(Path(QStringLiteral("strip.png")),
-                                            {QStringLiteral("A strip twenty thousand pixels wide")}, 20000, 64, 24);
+    const QString strip = RenderTextPicture(
+        Path(QStringLiteral("strip.png")), {QStringLiteral("A strip twenty thousand pixels wide")}, 20000, 64, 24);
     ASSERT_FALSE(strip.isEmpty());
     RecordingWindow window;
     const TvOcrEngine engine = m_engine.CreateOcrEngine(window.Window());

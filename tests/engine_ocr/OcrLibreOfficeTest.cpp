@@ -37,8 +37,8 @@ TEST(OcrLibreOffice, WriterAndCalcShowTheResultLines)
     // A recognition by the engine.
     CameraEngine camera;
     ASSERT_TRUE(camera.BindPath(testsupport::BinFolder() + QStringLiteral("/libZadidIrur.so")));
-    const QString picture = RenderTextPicture(folder + QStringLiteral("/scan.png"),
-                                              {QStringLiteral("识别结果导出"), QStringLiteral("Export of the result")});
+    const QString picture = RenderTextPicture(
+        folder + QStringLiteral("/scan.png"), {QStringLiteral("识别结果导出"), QStringLiteral("Export of the result")});
     const QString recognised = folder + QStringLiteral("/scan.png");
     RecordingWindow window;
     const TvOcrEngine engine = camera.CreateOcrEngine(window.Window());
@@ -52,7 +52,7 @@ TEST(OcrLibreOffice, WriterAndCalcShowTheResultLines)
     EXPECT_TRUE(joined.contains(QStringLiteral("识别结果导出"))) << joined.toStdString();
 
     // A written result.
-    QStringList hostile{
+    QStringList hostile {
         QStringLiteral("{\\rtf1 \\b bold} \\par }{"),
         QStringLiteral("<b>not bold</b> & \"quotes\", 'single'"),
         QStringLiteral("=1+1"),
@@ -66,14 +66,14 @@ TEST(OcrLibreOffice, WriterAndCalcShowTheResultLines)
         hostile << QStringLiteral("第%1行：中文内容用于测试共享字符串表的续接").arg(i);
     hostile << QString(5000, QChar(0x957F)); // one string across records
     const QString written = folder + QStringLiteral("/written.png");
-    ASSERT_TRUE(WriteOcrResultFiles(written.toStdString(), (hostile.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString(),
-                                    "written.png"));
+    ASSERT_TRUE(WriteOcrResultFiles(
+        written.toStdString(), (hostile.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString(), "written.png"));
 
     const QString out = MakeTempFolder(QStringLiteral("lo-out"));
     ASSERT_TRUE(LibreOfficeConvert({recognised + QStringLiteral(".rtf"), written + QStringLiteral(".rtf")},
-                                   QStringLiteral("txt:Text (encoded):UTF8"), out));
+        QStringLiteral("txt:Text (encoded):UTF8"), out));
     ASSERT_TRUE(LibreOfficeConvert({recognised + QStringLiteral(".xls"), written + QStringLiteral(".xls")},
-                                   QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), out));
+        QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), out));
 
     struct Row
     {

@@ -59,7 +59,8 @@ bool HasProgram(const QString &program)
 
 QByteArray TesseractCommandText(const QString &picture, const QString &languages)
 {
-    QByteArray text = RunProgram(QStringLiteral("tesseract"), {picture, QStringLiteral("stdout"), QStringLiteral("-l"), languages});
+    QByteArray text
+        = RunProgram(QStringLiteral("tesseract"), {picture, QStringLiteral("stdout"), QStringLiteral("-l"), languages});
     if (text.endsWith('\f'))
         text.chop(1);
     return text;
@@ -68,9 +69,9 @@ QByteArray TesseractCommandText(const QString &picture, const QString &languages
 bool LibreOfficeConvert(const QStringList &files, const QString &format, const QString &outFolder)
 {
     const QString profile = testsupport::MakeTempFolder(QStringLiteral("lo-profile"));
-    QStringList arguments{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                          QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                          format, QStringLiteral("--outdir"), outFolder};
+    QStringList arguments {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+        QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"), format,
+        QStringLiteral("--outdir"), outFolder};
     arguments += files;
     return !RunProgram(QStringLiteral("soffice"), arguments, 240000).isNull();
 }

@@ -12,8 +12,8 @@ namespace ocrtest {
 
 // Paints lines of text black on white into a grey picture of the given size with a
 // 300 DPI mark, saved as PNG. The font has Latin and CJK glyphs. Returns the path.
-QString RenderTextPicture(const QString &path, const QStringList &lines, int width = 900, int height = 260,
-                          int pixelSize = 36);
+QString RenderTextPicture(
+    const QString &path, const QStringList &lines, int width = 900, int height = 260, int pixelSize = 36);
 
 // Runs a program (no shell) with a generous time limit; returns its standard output,
 // or a null array when it could not run or failed.
@@ -52,7 +52,7 @@ public:
 private:
     static void Post(void *host, int message, intptr_t wparam, const char *text);
 
-    TvWindow m_window{};
+    TvWindow m_window {};
     mutable std::mutex m_mutex;
     std::vector<Message> m_messages;
 };

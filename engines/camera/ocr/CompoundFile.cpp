@@ -53,7 +53,8 @@ std::string DirectoryEntry(std::u16string_view name, uint8_t type, uint32_t chil
 std::string MakeCompoundFile(std::u16string_view streamName, std::string_view stream)
 {
     std::string data(stream);
-    const size_t padded = std::max<size_t>(kMiniStreamCutoff, (data.size() + kSectorSize - 1) / kSectorSize * kSectorSize);
+    const size_t padded
+        = std::max<size_t>(kMiniStreamCutoff, (data.size() + kSectorSize - 1) / kSectorSize * kSectorSize);
     data.resize(padded, '\0');
 
     // Sectors: the stream, one directory sector, the allocation table (FAT), then
@@ -65,9 +66,9 @@ std::string MakeCompoundFile(std::u16string_view streamName, std::string_view st
     for (;;) {
         const uint32_t total = streamSectors + 1 + fatSectors + difatSectors;
         const uint32_t needFat = (total + kEntriesPerSector - 1) / kEntriesPerSector;
-        const uint32_t needDifat =
-            needFat > kHeaderDifatEntries ? (needFat - kHeaderDifatEntries + kEntriesPerSector - 2) / (kEntriesPerSector - 1)
-                                          : 0;
+        const uint32_t needDifat = needFat > kHeaderDifatEntries
+            ? (needFat - kHeaderDifatEntries + kEntriesPerSector - 2) / (kEntriesPerSector - 1)
+            : 0;
         if (needFat == fatSectors && needDifat == difatSectors)
             break;
         fatSectors = needFat;
@@ -88,11 +89,11 @@ std::string MakeCompoundFile(std::u16string_view streamName, std::string_view st
     std::string header(kSectorSize, '\0');
     static constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     std::copy(std::begin(kSignature), std::end(kSignature), header.begin());
-    Put16(header, 0x18, 0x003E);  // minor version
-    Put16(header, 0x1A, 0x0003);  // major version 3
-    Put16(header, 0x1C, 0xFFFE);  // little-endian
-    Put16(header, 0x1E, 9);       // 512-byte sectors
-    Put16(header, 0x20, 6);       // 64-byte mini sectors
+    Put16(header, 0x18, 0x003E); // minor version
+    Put16(header, 0x1A, 0x0003); // major version 3
+    Put16(header, 0x1C, 0xFFFE); // little-endian
+    Put16(header, 0x1E, 9); // 512-byte sectors
+    Put16(header, 0x20, 6); // 64-byte mini sectors
     Put32(header, 0x2C, fatSectors);
     Put32(header, 0x30, directorySector);
     Put32(header, 0x38, kMiniStreamCutoff);

@@ -14,7 +14,7 @@ namespace {
 
 // Copies text into a fixed field, cut at a character boundary so the field stays
 // valid UTF-8, always NUL-terminated.
-template <size_t N> void CopyField(char (&field)[N], const std::string &text)
+template<size_t N> void CopyField(char (&field)[N], const std::string &text)
 {
     size_t length = std::min(text.size(), N - 1);
     if (length < text.size()) {
@@ -27,7 +27,9 @@ template <size_t N> void CopyField(char (&field)[N], const std::string &text)
 
 bool IsRegularFile(const std::string &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -47,7 +49,7 @@ std::string MissingLanguageNotice(const OcrLanguage &language)
         if (!files.empty())
             files += ", ";
         files += std::string(codes.substr(0, plus)) + ".traineddata";
-        codes = plus == std::string_view::npos ? std::string_view{} : codes.substr(plus + 1);
+        codes = plus == std::string_view::npos ? std::string_view {} : codes.substr(plus + 1);
     }
     return "未安装“" + std::string(language.key) + "”的文字识别语言数据（" + files + "）。\n";
 }
@@ -55,11 +57,8 @@ std::string MissingLanguageNotice(const OcrLanguage &language)
 } // namespace
 
 OcrEngine::OcrEngine(const TvWindow *window)
-    : m_window(window)
-    , m_language(*FindOcrLanguage(kDefaultOcrLanguageKey))
-    , m_worker([this] { Run(); })
-{
-}
+    : m_window(window), m_language(*FindOcrLanguage(kDefaultOcrLanguageKey)), m_worker([this] { Run(); })
+{ }
 
 OcrEngine::~OcrEngine()
 {

@@ -45,10 +45,10 @@ public:
 private:
     struct Job
     {
-        TvOcrItem item{};        // what the program reads; paths cut to fit
-        std::string source;      // the paths as given
+        TvOcrItem item {}; // what the program reads; paths cut to fit
+        std::string source; // the paths as given
         std::string resultBase;
-        OcrLanguage language;    // the choice when the entry was added
+        OcrLanguage language; // the choice when the entry was added
     };
 
     void Run();
@@ -58,10 +58,10 @@ private:
     const TvWindow *m_window;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Job> m_jobs;      // guarded by m_mutex; elements never move
-    size_t m_next = 0;           // the first unfinished entry; guarded by m_mutex
-    bool m_stopping = false;     // guarded by m_mutex
-    std::atomic<bool> m_cancel{false};
-    OcrLanguage m_language;      // UI thread only
-    std::thread m_worker;        // last: starts when everything above is ready
+    std::deque<Job> m_jobs; // guarded by m_mutex; elements never move
+    size_t m_next = 0; // the first unfinished entry; guarded by m_mutex
+    bool m_stopping = false; // guarded by m_mutex
+    std::atomic<bool> m_cancel {false};
+    OcrLanguage m_language; // UI thread only
+    std::thread m_worker; // last: starts when everything above is ready
 };

@@ -7,13 +7,17 @@ namespace {
 
 bool IsFolder(const std::string &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsFile(const std::string &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
@@ -62,7 +66,7 @@ std::vector<std::string> InstalledTesseractLanguages(const std::string &folder, 
     while (!codes.empty()) {
         const size_t plus = codes.find('+');
         const std::string code(codes.substr(0, plus));
-        codes = plus == std::string_view::npos ? std::string_view{} : codes.substr(plus + 1);
+        codes = plus == std::string_view::npos ? std::string_view {} : codes.substr(plus + 1);
         if (!code.empty() && IsFile(WithSlash(folder) + code + ".traineddata"))
             installed.push_back(code);
     }

@@ -11,11 +11,11 @@
 // next to it. Order as the program's language list.
 struct OcrLanguage
 {
-    std::string_view key;        // as handed in by the program
-    std::string_view tesseract;  // Tesseract language codes joined by '+'
+    std::string_view key; // as handed in by the program
+    std::string_view tesseract; // Tesseract language codes joined by '+'
 };
 
-inline constexpr std::array<OcrLanguage, 12> kOcrLanguages{{
+inline constexpr std::array<OcrLanguage, 12> kOcrLanguages {{
     {"ChinesePRC+English", "chi_sim+eng"},
     {"ChineseTaiwan+English", "chi_tra+eng"},
     {"English", "eng"},

@@ -108,11 +108,11 @@ bool OcrRecognizer::Start(const std::string &folder, const std::string &language
     m_languages.clear();
     // Tesseract's notes ("Estimating resolution as ...") would end up on the
     // program's standard error; they carry nothing for the user.
-    const std::vector<std::string> names{"debug_file"};
-    const std::vector<std::string> values{"/dev/null"};
+    const std::vector<std::string> names {"debug_file"};
+    const std::vector<std::string> values {"/dev/null"};
     if (languages.empty()
         || m_api->Init(folder.c_str(), languages.c_str(), tesseract::OEM_DEFAULT, nullptr, 0, &names, &values, false)
-               != 0) {
+            != 0) {
         m_api.reset();
         return false;
     }
@@ -139,7 +139,7 @@ std::optional<std::string> OcrRecognizer::Recognize(const Picture &picture, cons
         if (!scaled.Resample(width, height, ResampleMode::Smooth))
             return std::string();
         scaled.SetDpi(std::max(1, int(std::lround(picture.DpiX() * factor))),
-                      std::max(1, int(std::lround(picture.DpiY() * factor))));
+            std::max(1, int(std::lround(picture.DpiY() * factor))));
         source = &scaled;
     }
 

@@ -10,24 +10,36 @@ namespace {
 
 bool IsCjk(char32_t c)
 {
-    return (c >= 0x2E80 && c <= 0x9FFF)     // radicals, CJK punctuation, kana, ideographs
-           || (c >= 0xAC00 && c <= 0xD7AF)  // Hangul syllables
-           || (c >= 0xF900 && c <= 0xFAFF)  // compatibility ideographs
-           || (c >= 0xFE30 && c <= 0xFE4F)  // compatibility forms
-           || (c >= 0xFF00 && c <= 0xFFEF)  // full-width forms
-           || (c >= 0x20000 && c <= 0x3FFFF); // ideograph extensions
+    return (c >= 0x2E80 && c <= 0x9FFF) // radicals, CJK punctuation, kana, ideographs
+        || (c >= 0xAC00 && c <= 0xD7AF) // Hangul syllables
+        || (c >= 0xF900 && c <= 0xFAFF) // compatibility ideographs
+        || (c >= 0xFE30 && c <= 0xFE4F) // compatibility forms
+        || (c >= 0xFF00 && c <= 0xFFEF) // full-width forms
+        || (c >= 0x20000 && c <= 0x3FFFF); // ideograph extensions
 }
 
 void AppendHtmlEscaped(std::string &out, std::string_view text)
 {
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
 }
@@ -98,7 +110,7 @@ std::vector<std::string> OcrTextLines(std::string_view text)
     while (!text.empty()) {
         const size_t end = text.find('\n');
         lines.emplace_back(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        text = end == std::string_view::npos ? std::string_view {} : text.substr(end + 1);
     }
     while (!lines.empty() && lines.back().empty())
         lines.pop_back();

@@ -78,8 +78,8 @@ void WriteBof(Stream &s, uint16_t kind)
     s.U16(kind);
     s.U16(0x0DBB); // build
     s.U16(0x07CC); // year
-    s.U32(0);      // file history
-    s.U32(6);      // lowest BIFF version that can read it
+    s.U32(0); // file history
+    s.U32(6); // lowest BIFF version that can read it
     s.End();
 }
 
@@ -87,14 +87,14 @@ void WriteFont(Stream &s)
 {
     static constexpr char16_t kName[] = u"Arial";
     s.Begin(kFont);
-    s.U16(200);    // 10 pt in twips
-    s.U16(0);      // no attributes
+    s.U16(200); // 10 pt in twips
+    s.U16(0); // no attributes
     s.U16(0x7FFF); // automatic colour
-    s.U16(400);    // normal weight
-    s.U16(0);      // no escapement
-    s.U8(0);       // no underline
-    s.U8(0);       // family
-    s.U8(0);       // character set
+    s.U16(400); // normal weight
+    s.U16(0); // no escapement
+    s.U8(0); // no underline
+    s.U8(0); // family
+    s.U8(0); // character set
     s.U8(0);
     s.U8(uint8_t(std::size(kName) - 1));
     s.U8(0); // 8-bit characters
@@ -106,14 +106,14 @@ void WriteFont(Stream &s)
 void WriteXf(Stream &s, bool style)
 {
     s.Begin(kXf);
-    s.U16(0);                      // font 0
-    s.U16(0);                      // number format "General"
+    s.U16(0); // font 0
+    s.U16(0); // number format "General"
     s.U16(style ? 0xFFF5 : 0x0001); // style: locked, no parent; cell: locked, parent style 0
-    s.U8(0x20);                    // general alignment, bottom
-    s.U8(0);                       // no rotation
-    s.U8(0);                       // no indent
-    s.U8(style ? 0x00 : 0x00);     // attribute groups taken from the style
-    s.U32(0);                      // no borders
+    s.U8(0x20); // general alignment, bottom
+    s.U8(0); // no rotation
+    s.U8(0); // no indent
+    s.U8(style ? 0x00 : 0x00); // attribute groups taken from the style
+    s.U32(0); // no borders
     s.U32(0);
     s.U16(0x20C0); // pattern colours: automatic
     s.End();
@@ -249,15 +249,16 @@ std::string MakeXlsWorkbook(const std::vector<std::u16string> &columnA)
     s.End();
     // Rows in blocks of 32, each block's ROW records followed by its cells.
     for (size_t first = 0; first < cells.size();) {
-        const uint16_t blockEnd = uint16_t(std::min<size_t>(kMaxRows - 1, (cells[first].first / kRowBlock + 1) * kRowBlock - 1));
+        const uint16_t blockEnd
+            = uint16_t(std::min<size_t>(kMaxRows - 1, (cells[first].first / kRowBlock + 1) * kRowBlock - 1));
         size_t last = first;
         while (last < cells.size() && cells[last].first <= blockEnd)
             ++last;
         for (size_t c = first; c < last; ++c) {
             s.Begin(kRow);
             s.U16(cells[c].first);
-            s.U16(0);      // first column
-            s.U16(1);      // last column + 1
+            s.U16(0); // first column
+            s.U16(1); // last column + 1
             s.U16(0x00FF); // default height
             s.U16(0);
             s.U16(0);
