@@ -1,0 +1,95 @@
+// Reads an A4 page at 300 DPI holding one QR code and one Code 128 with tervio-cli and
+// with zbarimg, side by side, and prints both result sets.
+// Last line: RESULT barcode ratio=<tervio time / zbarimg time> (goal: at most 1.0,
+// finding at least what zbarimg finds).
+
+#define ZX_USE_UTF8
+#include "ChildProcess.h"
+
+#include "Picture.h"
+
+#include <ZXing/BitMatrix.h>
+#include <ZXing/CharacterSet.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+QImage Code(ZXing::BarcodeFormat format, const std::string &text, int scale, int barHeight)
+{
+    const ZXing::BitMatrix matrix = ZXing::MultiFormatWriter(format)
+                                        .setEncoding(ZXing::CharacterSet::UTF8)
+                                        .setMargin(format == ZXing::BarcodeFormat::QRCode ? 4 : 10)
+                                        .encode(text, 0, barHeight);
+    QImage image(matrix.width() * scale, matrix.height() * scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int y = 0; y < matrix.height(); ++y)
+        for (int x = 0; x < matrix.width(); ++x)
+            if (matrix.get(x, y))
+                painter.fillRect(x * scale, y * scale, scale, scale, Qt::black);
+    return image;
+}
+
+ChildRun Best(const std::vector<std::string> &argv, int runs)
+{
+    ChildRun best;
+    for (int i = 0; i < runs; ++i) {
+        ChildRun run = RunChild(argv);
+        if (i == 0 || run.seconds < best.seconds)
+            best = run;
+    }
+    return best;
+}
+
+int Lines(const std::string &text)
+{
+    int lines = 0;
+    for (char c : text)
+        lines += c == '\n';
+    return lines;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    const std::string cli = (QCoreApplication::applicationDirPath() + QStringLiteral("/tervio-cli")).toStdString();
+
+    QImage page(2480, 3508, QImage::Format_RGB32);
+    page.fill(QColor(245, 245, 240));
+    {
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(700, 800);
+        painter.rotate(2);
+        painter.drawImage(-300, -300, Code(ZXing::BarcodeFormat::QRCode, "https://example.com/tervio/条码 2024-0001", 12, 0));
+        painter.resetTransform();
+        painter.translate(1300, 2400);
+        painter.rotate(-1.5);
+        painter.drawImage(-500, -100, Code(ZXing::BarcodeFormat::Code128, "TERVIO-2024-0001", 4, 50));
+    }
+    Picture picture(page.convertToFormat(QImage::Format_RGB888), 300, 300);
+    picture.SetJpegQuality(90);
+    const std::string path = folder.filePath(QStringLiteral("page.jpg")).toStdString();
+    if (!picture.Save(QString::fromStdString(path), kImageTypeJpeg))
+        return 1;
+
+    const ChildRun tervio = Best({cli, "barcode", path}, 3);
+    const ChildRun zbar = Best({"zbarimg", "-q", path}, 3);
+    std::printf("tervio-cli barcode: %.3f s, %d codes\n%s", tervio.seconds, Lines(tervio.out), tervio.out.c_str());
+    std::printf("zbarimg: %.3f s, %d codes\n%s", zbar.seconds, Lines(zbar.out), zbar.out.c_str());
+    if (tervio.exitCode != 0 || zbar.seconds <= 0) {
+        std::printf("RESULT barcode ratio=nan\n");
+        return 1;
+    }
+    std::printf("RESULT barcode ratio=%.3f\n", tervio.seconds / zbar.seconds);
+    return 0;
+}

@@ -1,0 +1,97 @@
+// Writes 30 A4 pages at 300 DPI (JPEG) into one PDF with tervio-cli and with img2pdf,
+// side by side, then 500 pages with tervio-cli for its peak memory.
+// Last line: RESULT pdf ratio=<tervio time / img2pdf time> (goal: at most 0.5).
+
+#include "ChildProcess.h"
+
+#include "Picture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+// A page that compresses like a scanned document: paper grain and lines of "text".
+Picture DocumentPage(int seed)
+{
+    constexpr int kWidth = 2480, kHeight = 3508;
+    Picture page(kWidth, kHeight, 24);
+    std::mt19937 random{uint32_t(seed)};
+    for (int y = 0; y < kHeight; ++y) {
+        uint8_t *row = page.ScanLine(y);
+        const bool textLine = y > 300 && y < 3200 && (y / 60) % 2 == 0 && (y % 60) > 15;
+        for (int x = 0; x < kWidth; ++x) {
+            int value = 236 + int(random() % 12);
+            if (textLine && x > 250 && x < 2230 && ((x / 23 + y / 60 + seed) % 7) < 4 && (x % 23) < 14)
+                value = 30 + int(random() % 40);
+            row[3 * x] = uint8_t(value);
+            row[3 * x + 1] = uint8_t(value);
+            row[3 * x + 2] = uint8_t(std::min(255, value + 4));
+        }
+    }
+    page.SetDpi(300, 300);
+    page.SetJpegQuality(85);
+    return page;
+}
+
+ChildRun Best(const std::vector<std::string> &argv, int runs)
+{
+    ChildRun best;
+    for (int i = 0; i < runs; ++i) {
+        ChildRun run = RunChild(argv);
+        if (i == 0 || run.seconds < best.seconds)
+            best = run;
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    const std::string cli = (QCoreApplication::applicationDirPath() + QStringLiteral("/tervio-cli")).toStdString();
+
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 30; ++i) {
+        const QString path = folder.filePath(QStringLiteral("page%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+        if (!DocumentPage(i).Save(path, kImageTypeJpeg)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        pictures.push_back(path.toStdString());
+    }
+
+    const std::string ours = folder.filePath(QStringLiteral("tervio.pdf")).toStdString();
+    const std::string theirs = folder.filePath(QStringLiteral("img2pdf.pdf")).toStdString();
+    std::vector<std::string> tervioArgs = {cli, "pdf", ours};
+    tervioArgs.insert(tervioArgs.end(), pictures.begin(), pictures.end());
+    std::vector<std::string> img2pdfArgs = {"img2pdf", "-o", theirs};
+    img2pdfArgs.insert(img2pdfArgs.end(), pictures.begin(), pictures.end());
+
+    const ChildRun tervio = Best(tervioArgs, 3);
+    const ChildRun img2pdf = Best(img2pdfArgs, 3);
+    std::printf("30 A4 JPEG pages  tervio-cli pdf: %.3f s (exit %d, %ld MB peak)   img2pdf: %.3f s (exit %d, %ld MB peak)\n",
+                tervio.seconds, tervio.exitCode, tervio.peakKilobytes / 1024, img2pdf.seconds, img2pdf.exitCode,
+                img2pdf.peakKilobytes / 1024);
+
+    std::vector<std::string> manyArgs = {cli, "pdf", folder.filePath(QStringLiteral("many.pdf")).toStdString()};
+    for (int i = 0; i < 500; ++i)
+        manyArgs.push_back(pictures[size_t(i) % pictures.size()]);
+    const ChildRun many = RunChild(manyArgs);
+    std::printf("500 A4 JPEG pages  tervio-cli pdf: %.3f s (exit %d), peak memory %ld MB (goal: under 200 MB)\n",
+                many.seconds, many.exitCode, many.peakKilobytes / 1024);
+
+    if (tervio.exitCode != 0 || img2pdf.exitCode != 0 || img2pdf.seconds <= 0) {
+        std::printf("RESULT pdf ratio=nan\n");
+        return 1;
+    }
+    std::printf("RESULT pdf ratio=%.3f\n", tervio.seconds / img2pdf.seconds);
+    return 0;
+}
