@@ -67,6 +67,99 @@ typedef intptr_t TvOcrEngine; /* 0 = none */
 #define TV_MOUSE_MOVE 2
 #define TV_MOUSE_RELEASE 3
 
+/* The camera half: how this engine behaves where the interface leaves it open.
+ *
+ * Devices
+ *  - InitStack forgets the camera list and the last scan. AddPidVidList appends a USB
+ *    (product, vendor) id; the flag is kept with the entry and changes nothing: only
+ *    the order of the list counts. ScanVideoDevice finds the V4L2 video capture devices
+ *    (a camera's metadata node is left out): listed ids first, in list order, then
+ *    every other capture device in node order, so an ordinary webcam works too.
+ *  - CreateVideoDevice: when TERVIO_CAMERA_SOURCE is set, camera 0 is the file source
+ *    and camera n >= 1 is the n-th camera found; otherwise camera n is the (n+1)-th
+ *    found. It scans first if nothing was scanned since InitStack. An index without a
+ *    device (or a source that cannot be read) still gives a handle: its operations do
+ *    nothing and it gives no picture. The reserved argument is ignored; window may be
+ *    NULL (nothing is presented or posted). Handles are numbers, never pointers: a
+ *    closed or made-up handle makes every call a no-op giving 0 or NULL.
+ *  - UnInitStack closes every device still open (threads stopped, recordings finished).
+ *    Unloading the library does the same.
+ *
+ * Formats, sizes and properties
+ *  - A V4L2 camera starts in YUYV (the MJPEG box of the program starts unchecked) at its
+ *    largest YUYV size, or in MJPEG when it has no YUYV. SetMjpegFormat switches the
+ *    format, keeping the size when the other format has it, else taking its largest.
+ *    The resolution list is the distinct sizes of the current format, ascending.
+ *    SetResolution takes only a listed size; anything else is ignored. Changing the
+ *    size or format restarts the stream for a moment; a recording goes on.
+ *  - Properties: 1 brightness, 2 contrast, 3 hue, 4 saturation, 5 sharpness, 6 gamma,
+ *    7 white balance temperature with automatic white balance, 8 absolute exposure time
+ *    with automatic exposure (on = aperture priority, the UVC cameras' automatic mode,
+ *    or full automatic; off = manual). Values are the camera's own units, clamped to
+ *    the control's range and step; in an automatic mode the value is left to the
+ *    camera. A control the camera lacks, an unknown property or query: 0 (so minimum =
+ *    maximum). The file source has no properties: every query gives 0.
+ *  - The file source (TERVIO_CAMERA_SOURCE): a picture (JPEG, PNG, TIFF, BMP), a folder
+ *    of them (each shown 4 s, in name order, looping; unreadable files skipped; the
+ *    first readable picture sets the size and the others are fitted into it on black),
+ *    or a video (plain files in ordinary containers only, never playlists or URLs),
+ *    looped at its own frame rate. Its sizes are native (long side at most 4096), half
+ *    and quarter, rounded up. Stills are presented 15 times a second.
+ *
+ * Preview (on the engine's capture thread, started by StartPreview)
+ *  - Every frame presented has the size of the area given by SetVideoPos (640 x 480
+ *    until then; x and y are the host's business); an empty area presents nothing. The
+ *    picture is fitted whole into the area, centred on black, so PreviewMouse
+ *    coordinates are area coordinates.
+ *  - ZoomIn / ZoomOut: digital zoom on the centre in steps of 1.25, from 1 to 8 times.
+ *    VideoFit goes back to the whole picture. RotateLeft / RotateRight: quarter turns of
+ *    the preview, the photographs and the recording.
+ *  - SetSelect: the first call starts the selection mode; the user drags a rectangle
+ *    (PreviewMouse press, move, release; points held to the picture; a drag smaller than
+ *    4 pixels selects nothing and the mode stays on). The rectangle, drawn in red, is
+ *    kept in frame terms and crops every later photograph. The next SetSelect clears it
+ *    (or leaves the mode).
+ *  - With EnableAutoCrop on, the document a photograph would be cut to is outlined in
+ *    green.
+ *
+ * Photographs
+ *  - GetImageFromCam takes the newest frame (waiting up to 3 s for a first one; without
+ *    a running preview it reads one itself), at the current resolution; cuts it to the
+ *    selection, or else to the zoomed part; turns it; then automatic crop, background
+ *    removal and the colour mode (2 colour RGB, 1 grey, 0 black and white by an
+ *    adaptive threshold; any other value: colour). NULL when there is no frame (no
+ *    camera, camera unplugged, unreadable source). reserved0 is ignored; reserved200 is
+ *    the DPI recorded in the picture (200 when outside 1..10000); quality is carried
+ *    (75 when 0 or less, at most 100).
+ *  - Automatic crop: the largest convex quadrilateral covering at least 5% of the
+ *    picture and standing out from the desk (one covering nearly all of it is the whole
+ *    view, not a document); its perspective is straightened to an upright rectangle as
+ *    large as its longer edges. No document: the whole picture.
+ *  - GetImageFromCamD: the two largest documents, each straightened, the left one (or
+ *    the upper one, when they lie one above the other) above the other, each centred on
+ *    white, with no gap. Fewer than two: exactly what GetImageFromCam gives.
+ *  - Automatic capture: the scene is sampled ten times a second; after it has changed
+ *    (a document laid down, turned or taken away) and then stayed still for one second,
+ *    TV_MSG_AUTO_CAPTURE is posted once (wparam 0, text NULL). What lies there when it
+ *    is switched on counts as taken; a change that returns to the scene last taken does
+ *    not fire.
+ *  - VideoIsBian: non-zero after an odd number of quarter turns.
+ *
+ * Recording
+ *  - StartRecord gives 1 when recording started, 0 when refused: an extension other
+ *    than .wmv (ASF, WMV2) or .avi (AVI, MJPEG), in any case; a size index other than
+ *    0 (640 x 480) or 1 (1600 x 1200); a file that cannot be created (a missing folder
+ *    is not created); a recording already running (it goes on). It starts the capture
+ *    if the preview has not been started.
+ *  - The picture is what the preview shows (turns and zoom, without outlines), fitted
+ *    into the recording size on black, at the camera's frame rate (a video source: its
+ *    own; pictures: 15), each frame stamped with the time it arrived, so the file lasts
+ *    as long as the recording did. The file is written in place.
+ *  - StopRecord, CloseVideoDevice and UnInitStack finish the file. A write error (a full
+ *    disk) or the file's folder disappearing stops the recording by itself; what was
+ *    written stays playable; a later StartRecord works as usual.
+ */
+
 /* Devices */
 TV_EXPORT void InitStack(void);
 TV_EXPORT void ScanVideoDevice(void);
