@@ -75,6 +75,10 @@ public:
     void SetJpegQuality(int quality);   // clamped to 1..100; default 75
 
     // Geometry. Each returns false (and leaves the picture unchanged) when it cannot.
+    // Resample keeps the DPI and quality. Nearest takes, for target column x, source
+    // column floor((x + 0.5) * width / newWidth) (the pixel under the target pixel's
+    // centre; rows likewise); Smooth averages the covered area when shrinking and
+    // interpolates when enlarging. Sizes <= 0 fail.
     bool Resample(int newWidth, int newHeight, ResampleMode mode);
     bool RotateLeft();           // a quarter turn counter-clockwise
     bool RotateRight();          // a quarter turn clockwise
