@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <spawn.h>
@@ -43,5 +44,28 @@ ChildRun RunChild(const std::vector<std::string> &argv)
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakKilobytes = usage.ru_maxrss;
+    run.userSeconds = double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6;
+    run.systemSeconds = double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6;
     return run;
+}
+
+std::vector<ChildRun> MedianRuns(const std::vector<std::vector<std::string>> &programs, int runs)
+{
+    for (const auto &argv : programs)
+        RunChild(argv);
+    std::vector<std::vector<ChildRun>> all(programs.size());
+    for (int i = 0; i < runs; ++i)
+        for (size_t p = 0; p < programs.size(); ++p)
+            all[p].push_back(RunChild(programs[p]));
+    std::vector<ChildRun> medians;
+    for (auto &list : all) {
+        std::sort(list.begin(), list.end(), [](const ChildRun &a, const ChildRun &b) { return a.seconds < b.seconds; });
+        ChildRun median = list.empty() ? ChildRun{} : list[list.size() / 2];
+        // A run that failed makes the program's figure a failure.
+        for (const ChildRun &run : list)
+            if (run.exitCode != 0 && median.exitCode == 0)
+                median.exitCode = run.exitCode;
+        medians.push_back(median);
+    }
+    return medians;
 }

@@ -1,7 +1,10 @@
 // Reads an A4 page at 300 DPI holding one QR code and one Code 128 with tervio-cli and
 // with zbarimg, side by side, and prints both result sets.
 // Last line: RESULT barcode ratio=<tervio time / zbarimg time> (goal: at most 1.0,
-// finding at least what zbarimg finds).
+// finding at least what zbarimg finds). The two programs take turns, five timed runs
+// each after one untimed run of each, and the median wall time of each counts.
+// An optional argument names a folder that receives the page and is kept, for
+// profiling the two programs by hand.
 
 #define ZX_USE_UTF8
 #include "ChildProcess.h"
@@ -13,6 +16,7 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -36,17 +40,6 @@ QImage Code(ZXing::BarcodeFormat format, const std::string &text, int scale, int
     return image;
 }
 
-ChildRun Best(const std::vector<std::string> &argv, int runs)
-{
-    ChildRun best;
-    for (int i = 0; i < runs; ++i) {
-        ChildRun run = RunChild(argv);
-        if (i == 0 || run.seconds < best.seconds)
-            best = run;
-    }
-    return best;
-}
-
 int Lines(const std::string &text)
 {
     int lines = 0;
@@ -60,7 +53,15 @@ int Lines(const std::string &text)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
+    QTemporaryDir temporary;
+    QDir folder(temporary.path());
+    if (argc > 1) {
+        folder = QDir(QString::fromLocal8Bit(argv[1]));
+        if (!folder.mkpath(QStringLiteral("."))) {
+            std::fprintf(stderr, "cannot create %s\n", argv[1]);
+            return 1;
+        }
+    }
     const std::string cli = (QCoreApplication::applicationDirPath() + QStringLiteral("/tervio-cli")).toStdString();
 
     QImage page(2480, 3508, QImage::Format_RGB32);
@@ -82,10 +83,13 @@ int main(int argc, char **argv)
     if (!picture.Save(QString::fromStdString(path), kImageTypeJpeg))
         return 1;
 
-    const ChildRun tervio = Best({cli, "barcode", path}, 3);
-    const ChildRun zbar = Best({"zbarimg", "-q", path}, 3);
-    std::printf("tervio-cli barcode: %.3f s, %d codes\n%s", tervio.seconds, Lines(tervio.out), tervio.out.c_str());
-    std::printf("zbarimg: %.3f s, %d codes\n%s", zbar.seconds, Lines(zbar.out), zbar.out.c_str());
+    const std::vector<ChildRun> runs = MedianRuns({{cli, "barcode", path}, {"zbarimg", "-q", path}}, 5);
+    const ChildRun &tervio = runs[0];
+    const ChildRun &zbar = runs[1];
+    std::printf("tervio-cli barcode: %.3f s wall, %.3f s user, %.3f s system (median of 5), %d codes\n%s", tervio.seconds,
+                tervio.userSeconds, tervio.systemSeconds, Lines(tervio.out), tervio.out.c_str());
+    std::printf("zbarimg: %.3f s wall, %.3f s user, %.3f s system (median of 5), %d codes\n%s", zbar.seconds,
+                zbar.userSeconds, zbar.systemSeconds, Lines(zbar.out), zbar.out.c_str());
     if (tervio.exitCode != 0 || zbar.seconds <= 0) {
         std::printf("RESULT barcode ratio=nan\n");
         return 1;

@@ -1,6 +1,11 @@
 // Writes 30 A4 pages at 300 DPI (JPEG) into one PDF with tervio-cli and with img2pdf,
 // side by side, then 500 pages with tervio-cli for its peak memory.
+// Both programs read the same files, which are in the page cache (one untimed run of
+// each first), and write into the same folder; they take turns, five timed runs each,
+// and the median wall time of each counts.
 // Last line: RESULT pdf ratio=<tervio time / img2pdf time> (goal: at most 0.5).
+// An optional argument names a folder that receives the pictures and documents and is
+// kept, for profiling the two programs by hand.
 
 #include "ChildProcess.h"
 
@@ -39,23 +44,20 @@ Picture DocumentPage(int seed)
     return page;
 }
 
-ChildRun Best(const std::vector<std::string> &argv, int runs)
-{
-    ChildRun best;
-    for (int i = 0; i < runs; ++i) {
-        ChildRun run = RunChild(argv);
-        if (i == 0 || run.seconds < best.seconds)
-            best = run;
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
+    QTemporaryDir temporary;
+    QDir folder(temporary.path());
+    if (argc > 1) {
+        folder = QDir(QString::fromLocal8Bit(argv[1]));
+        if (!folder.mkpath(QStringLiteral("."))) {
+            std::fprintf(stderr, "cannot create %s\n", argv[1]);
+            return 1;
+        }
+    }
     const std::string cli = (QCoreApplication::applicationDirPath() + QStringLiteral("/tervio-cli")).toStdString();
 
     std::vector<std::string> pictures;
@@ -75,11 +77,13 @@ int main(int argc, char **argv)
     std::vector<std::string> img2pdfArgs = {"img2pdf", "-o", theirs};
     img2pdfArgs.insert(img2pdfArgs.end(), pictures.begin(), pictures.end());
 
-    const ChildRun tervio = Best(tervioArgs, 3);
-    const ChildRun img2pdf = Best(img2pdfArgs, 3);
-    std::printf("30 A4 JPEG pages  tervio-cli pdf: %.3f s (exit %d, %ld MB peak)   img2pdf: %.3f s (exit %d, %ld MB peak)\n",
-                tervio.seconds, tervio.exitCode, tervio.peakKilobytes / 1024, img2pdf.seconds, img2pdf.exitCode,
-                img2pdf.peakKilobytes / 1024);
+    const std::vector<ChildRun> runs = MedianRuns({tervioArgs, img2pdfArgs}, 5);
+    const ChildRun &tervio = runs[0];
+    const ChildRun &img2pdf = runs[1];
+    std::printf("30 A4 JPEG pages (median of 5)\n");
+    for (const auto &[name, run] : {std::pair{"tervio-cli pdf", &tervio}, std::pair{"img2pdf", &img2pdf}})
+        std::printf("  %-15s %.3f s wall, %.3f s user, %.3f s system (exit %d, %ld MB peak)\n", name, run->seconds,
+                    run->userSeconds, run->systemSeconds, run->exitCode, run->peakKilobytes / 1024);
 
     std::vector<std::string> manyArgs = {cli, "pdf", folder.filePath(QStringLiteral("many.pdf")).toStdString()};
     for (int i = 0; i < 500; ++i)
