@@ -12,12 +12,20 @@
 
 #include <QString>
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,18 +98,52 @@ bool LoadForPdf(const std::string &path, int type, Picture &picture, int &channe
 }
 
 // Writes a JPEG file's bytes as they are, checking that it is still the picture that
-// was opened.
+// was opened. The file is read with one allocation of its size and as few read calls
+// as the kernel allows, and handed to the pipeline in one piece: the writer buffers
+// each stream to learn its length, and one large write lets it take the data in a
+// single append.
 void ProvideJpeg(const std::string &path, const PictureHeader &opened, Pipeline *pipeline)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto header = PictureHeader::Parse(bytes.data(), bytes.size(), kJpeg);
-    if (!file.good() && !file.eof())
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         throw PdfError(PDF_ERR_IMAGE_DATA, "Cannot read image file '" + path + "'");
+    struct FdCloser
+    {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0
+        || uint64_t(info.st_size) > uint64_t(PTRDIFF_MAX) / 2)
+        throw PdfError(PDF_ERR_IMAGE_DATA, "Cannot read image file '" + path + "'");
+    // Room for the size the file has now and a little more, so that a file that grew
+    // since is noticed as one whose header no longer matches rather than cut short.
+    size_t capacity = size_t(info.st_size) + 1;
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[capacity]);
+    size_t size = 0;
+    for (;;) {
+        if (size == capacity) {
+            const size_t larger = capacity * 2;
+            std::unique_ptr<unsigned char[]> grown(new unsigned char[larger]);
+            std::memcpy(grown.get(), bytes.get(), size);
+            bytes = std::move(grown);
+            capacity = larger;
+        }
+        const ssize_t n = ::read(fd, bytes.get() + size, capacity - size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw PdfError(PDF_ERR_IMAGE_DATA, "Cannot read image file '" + path + "'");
+        }
+        if (n == 0)
+            break;
+        size += size_t(n);
+    }
+    const auto header = PictureHeader::Parse(bytes.get(), size, kJpeg);
     if (!header || header->type != kJpeg || header->width != opened.width || header->height != opened.height
         || header->components != opened.components)
         throw PdfError(PDF_ERR_IMAGE_DATA, "Image file '" + path + "' changed after it was opened");
-    pipeline->write(bytes.data(), bytes.size());
+    pipeline->write(bytes.get(), size);
     pipeline->finish();
 }
 
