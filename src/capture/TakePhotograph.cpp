@@ -10,6 +10,21 @@
 
 #include <QSize>
 
+namespace {
+
+Picture WrapEngineImage(const TvImage &image)
+{
+    if (image.stride >= image.width * image.channels && (image.channels == 1 || image.channels == 3)) {
+        const QImage view(image.pixels, image.width, image.height, image.stride,
+                          image.channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+        return Picture(view, image.dpi_x, image.dpi_y);
+    }
+    return Picture::FromPixels(image.pixels, image.width, image.height, image.stride, image.channels, image.dpi_x,
+                               image.dpi_y);
+}
+
+} // namespace
+
 QSize CaptureTargetSize(const CameraEngine &engine, TvDevice device, int chosenIndex, int width, int height)
 {
     if (chosenIndex < 0 || chosenIndex >= engine.GetResolutionNum(device))
@@ -53,9 +68,11 @@ PhotographResult TakePhotograph(CaptureContext &context, bool twoFaces)
         return result;
     result.captured = true;
 
-    // The engine keeps its picture; we work on our own copy.
-    Picture picture = Picture::FromPixels(image->pixels, image->width, image->height, image->stride,
-                                          image->channels, image->dpi_x, image->dpi_y);
+    // The engine keeps its picture. Grey and colour frames are wrapped read-only instead
+    // of copied: whatever we change (resampling, a later edit by a receiver) detaches into
+    // our own pixels first, so the engine's buffer is never written, and the common case
+    // of saving the frame as it is costs no copy of a large frame.
+    Picture picture = WrapEngineImage(*image);
     if (!picture.IsValid())
         return result;
 

@@ -23,7 +23,9 @@ struct CaptureContext
     QString recordFolder;    // save root + "/" + recording folder name
     int namingMethod = 2;
     const ICaptureParameterSource *parameters = nullptr;
-    // Receives every photograph (the thumbnail strip); may be empty.
+    // Receives every photograph (the thumbnail strip); may be empty. The picture may
+    // share the engine's pixels, which live only until the next capture: use it during
+    // the call (scale it, copy it), never keep the Picture object itself.
     std::function<void(const QString &path, const Picture &picture)> addPicture;
     // The main window, told with code 2 after each photograph.
     MessageHandle mainWindow;

@@ -232,6 +232,27 @@ TEST_F(TakePhotographTest, WithoutAPanelTheExtensionIsEmptyAndNothingIsSaved)
     EXPECT_TRUE(result.path.endsWith(QStringLiteral("/0.")));
 }
 
+TEST_F(TakePhotographTest, ReceiversCanChangeTheirPictureWithoutTouchingTheEnginesFrame)
+{
+    source.params.pictureExtension = QStringLiteral("png");
+    source.params.resolutionIndex = -1;
+    context.addPicture = [](const QString &, const Picture &picture) {
+        Picture mine = picture;
+        mine.Flip();
+        mine.ScanLine(0)[0] ^= 0xFF;
+        Picture other = picture;
+        other.GrayScale();
+    };
+    const PhotographResult first = TakePhotograph(context, false);
+    const PhotographResult second = TakePhotograph(context, false);
+    ASSERT_TRUE(first.saved && second.saved);
+    Picture a, b;
+    ASSERT_TRUE(a.Load(first.path));
+    ASSERT_TRUE(b.Load(second.path));
+    ASSERT_EQ(a.View().size(), b.View().size());
+    EXPECT_TRUE(a.View() == b.View()) << "the engine's frame was changed through a receiver's picture";
+}
+
 TEST_F(TakePhotographTest, RecordingPathsUseTheirOwnCounter)
 {
     ini.WriteInt(settings::kRecordIndex, 9);
