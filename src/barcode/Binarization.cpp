@@ -3,6 +3,7 @@
 #include "Picture.h"
 
 #include <array>
+#include <cstring>
 
 int OtsuThreshold(const uint8_t *pixels, int width, int height, int pitch)
 {
@@ -57,14 +58,49 @@ int PassThreshold(int pass, int otsu)
     return (otsu >> 1) + kOffsets[pass];
 }
 
+namespace {
+
+// One row: every pixel greater than t becomes 255, every other 0. The threshold is
+// brought into the range of a byte first (below 0 every pixel is greater, from 255 on
+// none is), so the comparison is one of bytes, which the compiler turns into vector
+// instructions.
+void BinarizeRow(const uint8_t *source, uint8_t *target, int width, int t)
+{
+    if (t < 0) {
+        std::memset(target, 255, size_t(width));
+        return;
+    }
+    if (t >= 255) {
+        std::memset(target, 0, size_t(width));
+        return;
+    }
+    const uint8_t threshold = uint8_t(t);
+    for (int x = 0; x < width; ++x)
+        target[x] = source[x] > threshold ? 255 : 0;
+}
+
+} // namespace
+
 void Binarize(uint8_t *pixels, int width, int height, int pitch, int t)
 {
     if (!pixels)
         return;
     for (int y = 0; y < height; ++y) {
         uint8_t *row = pixels + static_cast<ptrdiff_t>(y) * pitch;
-        for (int x = 0; x < width; ++x)
-            row[x] = int(row[x]) > t ? 255 : 0;
+        BinarizeRow(row, row, width, t);
+    }
+}
+
+void BinarizeCopy(const uint8_t *source, uint8_t *target, int width, int height, int pitch, int t)
+{
+    if (!source || !target || width <= 0)
+        return;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t *from = source + static_cast<ptrdiff_t>(y) * pitch;
+        uint8_t *to = target + static_cast<ptrdiff_t>(y) * pitch;
+        BinarizeRow(from, to, width, t);
+        if (pitch > width)
+            std::memcpy(to + width, from + width, size_t(pitch - width));
     }
 }
 

@@ -23,5 +23,8 @@ int PassThreshold(int pass, int otsu);
 // Every pixel greater than t becomes 255, every other 0. The comparison is signed, so
 // a negative t makes everything white.
 void Binarize(uint8_t *pixels, int width, int height, int pitch, int t);
+// The same from one buffer into another of the same layout, in one sweep over the
+// pixels; the bytes that pad each row to its pitch are copied as they are.
+void BinarizeCopy(const uint8_t *source, uint8_t *target, int width, int height, int pitch, int t);
 // The same on a picture; false (and nothing changed) unless it is 8-bit grey.
 bool Binarize(Picture &grey, int t);

@@ -80,11 +80,12 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
     for (int p = 0; p < kBarcodePassCount; ++p) {
         if (!wanted())
             break;
-        // Each pass starts from a fresh copy of the grey picture.
-        std::memcpy(pass.data(), grey.data(), grey.size());
+        // The library only reads the pixels, so pass 0 is given the grey picture itself
+        // and the other passes a black-and-white copy made in one sweep; the grey
+        // picture stays as it was for every pass.
         if (p != 0)
-            Binarize(pass.data(), width, height, pitch, PassThreshold(p, otsu));
-        AppendPassResults(results, RunPass(library, pass, width, height), p);
+            BinarizeCopy(grey.data(), pass.data(), width, height, pitch, PassThreshold(p, otsu));
+        AppendPassResults(results, RunPass(library, p == 0 ? grey : pass, width, height), p);
     }
     return results;
 }

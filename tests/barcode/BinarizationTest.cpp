@@ -98,6 +98,25 @@ TEST(Binarize, ThresholdIsSignedAndStrict)
     }
 }
 
+TEST(Binarize, CopyMatchesInPlaceAndKeepsTheSourceAndPadding)
+{
+    // Two rows of 6 pixels padded to 8 bytes; the padding bytes carry 7 and 9.
+    const std::vector<uint8_t> source = {0, 1, 99, 100, 101, 255, 7, 9, 254, 255, 128, 127, 3, 200, 7, 9};
+    for (int threshold : {-300, -10, -1, 0, 1, 99, 100, 127, 254, 255, 256, 1000}) {
+        SCOPED_TRACE(threshold);
+        std::vector<uint8_t> inPlace = source;
+        Binarize(inPlace.data(), 6, 2, 8, threshold);
+        std::vector<uint8_t> copy(source.size(), 42);
+        BinarizeCopy(source.data(), copy.data(), 6, 2, 8, threshold);
+        EXPECT_EQ(copy, inPlace);
+        for (size_t i = 0; i < source.size(); ++i) {
+            const bool padding = i % 8 >= 6;
+            const int expected = padding ? source[i] : (int(source[i]) > threshold ? 255 : 0);
+            EXPECT_EQ(copy[i], expected) << "byte " << i;
+        }
+    }
+}
+
 TEST(Binarize, LeavesColourPicturesAlone)
 {
     Picture colour(2, 2, 24);
