@@ -89,7 +89,7 @@ struct ImageDeleter
 
 } // namespace
 
-std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view)
+std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view, Lines lines)
 {
     std::vector<FoundCode> found;
     std::unique_ptr<zbar_image_scanner_t, ScannerDeleter> scanner(zbar_image_scanner_create());
@@ -100,8 +100,9 @@ std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view)
     zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
     for (const Symbology &row : kSymbologies)
         zbar_image_scanner_set_config(scanner.get(), row.zbarType, ZBAR_CFG_ENABLE, 1);
-    zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_X_DENSITY, kScanDensity);
-    zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_Y_DENSITY, kScanDensity);
+    // X density spaces the columns that are scanned, Y density the rows; 0 scans none.
+    zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_X_DENSITY, lines == Lines::Rows ? 0 : kScanDensity);
+    zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_Y_DENSITY, lines == Lines::Columns ? 0 : kScanDensity);
 
     // zbar wants rows without padding: hand it the padded rows as one wider picture
     // and crop the scan to the real width, so the padding bytes are never read.
@@ -133,4 +134,20 @@ std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view)
         found.push_back({name, ToUtf8(data), std::max(x, 0), std::max(y, 0)});
     }
     return found;
+}
+
+std::vector<FoundCode> LinearCodeReader::Merge(std::vector<FoundCode> rows, const std::vector<FoundCode> &columns)
+{
+    for (const FoundCode &code : columns) {
+        const auto same = std::find_if(rows.begin(), rows.end(), [&code](const FoundCode &other) {
+            return other.type == code.type && other.text == code.text;
+        });
+        if (same == rows.end()) {
+            rows.push_back(code);
+        } else {
+            same->x = std::min(same->x, code.x);
+            same->y = std::min(same->y, code.y);
+        }
+    }
+    return rows;
 }

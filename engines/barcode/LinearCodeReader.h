@@ -12,5 +12,14 @@
 class LinearCodeReader
 {
 public:
-    static std::vector<FoundCode> Read(const GreyView &view);
+    // Which scan lines zbar follows: rows (codes whose bars stand upright, give or take
+    // 45 degrees), columns (codes lying on their side), or both.
+    enum class Lines { Rows, Columns, Both };
+
+    static std::vector<FoundCode> Read(const GreyView &view, Lines lines = Lines::Both);
+
+    // The codes of a row scan and a column scan of the same picture as one scan of
+    // both finds them: zbar keeps one symbol per type and content, whatever scan lines
+    // found it, at the top-left corner of every place it was seen.
+    static std::vector<FoundCode> Merge(std::vector<FoundCode> rows, const std::vector<FoundCode> &columns);
 };

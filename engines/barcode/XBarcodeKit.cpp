@@ -35,14 +35,22 @@ const FoundCode *CodeAt(int index)
 
 std::vector<FoundCode> ReadAll(const GreyView &view)
 {
-    // The two readers share nothing, so the matrix reader runs on a second thread;
-    // the future joins it before this function returns.
+    // The readers share nothing, so the matrix reader and zbar's column scan run on
+    // threads of their own while this one does zbar's row scan: three pieces of about
+    // the same size for two or more cores. The futures join them before this function
+    // returns.
     auto matrix = std::async(std::launch::async, [view] { return MatrixCodeReader::Read(view); });
+    auto columns = std::async(std::launch::async,
+                              [view] { return LinearCodeReader::Read(view, LinearCodeReader::Lines::Columns); });
     std::vector<FoundCode> codes;
     try {
-        codes = LinearCodeReader::Read(view);
+        codes = LinearCodeReader::Read(view, LinearCodeReader::Lines::Rows);
     } catch (...) {
         codes.clear();
+    }
+    try {
+        codes = LinearCodeReader::Merge(std::move(codes), columns.get());
+    } catch (...) {
     }
     try {
         std::vector<FoundCode> more = matrix.get();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <vector>
@@ -90,6 +91,35 @@ TEST_F(XBarcodeKitTest, ReadsSeveralCodesOfOnePage)
         {QStringLiteral("EAN-8"), QStringLiteral("96385074")},
     };
     EXPECT_EQ(found, expected);
+}
+
+TEST_F(XBarcodeKitTest, ReadsLinearCodesLyingOnTheirSideOnce)
+{
+    // Turned by 88 degrees the bars lie across the rows: only the column scan reads it.
+    QImage sideways = barcodepage::WhitePage(900, 1200);
+    barcodepage::Place(sideways, barcodepage::RenderCode("Code128", "SIDEWAYS-7", 3), 450, 600, 88);
+    const QString sidewaysPath = Save(sideways, QStringLiteral("sideways.png"), kImageTypePng);
+    BarcodeResultSet results = DecodeFile(sidewaysPath, m_library);
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0].type, QStringLiteral("Code128"));
+    EXPECT_EQ(results[0].content, QStringLiteral("SIDEWAYS-7"));
+
+    // The same content upright and on its side: one code, as zbar gives for one symbol
+    // however many scan lines cross it, placed at the top-left of both.
+    QImage both = barcodepage::WhitePage(1200, 1400);
+    barcodepage::Place(both, barcodepage::RenderCode("Code128", "TWICE-1", 3), 500, 300, 0);
+    barcodepage::Place(both, barcodepage::RenderCode("Code128", "TWICE-1", 3), 300, 950, 90);
+    Picture grey(both.convertToFormat(QImage::Format_RGB888));
+    ASSERT_TRUE(grey.GrayScale());
+    const int pitch = (grey.Width() + 3) & ~3;
+    std::vector<uint8_t> pixels(size_t(pitch) * size_t(grey.Height()), 255);
+    for (int y = 0; y < grey.Height(); ++y)
+        std::copy_n(grey.ScanLine(y), grey.Width(), pixels.begin() + ptrdiff_t(pitch) * y);
+    ASSERT_EQ(m_library.LaLibBarcode_Decode(pixels.data(), grey.Width(), grey.Height()), 1);
+    EXPECT_STREQ(m_library.LaLibGetBarCodeTypeString(0), "Code128");
+    EXPECT_STREQ(m_library.LaLibGetBarCodeString(0), "TWICE-1");
+    EXPECT_LT(m_library.GetBarCodeTypeYpos(0), 300);
+    EXPECT_LT(m_library.GetBarCodeTypeXpos(0), 300);
 }
 
 // Debian's ZXing-cpp 1.4.0 aborts the process on many pictures like these when it is
