@@ -51,7 +51,8 @@ Picture MakePicture(int bpp)
                 for (int c = 0; c < 3; ++c)
                     p[3 * x + c] = Sample(x, y, c);
             else
-                reinterpret_cast<QRgb *>(p)[x] = qRgba(Sample(x, y, 0), Sample(x, y, 1), Sample(x, y, 2), Sample(x, y, 3));
+                reinterpret_cast<QRgb *>(p)[x]
+                    = qRgba(Sample(x, y, 0), Sample(x, y, 1), Sample(x, y, 2), Sample(x, y, 3));
         }
     picture.SetDpi(300, 200);
     return picture;
@@ -89,7 +90,7 @@ void Put(QByteArray &b, int at, uint32_t v, int bytes)
 }
 
 QByteArray Bmp(int headerSize, int bpp, uint32_t compression, bool topDown, const std::vector<uint32_t> &masks,
-               int paletteEntries, const QByteArray &pixels)
+    int paletteEntries, const QByteArray &pixels)
 {
     const bool core = headerSize == 12;
     const int masksAfter = headerSize == 40 ? int(masks.size()) * 4 : 0;
@@ -156,11 +157,12 @@ void MakeBmpSeeds()
     Write("bmp", "core8.bmp", Bmp(12, 8, 0, false, {}, 256, Rows(8, [](int x, int y) { return x * 9 + y; })));
     Write("bmp", "rgb555.bmp", Bmp(40, 16, 0, false, {}, 0, Rows(16, [](int x, int y) { return x * 997 + y * 31; })));
     Write("bmp", "rgb565.bmp",
-          Bmp(40, 16, 3, false, {0xf800, 0x07e0, 0x001f}, 0, Rows(16, [](int x, int y) { return x * 2111 + y; })));
+        Bmp(40, 16, 3, false, {0xf800, 0x07e0, 0x001f}, 0, Rows(16, [](int x, int y) { return x * 2111 + y; })));
     Write("bmp", "argb-v5.bmp",
-          Bmp(124, 32, 3, true, {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000}, 0,
-              Rows(32, [](int x, int y) { return uint32_t(x * 0x10203 + y * 0x3000000); })));
-    Write("bmp", "bgrx32.bmp", Bmp(108, 32, 0, false, {}, 0, Rows(32, [](int x, int y) { return uint32_t(x * 0x10101 + y); })));
+        Bmp(124, 32, 3, true, {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000}, 0,
+            Rows(32, [](int x, int y) { return uint32_t(x * 0x10203 + y * 0x3000000); })));
+    Write("bmp", "bgrx32.bmp",
+        Bmp(108, 32, 0, false, {}, 0, Rows(32, [](int x, int y) { return uint32_t(x * 0x10101 + y); })));
     // RLE8: per row a run, an absolute stretch and an end of line; a delta; the end.
     QByteArray rle8;
     for (int y = 0; y < kHeight; ++y) {
@@ -173,7 +175,8 @@ void MakeBmpSeeds()
     Write("bmp", "rle8.bmp", Bmp(40, 8, 1, false, {}, 8, rle8));
     QByteArray rle4;
     for (int y = 0; y < kHeight; ++y)
-        rle4 += QByteArray::fromHex("0612") + QByteArray::fromHex("0005123450") + QByteArray::fromHex("00") + QByteArray::fromHex("0000");
+        rle4 += QByteArray::fromHex("0612") + QByteArray::fromHex("0005123450") + QByteArray::fromHex("00")
+            + QByteArray::fromHex("0000");
     rle4 += QByteArray::fromHex("0001");
     Write("bmp", "rle4.bmp", Bmp(40, 4, 2, false, {}, 16, rle4));
 }
@@ -259,15 +262,16 @@ QByteArray LibpngFile(int colourType, int bitDepth, bool interlaced, bool transp
     png_set_write_fn(
         png, &out,
         [](png_structp p, png_bytep data, size_t length) {
-            static_cast<QByteArray *>(png_get_io_ptr(p))->append(reinterpret_cast<const char *>(data), qsizetype(length));
+            static_cast<QByteArray *>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<const char *>(data), qsizetype(length));
         },
         nullptr);
-    png_set_IHDR(png, info, kWidth, kHeight, bitDepth, colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, kWidth, kHeight, bitDepth, colourType,
+        interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
     png_byte alpha[16];
     for (int i = 0; i < 16; ++i) {
-        palette[i] = png_color{png_byte(i * 16), png_byte(200 - i * 8), png_byte(i * 3)};
+        palette[i] = png_color {png_byte(i * 16), png_byte(200 - i * 8), png_byte(i * 3)};
         alpha[i] = png_byte(i * 17);
     }
     if (colourType == PNG_COLOR_TYPE_PALETTE) {
@@ -275,7 +279,7 @@ QByteArray LibpngFile(int colourType, int bitDepth, bool interlaced, bool transp
         if (transparency)
             png_set_tRNS(png, info, alpha, 1 << std::min(bitDepth, 4), nullptr);
     } else if (transparency) {
-        png_color_16 colour{0, 19, 28, 30, 3};
+        png_color_16 colour {0, 19, 28, 30, 3};
         png_set_tRNS(png, info, nullptr, 0, &colour);
     }
     png_set_pHYs(png, info, 3937, 3937, PNG_RESOLUTION_METER);

@@ -30,7 +30,7 @@ uint16_t U16(const uint8_t *p)
 uint32_t U32(const uint8_t *p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
-           | (static_cast<uint32_t>(p[3]) << 24);
+        | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 int32_t S32(const uint8_t *p)
@@ -54,14 +54,13 @@ void PutU32(uint8_t *p, uint32_t v)
 class Channel
 {
 public:
-    explicit Channel(uint32_t mask = 0)
-        : m_mask(mask)
+    explicit Channel(uint32_t mask = 0) : m_mask(mask)
     {
         if (!mask)
             return;
         m_shift = std::countr_zero(mask);
         m_bits = 32 - std::countl_zero(mask >> m_shift);
-        m_max = m_bits >= 32 ? std::numeric_limits<uint32_t>::max() : (uint32_t{1} << m_bits) - 1;
+        m_max = m_bits >= 32 ? std::numeric_limits<uint32_t>::max() : (uint32_t {1} << m_bits) - 1;
     }
     bool Present() const { return m_mask != 0; }
     uint8_t Value(uint32_t pixel) const
@@ -181,7 +180,7 @@ bool ParseHeader(const uint8_t *data, size_t size, BmpHeader &h)
 // data or run past the file are left out.
 bool ReadPalette(const uint8_t *data, const BmpHeader &h, QList<QRgb> &table)
 {
-    const size_t full = size_t{1} << h.bpp;
+    const size_t full = size_t {1} << h.bpp;
     size_t count = h.coloursUsed == 0 || h.coloursUsed > full ? full : h.coloursUsed;
     count = std::min(count, (h.pixelOffset - h.paletteOffset) / h.paletteEntrySize);
     table.clear();
@@ -255,7 +254,7 @@ bool DecodeRle(const uint8_t *begin, const uint8_t *end, const BmpHeader &h, QIm
             p += 2;
         } else { // absolute run of `value` pixels, padded to a 16-bit boundary
             const size_t bytes = rle4 ? (value + 1u) / 2 : value;
-            const size_t padded = (bytes + 1) & ~size_t{1};
+            const size_t padded = (bytes + 1) & ~size_t {1};
             if (static_cast<size_t>(end - p) < padded)
                 return false;
             for (int i = 0; i < value && x < width; ++i)
@@ -308,7 +307,8 @@ bool DecodeDirectRows(const uint8_t *pixels, size_t rowBytes, const BmpHeader &h
                 src += 4;
             }
             if (alpha) {
-                reinterpret_cast<QRgb *>(dst)[x] = qRgba(red.Value(v), green.Value(v), blue.Value(v), alphaChannel.Value(v));
+                reinterpret_cast<QRgb *>(dst)[x]
+                    = qRgba(red.Value(v), green.Value(v), blue.Value(v), alphaChannel.Value(v));
             } else {
                 dst[3 * x] = red.Value(v);
                 dst[3 * x + 1] = green.Value(v);

@@ -9,9 +9,9 @@ Q_LOGGING_CATEGORY(lcImageKit, "tervio.imagekit", QtWarningMsg)
 namespace imagekit {
 
 namespace {
-std::atomic<int> g_maxSide{DecodeLimits{}.maxSide};
-std::atomic<int64_t> g_maxPixels{DecodeLimits{}.maxPixels};
-std::atomic<int64_t> g_maxMemory{DecodeLimits{}.maxMemory};
+std::atomic<int> g_maxSide {DecodeLimits {}.maxSide};
+std::atomic<int64_t> g_maxPixels {DecodeLimits {}.maxPixels};
+std::atomic<int64_t> g_maxMemory {DecodeLimits {}.maxMemory};
 constexpr int kMaxDpi = 65535;
 } // namespace
 
@@ -94,8 +94,8 @@ void PadColourTable(QImage &indexed)
 
 bool IsGreyColourTable(const QList<QRgb> &table)
 {
-    return std::all_of(table.begin(), table.end(),
-                       [](QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); });
+    return std::all_of(
+        table.begin(), table.end(), [](QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); });
 }
 
 } // namespace imagekit

@@ -19,8 +19,8 @@ constexpr int kDefaultDpi = 96;
 // for gigabytes. They are process-wide; the fuzzers lower them to keep each run short.
 struct DecodeLimits
 {
-    int maxSide = 30000;               // pixels on either side
-    int64_t maxPixels = 400'000'000;   // width * height
+    int maxSide = 30000; // pixels on either side
+    int64_t maxPixels = 400'000'000; // width * height
     int64_t maxMemory = 2'000'000'000; // bytes a decoder library may hold at once
 };
 DecodeLimits CurrentDecodeLimits();

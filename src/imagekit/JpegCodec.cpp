@@ -52,7 +52,7 @@ void EmitMessage(j_common_ptr cinfo, int level)
     }
 }
 
-void OutputMessage(j_common_ptr) {}
+void OutputMessage(j_common_ptr) { }
 
 void InstallErrorManager(ErrorManager &err, j_common_ptr cinfo)
 {
@@ -310,7 +310,7 @@ bool DecodeJpeg(const uint8_t *data, size_t size, DecodedPicture &out)
     out = DecodedPicture();
     if (!data || size == 0)
         return false;
-    DecodeState s{};
+    DecodeState s {};
     InstallErrorManager(s.err, reinterpret_cast<j_common_ptr>(&s.cinfo));
     const bool ok = RunDecode(s, data, size);
     jpeg_destroy_decompress(&s.cinfo);
@@ -343,7 +343,7 @@ bool EncodeJpeg(const QImage &source, int dpiX, int dpiY, int quality, std::vect
         break;
     }
 
-    EncodeState s{};
+    EncodeState s {};
     RowSource rowSource = RowSource::Direct;
     try {
         if (image->format() == QImage::Format_Indexed8) {

@@ -83,15 +83,15 @@ std::vector<int> NearestMap(int from, int to)
 
 // Moves each pixel of `source` to `target` at `place(x, y)`; both pictures have the same
 // number of bytes per pixel.
-template <class Place> void MovePixels(const QImage &source, QImage &target, Place place)
+template<class Place> void MovePixels(const QImage &source, QImage &target, Place place)
 {
     const int bytes = BytesPerPixel(source);
     for (int y = 0; y < source.height(); ++y) {
         const uchar *src = source.constScanLine(y);
         for (int x = 0; x < source.width(); ++x) {
             const QPoint to = place(x, y);
-            std::memcpy(target.scanLine(to.y()) + static_cast<size_t>(to.x()) * bytes, src + static_cast<size_t>(x) * bytes,
-                        static_cast<size_t>(bytes));
+            std::memcpy(target.scanLine(to.y()) + static_cast<size_t>(to.x()) * bytes,
+                src + static_cast<size_t>(x) * bytes, static_cast<size_t>(bytes));
         }
     }
 }
@@ -119,22 +119,20 @@ Picture::Picture(int width, int height, int bpp)
         m_image.fill(0);
 }
 
-Picture::Picture(const QImage &image, int dpiX, int dpiY)
-    : m_image(Normalised(image))
+Picture::Picture(const QImage &image, int dpiX, int dpiY) : m_image(Normalised(image))
 {
     SetDpi(dpiX, dpiY);
 }
 
-Picture Picture::FromPixels(const uint8_t *pixels, int width, int height, int stride, int channels, int dpiX,
-                            int dpiY)
+Picture Picture::FromPixels(const uint8_t *pixels, int width, int height, int stride, int channels, int dpiX, int dpiY)
 {
     Picture picture;
     if (!pixels || (channels != 1 && channels != 3 && channels != 4) || width <= 0 || height <= 0
         || stride < static_cast<int64_t>(width) * channels)
         return picture;
-    const QImage::Format format = channels == 1   ? QImage::Format_Grayscale8
-                                  : channels == 3 ? QImage::Format_RGB888
-                                                  : QImage::Format_ARGB32;
+    const QImage::Format format = channels == 1 ? QImage::Format_Grayscale8
+        : channels == 3                         ? QImage::Format_RGB888
+                                                : QImage::Format_ARGB32;
     QImage image = AllocateImage(width, height, format);
     if (image.isNull())
         return picture;
@@ -350,9 +348,9 @@ bool Picture::Resample(int newWidth, int newHeight, ResampleMode mode)
         QImage source = m_image;
         const bool grey = IsGrey();
         if (source.format() == QImage::Format_Indexed8)
-            source = source.convertToFormat(grey ? QImage::Format_Grayscale8
-                                                 : (source.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                                             : QImage::Format_RGB888));
+            source = source.convertToFormat(grey
+                    ? QImage::Format_Grayscale8
+                    : (source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB888));
         // Qt averages the covered area when shrinking and interpolates when enlarging.
         result = source.scaled(newWidth, newHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (result.isNull())

@@ -162,7 +162,7 @@ void WriteToVector(png_structp png, png_bytep data, size_t length)
         png_error(png, "out of memory");
 }
 
-void FlushNothing(png_structp) {}
+void FlushNothing(png_structp) { }
 
 bool RunEncode(EncodeState &s, const QImage &image, int dpiX, int dpiY)
 {
@@ -184,7 +184,7 @@ bool RunEncode(EncodeState &s, const QImage &image, int dpiX, int dpiY)
         break;
     }
     png_set_IHDR(s.png, s.info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
-                 colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (colourType == PNG_COLOR_TYPE_PALETTE) {
         png_set_PLTE(s.png, s.info, s.palette.data(), static_cast<int>(s.palette.size()));
         if (!s.paletteAlpha.empty())
@@ -256,8 +256,8 @@ bool EncodePng(const QImage &source, int dpiX, int dpiY, std::vector<uint8_t> &o
             const QList<QRgb> table = CoveringColourTable(*image);
             bool anyAlpha = false;
             for (QRgb c : table) {
-                s.palette.push_back(png_color{static_cast<png_byte>(qRed(c)), static_cast<png_byte>(qGreen(c)),
-                                              static_cast<png_byte>(qBlue(c))});
+                s.palette.push_back(png_color {
+                    static_cast<png_byte>(qRed(c)), static_cast<png_byte>(qGreen(c)), static_cast<png_byte>(qBlue(c))});
                 s.paletteAlpha.push_back(static_cast<png_byte>(qAlpha(c)));
                 anyAlpha = anyAlpha || qAlpha(c) != 255;
             }
@@ -266,7 +266,7 @@ bool EncodePng(const QImage &source, int dpiX, int dpiY, std::vector<uint8_t> &o
         }
         s.rows.resize(static_cast<size_t>(image->height()));
         // The size of a deflated file is unknown; the raw size is a generous bound.
-        out.reserve(std::min<size_t>(static_cast<size_t>(image->sizeInBytes()) / 2 + 4096, size_t{64} << 20));
+        out.reserve(std::min<size_t>(static_cast<size_t>(image->sizeInBytes()) / 2 + 4096, size_t {64} << 20));
     } catch (const std::bad_alloc &) {
         return false;
     }

@@ -18,7 +18,7 @@ namespace {
 // libtiff reads and writes through these procedures; the handle is a MemoryFile.
 struct MemoryFile
 {
-    const uint8_t *data = nullptr;      // reading
+    const uint8_t *data = nullptr; // reading
     size_t size = 0;
     std::vector<uint8_t> *out = nullptr; // writing
     uint64_t position = 0;
@@ -89,7 +89,7 @@ int MapProc(thandle_t, void **, toff_t *)
     return 0;
 }
 
-void UnmapProc(thandle_t, void *, toff_t) {}
+void UnmapProc(thandle_t, void *, toff_t) { }
 
 void LogMessage(const char *kind, const char *module, const char *format, va_list args)
 {
@@ -147,7 +147,7 @@ TiffHandle Open(MemoryFile &file, const char *mode)
     const int64_t maxAlloc = CurrentDecodeLimits().maxMemory;
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(std::max<int64_t>(maxAlloc, 1 << 20)));
     return TiffHandle(TIFFClientOpenExt("memory", mode, static_cast<thandle_t>(&file), ReadProc, WriteProc, SeekProc,
-                                        CloseProc, SizeProc, MapProc, UnmapProc, options.get()));
+        CloseProc, SizeProc, MapProc, UnmapProc, options.get()));
 }
 
 int DpiFromResolution(TIFF *tif, ttag_t tag, uint16_t unit)
@@ -254,7 +254,7 @@ bool DecodeTiff(const uint8_t *data, size_t size, DecodedPicture &out)
     rgba.req_orientation = ORIENTATION_TOPLEFT;
     const bool alpha = rgba.alpha != 0;
     const bool grey = !alpha && rgba.samplesperpixel == 1
-                      && (rgba.photometric == PHOTOMETRIC_MINISBLACK || rgba.photometric == PHOTOMETRIC_MINISWHITE);
+        && (rgba.photometric == PHOTOMETRIC_MINISBLACK || rgba.photometric == PHOTOMETRIC_MINISWHITE);
     const size_t pixels = static_cast<size_t>(width) * height;
     std::unique_ptr<uint32_t[]> raster(new (std::nothrow) uint32_t[pixels]);
     int ok = 0;
@@ -264,9 +264,8 @@ bool DecodeTiff(const uint8_t *data, size_t size, DecodedPicture &out)
     if (!ok)
         return false;
 
-    QImage image = AllocateImage(width, height,
-                                 grey ? QImage::Format_Grayscale8
-                                      : (alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888));
+    QImage image = AllocateImage(
+        width, height, grey ? QImage::Format_Grayscale8 : (alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888));
     if (image.isNull())
         return false;
     for (uint32_t y = 0; y < height; ++y) {
@@ -281,7 +280,7 @@ bool DecodeTiff(const uint8_t *data, size_t size, DecodedPicture &out)
             for (uint32_t x = 0; x < width; ++x) {
                 const uint32_t a = TIFFGetA(src[x]);
                 rgb[x] = qRgba(Unpremultiply(TIFFGetR(src[x]), a), Unpremultiply(TIFFGetG(src[x]), a),
-                               Unpremultiply(TIFFGetB(src[x]), a), static_cast<int>(a));
+                    Unpremultiply(TIFFGetB(src[x]), a), static_cast<int>(a));
             }
         } else {
             for (uint32_t x = 0; x < width; ++x, dst += 3) {
@@ -321,7 +320,7 @@ bool EncodeTiff(const QImage &source, int dpiX, int dpiY, std::vector<uint8_t> &
         break;
     }
     const bool grey = image->format() == QImage::Format_Grayscale8
-                      || (image->format() == QImage::Format_Indexed8 && IsGreyColourTable(image->colorTable()));
+        || (image->format() == QImage::Format_Indexed8 && IsGreyColourTable(image->colorTable()));
 
     MemoryFile file;
     file.out = &out;

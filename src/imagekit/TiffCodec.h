@@ -22,6 +22,6 @@ enum class TiffCompression { None, Lzw, Deflate };
 
 bool DecodeTiff(const uint8_t *data, size_t size, DecodedPicture &out);
 bool EncodeTiff(const QImage &image, int dpiX, int dpiY, std::vector<uint8_t> &out,
-                TiffCompression compression = TiffCompression::Lzw);
+    TiffCompression compression = TiffCompression::Lzw);
 
 } // namespace imagekit

@@ -32,7 +32,7 @@ struct BmpFixture
     bool topDown = false;
     int bpp = 24;
     uint32_t compression = 0;
-    std::vector<uint32_t> masks;     // written after a 40-byte header, inside a larger one
+    std::vector<uint32_t> masks; // written after a 40-byte header, inside a larger one
     std::vector<QRgb> palette;
     uint32_t coloursUsed = 0;
     int32_t pelsPerMetre = 0;
@@ -94,7 +94,7 @@ struct BmpFixture
 // File rows in order: the fixture's bottom row (d e f) first, unless top-down.
 std::vector<std::vector<uint8_t>> Ordered(std::vector<uint8_t> top, std::vector<uint8_t> bottom, bool topDown)
 {
-    return topDown ? std::vector<std::vector<uint8_t>>{top, bottom} : std::vector<std::vector<uint8_t>>{bottom, top};
+    return topDown ? std::vector<std::vector<uint8_t>> {top, bottom} : std::vector<std::vector<uint8_t>> {bottom, top};
 }
 
 void Bgr(std::vector<uint8_t> &row, QRgb c, int extra = -1)
@@ -106,8 +106,8 @@ void Bgr(std::vector<uint8_t> &row, QRgb c, int extra = -1)
         row.push_back(uint8_t(extra));
 }
 
-const QList<QRgb> kSixColours = {kFixture[0][0], kFixture[0][1], kFixture[0][2],
-                                 kFixture[1][0], kFixture[1][1], kFixture[1][2]};
+const QList<QRgb> kSixColours
+    = {kFixture[0][0], kFixture[0][1], kFixture[0][2], kFixture[1][0], kFixture[1][1], kFixture[1][2]};
 
 struct Expectation
 {
@@ -128,18 +128,18 @@ void CheckPixels(const Picture &picture, const QRgb (&pixels)[2][3])
 {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(picture.View().pixel(x, y), pixels[y][x]) << "at " << x << "," << y << " got " << std::hex
-                                                                 << picture.View().pixel(x, y);
+            EXPECT_EQ(picture.View().pixel(x, y), pixels[y][x])
+                << "at " << x << "," << y << " got " << std::hex << picture.View().pixel(x, y);
 }
 
 std::vector<Expectation> DepthTable(bool topDown)
 {
     std::vector<Expectation> table;
-    const QRgb (&f)[2][3] = kFixture;
+    const QRgb(&f)[2][3] = kFixture;
     const QRgb fixturePixels[2][3] = {{f[0][0], f[0][1], f[0][2]}, {f[1][0], f[1][1], f[1][2]}};
-    auto add = [&](const char *name, BmpFixture fixture, QImage::Format format, const QRgb (&pixels)[2][3]) {
+    auto add = [&](const char *name, BmpFixture fixture, QImage::Format format, const QRgb(&pixels)[2][3]) {
         fixture.topDown = topDown;
-        Expectation e{name, fixture, format, {}};
+        Expectation e {name, fixture, format, {}};
         std::memcpy(e.pixels, pixels, sizeof pixels);
         table.push_back(e);
     };
@@ -176,7 +176,7 @@ std::vector<Expectation> DepthTable(bool topDown)
         b.bpp = 16;
         auto px = [](int r, int g, int bl) {
             const uint16_t v = uint16_t((r << 10) | (g << 5) | bl);
-            return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8)};
+            return std::vector<uint8_t> {uint8_t(v), uint8_t(v >> 8)};
         };
         std::vector<uint8_t> top, bottom;
         for (const auto &p : {px(31, 0, 0), px(0, 31, 0), px(0, 0, 31)})
@@ -195,7 +195,7 @@ std::vector<Expectation> DepthTable(bool topDown)
         b.masks = {0xf800, 0x07e0, 0x001f};
         auto px = [](int r, int g, int bl) {
             const uint16_t v = uint16_t((r << 11) | (g << 5) | bl);
-            return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8)};
+            return std::vector<uint8_t> {uint8_t(v), uint8_t(v >> 8)};
         };
         std::vector<uint8_t> top, bottom;
         for (const auto &p : {px(31, 0, 0), px(0, 63, 0), px(0, 0, 31)})
@@ -239,8 +239,8 @@ std::vector<Expectation> DepthTable(bool topDown)
             Bgr(bottom, f[1][x], x * 100);
         }
         b.rows = Ordered(top, bottom, topDown);
-        const QRgb pixels[2][3] = {{f[0][0], f[0][1], f[0][2]},
-                                   {qRgba(255, 255, 255, 0), qRgba(0, 0, 0, 100), qRgba(128, 64, 32, 200)}};
+        const QRgb pixels[2][3]
+            = {{f[0][0], f[0][1], f[0][2]}, {qRgba(255, 255, 255, 0), qRgba(0, 0, 0, 100), qRgba(128, 64, 32, 200)}};
         add("32 bit, alpha", b, QImage::Format_ARGB32, pixels);
     }
     {
@@ -258,8 +258,8 @@ std::vector<Expectation> DepthTable(bool topDown)
                 bottom.insert(bottom.end(), {uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c)), 128});
         }
         b.rows = Ordered(top, bottom, topDown);
-        const QRgb pixels[2][3] = {{f[0][0], f[0][1], f[0][2]},
-                                   {qRgba(255, 255, 255, 128), qRgba(0, 0, 0, 128), qRgba(128, 64, 32, 128)}};
+        const QRgb pixels[2][3]
+            = {{f[0][0], f[0][1], f[0][2]}, {qRgba(255, 255, 255, 128), qRgba(0, 0, 0, 128), qRgba(128, 64, 32, 128)}};
         add("32 bit V5 bit fields", b, QImage::Format_ARGB32, pixels);
     }
     {
@@ -294,7 +294,7 @@ TEST(BmpCodec, ReadsEveryDepthBottomUpAndTopDown)
 
 TEST(BmpCodec, ReadsCoreHeaders)
 {
-    const QRgb (&f)[2][3] = kFixture;
+    const QRgb(&f)[2][3] = kFixture;
     BmpFixture b;
     b.headerSize = 12;
     b.bpp = 8;
@@ -321,7 +321,7 @@ TEST(BmpCodec, ReadsCoreHeaders)
 
 TEST(BmpCodec, ReadsRunLengthEncodedFiles)
 {
-    const QRgb (&f)[2][3] = kFixture;
+    const QRgb(&f)[2][3] = kFixture;
     BmpFixture rle8;
     rle8.bpp = 8;
     rle8.compression = 1;
@@ -371,7 +371,7 @@ TEST(BmpCodec, ReadsAndWritesPixelsPerMetre)
         EXPECT_EQ(picture.DpiX(), row.dpi);
         EXPECT_EQ(picture.DpiY(), row.dpi);
     }
-    for (const auto &[dpi, pelsPerMetre] : {std::pair{200, 7874u}, {300, 11811u}, {72, 2835u}, {96, 3780u}}) {
+    for (const auto &[dpi, pelsPerMetre] : {std::pair {200, 7874u}, {300, 11811u}, {72, 2835u}, {96, 3780u}}) {
         SCOPED_TRACE(dpi);
         std::vector<uint8_t> out;
         ASSERT_TRUE(imagekit::EncodeBmp(MakeFixture(QImage::Format_RGB888).View(), dpi, dpi, out));
@@ -408,8 +408,8 @@ TEST(BmpCodec, WritesPaddedRowsWithTheRightHeader)
         EXPECT_EQ(out[46] | out[47] << 8, row.paletteEntries);
         // Bottom-up: the file's first row is the picture's last.
         if (row.bpp == 24) {
-            EXPECT_EQ(out[offset], 255);     // blue of white (d)
-            EXPECT_EQ(out[offset + 6], 32);  // blue of (128, 64, 32)
+            EXPECT_EQ(out[offset], 255); // blue of white (d)
+            EXPECT_EQ(out[offset + 6], 32); // blue of (128, 64, 32)
             EXPECT_EQ(out[offset + 8], 128); // red of (128, 64, 32)
         }
         Picture back;
@@ -499,8 +499,8 @@ TEST(BmpCodec, RefusesInconsistentFiles)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         imagekit::DecodedPicture out;
-        EXPECT_FALSE(imagekit::DecodeBmp(reinterpret_cast<const uint8_t *>(row.bytes.constData()),
-                                         size_t(row.bytes.size()), out));
+        EXPECT_FALSE(imagekit::DecodeBmp(
+            reinterpret_cast<const uint8_t *>(row.bytes.constData()), size_t(row.bytes.size()), out));
         EXPECT_TRUE(out.image.isNull());
     }
 }

@@ -1,5 +1,5 @@
-#include "ImageTestUtil.h"
 #include "JpegCodec.h"
+#include "ImageTestUtil.h"
 #include "Picture.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace {
 struct JpegOptions
 {
     J_COLOR_SPACE space = JCS_RGB; // JCS_RGB, JCS_GRAYSCALE or JCS_CMYK
-    bool adobeMarker = true;       // CMYK only
+    bool adobeMarker = true; // CMYK only
     bool progressive = false;
     bool jfif = true;
     int densityUnit = 1;
@@ -142,7 +142,7 @@ TEST(JpegCodec, EncodesColourPalettesAndAlphaPictures)
         Picture back;
         ASSERT_TRUE(back.LoadMemory(out.data(), out.size()));
         EXPECT_EQ(back.View().format(), QImage::Format_RGB888);
-        ExpectNear(back.View().pixel(8, 8), kFixture[0][0], 12);   // the middle of the red block
+        ExpectNear(back.View().pixel(8, 8), kFixture[0][0], 12); // the middle of the red block
         ExpectNear(back.View().pixel(40, 24), kFixture[1][2], 12); // and of the brown one
     }
 }
@@ -189,18 +189,16 @@ TEST(JpegCodec, ReadsGreyProgressiveAndCmykFiles)
         QRgb colour;
     } rows[] = {
         {"grey", {JCS_GRAYSCALE}, Flat(16, 16, {90}), QImage::Format_Grayscale8, qRgb(90, 90, 90)},
-        {"progressive", {JCS_RGB, true, true}, Flat(16, 16, {200, 100, 50}), QImage::Format_RGB888,
-         qRgb(200, 100, 50)},
+        {"progressive", {JCS_RGB, true, true}, Flat(16, 16, {200, 100, 50}), QImage::Format_RGB888, qRgb(200, 100, 50)},
         {"progressive grey", {JCS_GRAYSCALE, true, true}, Flat(16, 16, {33}), QImage::Format_Grayscale8,
-         qRgb(33, 33, 33)},
+            qRgb(33, 33, 33)},
         {"CMYK, Adobe inverted", {JCS_CMYK, true}, Flat(16, 16, {255, 0, 0, 255}), QImage::Format_RGB888,
-         qRgb(255, 0, 0)},
-        {"CMYK, plain", {JCS_CMYK, false}, Flat(16, 16, {0, 255, 255, 0}), QImage::Format_RGB888,
-         qRgb(255, 0, 0)},
+            qRgb(255, 0, 0)},
+        {"CMYK, plain", {JCS_CMYK, false}, Flat(16, 16, {0, 255, 255, 0}), QImage::Format_RGB888, qRgb(255, 0, 0)},
         {"CMYK with black, Adobe", {JCS_CMYK, true}, Flat(16, 16, {255, 255, 255, 127}), QImage::Format_RGB888,
-         qRgb(127, 127, 127)},
+            qRgb(127, 127, 127)},
         {"CMYK with black, plain", {JCS_CMYK, false}, Flat(16, 16, {0, 0, 255, 128}), QImage::Format_RGB888,
-         qRgb(127, 127, 0)},
+            qRgb(127, 127, 0)},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -227,8 +225,8 @@ TEST(JpegCodec, FailsWhenTheFileIsCutShort)
             for (int c = 0; c < 3; ++c)
                 rgb.push_back(photo.ScanLine(y)[3 * x + c]);
     const QByteArray progressiveBytes = WriteWithLibjpeg(rgb, 64, 64, progressive);
-    for (const QByteArray &whole : {QByteArray(reinterpret_cast<const char *>(baseline.data()), qsizetype(baseline.size())),
-                                    progressiveBytes}) {
+    for (const QByteArray &whole :
+        {QByteArray(reinterpret_cast<const char *>(baseline.data()), qsizetype(baseline.size())), progressiveBytes}) {
         for (const double part : {0.5, 0.8, 0.95}) {
             SCOPED_TRACE(testing::Message() << whole.size() << " bytes cut to " << part);
             Picture picture;

@@ -1,5 +1,5 @@
-#include "ImageTestUtil.h"
 #include "Picture.h"
+#include "ImageTestUtil.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -11,8 +11,8 @@ using namespace imagetest;
 
 namespace {
 
-const QImage::Format kFormats[] = {QImage::Format_Grayscale8, QImage::Format_Indexed8, QImage::Format_RGB888,
-                                   QImage::Format_ARGB32};
+const QImage::Format kFormats[]
+    = {QImage::Format_Grayscale8, QImage::Format_Indexed8, QImage::Format_RGB888, QImage::Format_ARGB32};
 
 struct TypeRow
 {
@@ -124,10 +124,10 @@ TEST(Picture, FromPixelsCopiesRowsHonouringTheStride)
         QRgb expected[2][2];
     } rows[] = {
         {grey, 5, 1, QImage::Format_Grayscale8,
-         {{qRgb(10, 10, 10), qRgb(20, 20, 20)}, {qRgb(30, 30, 30), qRgb(40, 40, 40)}}},
+            {{qRgb(10, 10, 10), qRgb(20, 20, 20)}, {qRgb(30, 30, 30), qRgb(40, 40, 40)}}},
         {rgb, 9, 3, QImage::Format_RGB888, {{qRgb(1, 2, 3), qRgb(4, 5, 6)}, {qRgb(7, 8, 9), qRgb(10, 11, 12)}}},
         {rgba, 11, 4, QImage::Format_ARGB32,
-         {{qRgba(1, 2, 3, 40), qRgba(4, 5, 6, 255)}, {qRgba(7, 8, 9, 0), qRgba(10, 11, 12, 128)}}},
+            {{qRgba(1, 2, 3, 40), qRgba(4, 5, 6, 255)}, {qRgba(7, 8, 9, 0), qRgba(10, 11, 12, 128)}}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.channels);
@@ -140,8 +140,8 @@ TEST(Picture, FromPixelsCopiesRowsHonouringTheStride)
             for (int x = 0; x < 2; ++x)
                 EXPECT_EQ(picture.View().pixel(x, y), row.expected[y][x]) << x << "," << y;
     }
-    EXPECT_FALSE(Picture::FromPixels(rgb, 2, 2, 9, 2).IsValid());  // two channels
-    EXPECT_FALSE(Picture::FromPixels(rgb, 2, 2, 5, 3).IsValid());  // stride shorter than a row
+    EXPECT_FALSE(Picture::FromPixels(rgb, 2, 2, 9, 2).IsValid()); // two channels
+    EXPECT_FALSE(Picture::FromPixels(rgb, 2, 2, 5, 3).IsValid()); // stride shorter than a row
     EXPECT_FALSE(Picture::FromPixels(nullptr, 2, 2, 9, 3).IsValid());
     EXPECT_FALSE(Picture::FromPixels(rgb, 0, 2, 9, 3).IsValid());
 }
@@ -149,7 +149,7 @@ TEST(Picture, FromPixelsCopiesRowsHonouringTheStride)
 TEST(Picture, QualityAndDpiAreKeptInRange)
 {
     Picture picture(2, 2, 24);
-    for (const auto &[given, kept] : {std::pair{0, 1}, {-5, 1}, {1, 1}, {50, 50}, {100, 100}, {101, 100}}) {
+    for (const auto &[given, kept] : {std::pair {0, 1}, {-5, 1}, {1, 1}, {50, 50}, {100, 100}, {101, 100}}) {
         SCOPED_TRACE(given);
         picture.SetJpegQuality(given);
         EXPECT_EQ(picture.JpegQuality(), kept);
@@ -178,9 +178,9 @@ TEST(Picture, DetectsTheFormatFromTheFirstBytes)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.bytes.toHex().toStdString());
-        EXPECT_EQ(Picture::DetectType(reinterpret_cast<const uint8_t *>(row.bytes.constData()),
-                                      static_cast<size_t>(row.bytes.size())),
-                  row.type);
+        EXPECT_EQ(Picture::DetectType(
+                      reinterpret_cast<const uint8_t *>(row.bytes.constData()), static_cast<size_t>(row.bytes.size())),
+            row.type);
     }
     EXPECT_EQ(Picture::DetectType(nullptr, 10), kImageTypeNone);
 }
@@ -306,7 +306,7 @@ TEST(Picture, CorruptAndTruncatedFilesFail)
         const QByteArray whole = Encoded(photo, type.type);
         ASSERT_GT(whole.size(), 100);
         for (const qsizetype length : {qsizetype(0), qsizetype(1), qsizetype(4), qsizetype(12), qsizetype(60),
-                                       whole.size() / 2, whole.size() * 3 / 4}) {
+                 whole.size() / 2, whole.size() * 3 / 4}) {
             SCOPED_TRACE(testing::Message() << type.name << " cut at " << length);
             Picture picture;
             EXPECT_FALSE(picture.LoadMemory(whole.left(length), type.type));
@@ -356,7 +356,7 @@ TEST(Picture, FailedSaveLeavesTheOldFileIntact)
         SCOPED_TRACE(row.why);
         EXPECT_FALSE(row.picture.Save(path, row.type));
         EXPECT_EQ(testsupport::ReadFile(path), old);
-        EXPECT_EQ(FolderEntries(folder), QStringList{QStringLiteral("keep.png")});
+        EXPECT_EQ(FolderEntries(folder), QStringList {QStringLiteral("keep.png")});
     }
 }
 
@@ -366,7 +366,7 @@ TEST(Picture, SaveReplacesTheTargetAndLeavesNoTemporaryFile)
     const QString path = folder + QStringLiteral("/out.bmp");
     ASSERT_TRUE(testsupport::WriteFile(path, "old"));
     ASSERT_TRUE(MakeFixture(QImage::Format_RGB888).Save(path, kImageTypeBmp));
-    EXPECT_EQ(FolderEntries(folder), QStringList{QStringLiteral("out.bmp")});
+    EXPECT_EQ(FolderEntries(folder), QStringList {QStringLiteral("out.bmp")});
     Picture loaded;
     ASSERT_TRUE(loaded.Load(path, kImageTypeBmp));
     EXPECT_TRUE(SamePixels(loaded.View(), MakeFixture(QImage::Format_RGB888).View()));
@@ -374,7 +374,7 @@ TEST(Picture, SaveReplacesTheTargetAndLeavesNoTemporaryFile)
 
 TEST(Picture, SaveMemoryRefusesUnknownTypes)
 {
-    std::vector<uint8_t> out{1, 2, 3};
+    std::vector<uint8_t> out {1, 2, 3};
     EXPECT_FALSE(MakeFixture(QImage::Format_RGB888).SaveMemory(out, kImageTypeNone));
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(MakeFixture(QImage::Format_RGB888).SaveMemory(out, 5));
@@ -391,10 +391,8 @@ TEST(Picture, NearestResampleTakesThePixelUnderEachCentre)
         std::vector<std::vector<QPoint>> from; // source pixel of each target pixel
     } rows[] = {
         {6, 4,
-         {{{0, 0}, {0, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 0}},
-          {{0, 0}, {0, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 0}},
-          {{0, 1}, {0, 1}, {1, 1}, {1, 1}, {2, 1}, {2, 1}},
-          {{0, 1}, {0, 1}, {1, 1}, {1, 1}, {2, 1}, {2, 1}}}},
+            {{{0, 0}, {0, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 0}}, {{0, 0}, {0, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 0}},
+                {{0, 1}, {0, 1}, {1, 1}, {1, 1}, {2, 1}, {2, 1}}, {{0, 1}, {0, 1}, {1, 1}, {1, 1}, {2, 1}, {2, 1}}}},
         {2, 1, {{{0, 1}, {2, 1}}}},
         {3, 2, {{{0, 0}, {1, 0}, {2, 0}}, {{0, 1}, {1, 1}, {2, 1}}}},
         {1, 1, {{{1, 1}}}},
@@ -447,7 +445,7 @@ TEST(Picture, SmoothResampleGivesTheSizeAndAverages)
     EXPECT_NEAR(qGray(picture.View().pixel(4, 4)), 127, 3);
 
     Picture fixture = MakeFixture(QImage::Format_RGB888);
-    for (const auto &[w, h] : {std::pair{0, 5}, {5, 0}, {-1, 5}}) {
+    for (const auto &[w, h] : {std::pair {0, 5}, {5, 0}, {-1, 5}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         EXPECT_FALSE(fixture.Resample(w, h, ResampleMode::Smooth));
         EXPECT_FALSE(fixture.Resample(w, h, ResampleMode::Nearest));
@@ -508,8 +506,8 @@ TEST(Picture, CropsToTheRectangleClippedToThePicture)
     };
     for (const QImage::Format format : kFormats) {
         for (const auto &row : rows) {
-            SCOPED_TRACE(testing::Message() << "format " << format << " rect " << row.rect.x() << ","
-                                            << row.rect.y() << " " << row.rect.width() << "x" << row.rect.height());
+            SCOPED_TRACE(testing::Message() << "format " << format << " rect " << row.rect.x() << "," << row.rect.y()
+                                            << " " << row.rect.width() << "x" << row.rect.height());
             Picture picture = MakeFixture(format);
             ASSERT_EQ(picture.Crop(row.rect), row.ok);
             if (!row.ok) {
@@ -519,8 +517,8 @@ TEST(Picture, CropsToTheRectangleClippedToThePicture)
             ASSERT_EQ(picture.View().size(), row.expected.size());
             for (int y = 0; y < row.expected.height(); ++y)
                 for (int x = 0; x < row.expected.width(); ++x)
-                    EXPECT_EQ(picture.View().pixel(x, y),
-                              FixtureColour(format, row.expected.x() + x, row.expected.y() + y));
+                    EXPECT_EQ(
+                        picture.View().pixel(x, y), FixtureColour(format, row.expected.x() + x, row.expected.y() + y));
         }
     }
 }
@@ -551,8 +549,12 @@ TEST(Picture, GrayScaleUsesTheIntegerWeights)
         QRgb colour;
         int grey;
     } rows[] = {
-        {qRgb(255, 0, 0), 76},  {qRgb(0, 255, 0), 149},   {qRgb(0, 0, 255), 29},
-        {qRgb(255, 255, 255), 255}, {qRgb(0, 0, 0), 0}, {qRgb(128, 64, 32), 79},
+        {qRgb(255, 0, 0), 76},
+        {qRgb(0, 255, 0), 149},
+        {qRgb(0, 0, 255), 29},
+        {qRgb(255, 255, 255), 255},
+        {qRgb(0, 0, 0), 0},
+        {qRgb(128, 64, 32), 79},
         {qRgb(1, 1, 1), 1},
     };
     for (const auto &row : rows) {

@@ -1,6 +1,6 @@
+#include "PngCodec.h"
 #include "ImageTestUtil.h"
 #include "Picture.h"
-#include "PngCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -41,13 +41,13 @@ struct PngFixture
         png_set_write_fn(
             png, &out,
             [](png_structp p, png_bytep data, size_t length) {
-                static_cast<QByteArray *>(png_get_io_ptr(p))->append(reinterpret_cast<const char *>(data),
-                                                                     qsizetype(length));
+                static_cast<QByteArray *>(png_get_io_ptr(p))
+                    ->append(reinterpret_cast<const char *>(data), qsizetype(length));
             },
             nullptr);
         png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth, colourType,
-                     interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
+            interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+            PNG_FILTER_TYPE_DEFAULT);
         if (!palette.empty())
             png_set_PLTE(png, info, palette.data(), int(palette.size()));
         if (!paletteAlpha.empty())
@@ -120,45 +120,45 @@ TEST(PngCodec, ReadsEveryColourTypeAndDepth)
     std::vector<Case> cases;
     auto grey = [](int v) { return qRgb(v, v, v); };
     {
-        Case c{"grey 1 bit", {}, QImage::Format_Grayscale8, {{white, black, white}, {black, white, white}}};
+        Case c {"grey 1 bit", {}, QImage::Format_Grayscale8, {{white, black, white}, {black, white, white}}};
         c.fixture.colourType = PNG_COLOR_TYPE_GRAY;
         c.fixture.bitDepth = 1;
         c.fixture.samples = {{1, 0, 1}, {0, 1, 1}};
         cases.push_back(c);
     }
     {
-        Case c{"grey 2 bit", {}, QImage::Format_Grayscale8, {{grey(0), grey(85), grey(170)}, {grey(255), white, black}}};
+        Case c {
+            "grey 2 bit", {}, QImage::Format_Grayscale8, {{grey(0), grey(85), grey(170)}, {grey(255), white, black}}};
         c.fixture.colourType = PNG_COLOR_TYPE_GRAY;
         c.fixture.bitDepth = 2;
         c.fixture.samples = {{0, 1, 2}, {3, 3, 0}};
         cases.push_back(c);
     }
     {
-        Case c{"grey 4 bit", {}, QImage::Format_Grayscale8, {{grey(0), grey(136), grey(255)}, {grey(17), black, white}}};
+        Case c {
+            "grey 4 bit", {}, QImage::Format_Grayscale8, {{grey(0), grey(136), grey(255)}, {grey(17), black, white}}};
         c.fixture.colourType = PNG_COLOR_TYPE_GRAY;
         c.fixture.bitDepth = 4;
         c.fixture.samples = {{0, 8, 15}, {1, 0, 15}};
         cases.push_back(c);
     }
     {
-        Case c{"grey 16 bit", {}, QImage::Format_Grayscale8, {{black, grey(128), white}, {grey(18), black, white}}, 1};
+        Case c {"grey 16 bit", {}, QImage::Format_Grayscale8, {{black, grey(128), white}, {grey(18), black, white}}, 1};
         c.fixture.colourType = PNG_COLOR_TYPE_GRAY;
         c.fixture.bitDepth = 16;
         c.fixture.samples = {{0, 0x8080, 0xffff}, {0x1234, 0, 0xffff}};
         cases.push_back(c);
     }
     {
-        Case c{"RGB 16 bit", {}, QImage::Format_RGB888, {{qRgb(255, 0, 128), black, white}, {white, white, black}}, 1};
+        Case c {"RGB 16 bit", {}, QImage::Format_RGB888, {{qRgb(255, 0, 128), black, white}, {white, white, black}}, 1};
         c.fixture.bitDepth = 16;
         c.fixture.samples = {{0xffff, 0, 0x8080, 0, 0, 0, 0xffff, 0xffff, 0xffff},
-                             {0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0, 0, 0}};
+            {0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0, 0, 0}};
         cases.push_back(c);
     }
     {
-        Case c{"palette 2 bit",
-               {},
-               QImage::Format_Indexed8,
-               {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}, {qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(255, 0, 0)}}};
+        Case c {"palette 2 bit", {}, QImage::Format_Indexed8,
+            {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}, {qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(255, 0, 0)}}};
         c.fixture.colourType = PNG_COLOR_TYPE_PALETTE;
         c.fixture.bitDepth = 2;
         c.fixture.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
@@ -166,10 +166,9 @@ TEST(PngCodec, ReadsEveryColourTypeAndDepth)
         cases.push_back(c);
     }
     {
-        Case c{"palette with transparency",
-               {},
-               QImage::Format_Indexed8,
-               {{qRgba(255, 0, 0, 0), qRgba(0, 255, 0, 128), qRgb(0, 0, 255)}, {qRgb(0, 0, 255), qRgb(0, 0, 255), qRgb(0, 0, 255)}}};
+        Case c {"palette with transparency", {}, QImage::Format_Indexed8,
+            {{qRgba(255, 0, 0, 0), qRgba(0, 255, 0, 128), qRgb(0, 0, 255)},
+                {qRgb(0, 0, 255), qRgb(0, 0, 255), qRgb(0, 0, 255)}}};
         c.fixture.colourType = PNG_COLOR_TYPE_PALETTE;
         c.fixture.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
         c.fixture.paletteAlpha = {0, 128};
@@ -177,41 +176,33 @@ TEST(PngCodec, ReadsEveryColourTypeAndDepth)
         cases.push_back(c);
     }
     {
-        Case c{"grey and alpha",
-               {},
-               QImage::Format_ARGB32,
-               {{qRgba(10, 10, 10, 255), qRgba(20, 20, 20, 0), qRgba(30, 30, 30, 77)},
+        Case c {"grey and alpha", {}, QImage::Format_ARGB32,
+            {{qRgba(10, 10, 10, 255), qRgba(20, 20, 20, 0), qRgba(30, 30, 30, 77)},
                 {qRgba(40, 40, 40, 1), qRgba(50, 50, 50, 2), qRgba(60, 60, 60, 3)}}};
         c.fixture.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
         c.fixture.samples = {{10, 255, 20, 0, 30, 77}, {40, 1, 50, 2, 60, 3}};
         cases.push_back(c);
     }
     {
-        Case c{"RGBA",
-               {},
-               QImage::Format_ARGB32,
-               {{qRgba(1, 2, 3, 4), qRgba(5, 6, 7, 8), qRgba(9, 10, 11, 12)},
+        Case c {"RGBA", {}, QImage::Format_ARGB32,
+            {{qRgba(1, 2, 3, 4), qRgba(5, 6, 7, 8), qRgba(9, 10, 11, 12)},
                 {qRgba(13, 14, 15, 16), qRgba(17, 18, 19, 20), qRgba(21, 22, 23, 24)}}};
         c.fixture.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
         c.fixture.samples = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}};
         cases.push_back(c);
     }
     {
-        Case c{"RGB with a transparent colour",
-               {},
-               QImage::Format_ARGB32,
-               {{qRgba(9, 9, 9, 0), qRgb(1, 2, 3), qRgb(1, 2, 3)}, {qRgb(1, 2, 3), qRgba(9, 9, 9, 0), qRgb(1, 2, 3)}}};
-        c.fixture.transparentColour = png_color_16{0, 9, 9, 9, 0};
+        Case c {"RGB with a transparent colour", {}, QImage::Format_ARGB32,
+            {{qRgba(9, 9, 9, 0), qRgb(1, 2, 3), qRgb(1, 2, 3)}, {qRgb(1, 2, 3), qRgba(9, 9, 9, 0), qRgb(1, 2, 3)}}};
+        c.fixture.transparentColour = png_color_16 {0, 9, 9, 9, 0};
         c.fixture.samples = {{9, 9, 9, 1, 2, 3, 1, 2, 3}, {1, 2, 3, 9, 9, 9, 1, 2, 3}};
         cases.push_back(c);
     }
     {
-        Case c{"grey with a transparent value",
-               {},
-               QImage::Format_ARGB32,
-               {{qRgba(5, 5, 5, 0), qRgb(6, 6, 6), qRgb(7, 7, 7)}, {qRgb(6, 6, 6), qRgba(5, 5, 5, 0), qRgb(7, 7, 7)}}};
+        Case c {"grey with a transparent value", {}, QImage::Format_ARGB32,
+            {{qRgba(5, 5, 5, 0), qRgb(6, 6, 6), qRgb(7, 7, 7)}, {qRgb(6, 6, 6), qRgba(5, 5, 5, 0), qRgb(7, 7, 7)}}};
         c.fixture.colourType = PNG_COLOR_TYPE_GRAY;
-        c.fixture.transparentColour = png_color_16{0, 0, 0, 0, 5};
+        c.fixture.transparentColour = png_color_16 {0, 0, 0, 0, 5};
         c.fixture.samples = {{5, 6, 7}, {6, 5, 7}};
         cases.push_back(c);
     }
@@ -246,11 +237,11 @@ TEST(PngCodec, ReadsPhysAsDpi)
         std::optional<Phys> phys;
         int dpiX, dpiY;
     } rows[] = {
-        {"300 dpi", Phys{11811, 11811, PNG_RESOLUTION_METER}, 300, 300},
-        {"100 by 200 dpi", Phys{3937, 7874, PNG_RESOLUTION_METER}, 100, 200},
-        {"72 dpi", Phys{2835, 2835, PNG_RESOLUTION_METER}, 72, 72},
-        {"aspect ratio only", Phys{2, 1, PNG_RESOLUTION_UNKNOWN}, 96, 96},
-        {"zero", Phys{0, 0, PNG_RESOLUTION_METER}, 96, 96},
+        {"300 dpi", Phys {11811, 11811, PNG_RESOLUTION_METER}, 300, 300},
+        {"100 by 200 dpi", Phys {3937, 7874, PNG_RESOLUTION_METER}, 100, 200},
+        {"72 dpi", Phys {2835, 2835, PNG_RESOLUTION_METER}, 72, 72},
+        {"aspect ratio only", Phys {2, 1, PNG_RESOLUTION_UNKNOWN}, 96, 96},
+        {"zero", Phys {0, 0, PNG_RESOLUTION_METER}, 96, 96},
         {"none", std::nullopt, 96, 96},
     };
     for (const auto &row : rows) {
@@ -275,8 +266,8 @@ TEST(PngCodec, WritesPhysInPixelsPerMetre)
     const qsizetype at = bytes.indexOf("pHYs");
     ASSERT_GT(at, 0);
     auto u32 = [&](qsizetype i) {
-        return uint32_t(uchar(bytes[i])) << 24 | uint32_t(uchar(bytes[i + 1])) << 16 | uint32_t(uchar(bytes[i + 2])) << 8
-               | uint32_t(uchar(bytes[i + 3]));
+        return uint32_t(uchar(bytes[i])) << 24 | uint32_t(uchar(bytes[i + 1])) << 16
+            | uint32_t(uchar(bytes[i + 2])) << 8 | uint32_t(uchar(bytes[i + 3]));
     };
     EXPECT_EQ(u32(at + 4), 7874u);
     EXPECT_EQ(u32(at + 8), 11811u);
@@ -331,15 +322,16 @@ TEST(PngCodec, RefusesDamagedFiles)
         // Found by fuzz_png: a palette file whose image data breaks once the palette has
         // been read (the colour table leaked when libpng jumped out).
         {"palette file with broken image data",
-         QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAA0AAAAJCAMAAADepFZYAAAAMFBMVEUA/wAQ70Ag34Awz8BAvwBQr0Bgn4Bwj8CAfwCQb0CgX4"
-                                "CwT8DAPwDQL0DgH4DwD8B203kVAAAAEHRSTlP///8A////////////////8M8+MgAAAAlwSFlzAAALEwAACxMBAJqcGAAA"
-                                "AC5JREFUCJlVx7cBACAMBLEzNjntvy3to05gySOX2vqY68tGc9BcvqCjCTE0jYkH264DoxJHi4YAAAAASUVORK5CYII=")},
+            QByteArray::fromBase64(
+                "iVBORw0KGgoAAAANSUhEUgAAAA0AAAAJCAMAAADepFZYAAAAMFBMVEUA/wAQ70Ag34Awz8BAvwBQr0Bgn4Bwj8CAfwCQb0CgX4"
+                "CwT8DAPwDQL0DgH4DwD8B203kVAAAAEHRSTlP///8A////////////////8M8+MgAAAAlwSFlzAAALEwAACxMBAJqcGAAA"
+                "AC5JREFUCJlVx7cBACAMBLEzNjntvy3to05gySOX2vqY68tGc9BcvqCjCTE0jYkH264DoxJHi4YAAAAASUVORK5CYII=")},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         imagekit::DecodedPicture out;
-        EXPECT_FALSE(imagekit::DecodePng(reinterpret_cast<const uint8_t *>(row.bytes.constData()),
-                                         size_t(row.bytes.size()), out));
+        EXPECT_FALSE(imagekit::DecodePng(
+            reinterpret_cast<const uint8_t *>(row.bytes.constData()), size_t(row.bytes.size()), out));
         EXPECT_TRUE(out.image.isNull());
     }
 }

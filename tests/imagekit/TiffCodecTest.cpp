@@ -1,7 +1,7 @@
+#include "TiffCodec.h"
 #include "ImageTestUtil.h"
 #include "Picture.h"
 #include "TestSupport.h"
-#include "TiffCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,8 @@ std::vector<uint8_t> FixtureRow(int y, bool alpha = false)
 {
     std::vector<uint8_t> row;
     for (int x = 0; x < 3; ++x) {
-        row.insert(row.end(), {uint8_t(qRed(kFixture[y][x])), uint8_t(qGreen(kFixture[y][x])), uint8_t(qBlue(kFixture[y][x]))});
+        row.insert(row.end(),
+            {uint8_t(qRed(kFixture[y][x])), uint8_t(qGreen(kFixture[y][x])), uint8_t(qBlue(kFixture[y][x]))});
         if (alpha)
             row.push_back(uint8_t(x == 0 ? 255 : (x == 1 ? 0 : 128)));
     }
@@ -137,7 +138,7 @@ TEST(TiffCodec, WritesEachCompressionLosslessly)
 
 TEST(TiffCodec, ReadsPagesLibtiffCanWrite)
 {
-    const QRgb (&f)[2][3] = kFixture;
+    const QRgb(&f)[2][3] = kFixture;
     const QRgb fixture[2][3] = {{f[0][0], f[0][1], f[0][2]}, {f[1][0], f[1][1], f[1][2]}};
     struct Row
     {
@@ -147,8 +148,8 @@ TEST(TiffCodec, ReadsPagesLibtiffCanWrite)
         QRgb pixels[2][3];
     };
     std::vector<Row> rows;
-    auto add = [&](const char *name, Page page, QImage::Format format, const QRgb (&pixels)[2][3]) {
-        Row r{name, page, format, {}};
+    auto add = [&](const char *name, Page page, QImage::Format format, const QRgb(&pixels)[2][3]) {
+        Row r {name, page, format, {}};
         std::memcpy(r.pixels, pixels, sizeof pixels);
         rows.push_back(r);
     };
@@ -185,7 +186,7 @@ TEST(TiffCodec, ReadsPagesLibtiffCanWrite)
         p.bitsPerSample = 16;
         p.samplesPerPixel = 1;
         p.photometric = PHOTOMETRIC_MINISBLACK;
-        auto sample = [](uint16_t v) { return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8)}; }; // native order
+        auto sample = [](uint16_t v) { return std::vector<uint8_t> {uint8_t(v), uint8_t(v >> 8)}; }; // native order
         std::vector<uint8_t> top, bottom;
         for (uint16_t v : {uint16_t(0), uint16_t(0xffff), uint16_t(0x8000)}) {
             const auto s = sample(v);
@@ -194,7 +195,7 @@ TEST(TiffCodec, ReadsPagesLibtiffCanWrite)
         }
         p.rows = {top, bottom};
         const QRgb g[2][3] = {{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(128, 128, 128)},
-                              {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(128, 128, 128)}};
+            {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(128, 128, 128)}};
         add("16 bit grey", p, QImage::Format_Grayscale8, g);
     }
     {
@@ -216,8 +217,8 @@ TEST(TiffCodec, ReadsPagesLibtiffCanWrite)
         p.samplesPerPixel = 4;
         p.extraSamples = {EXTRASAMPLE_UNASSALPHA};
         p.rows = {FixtureRow(0, true), FixtureRow(1, true)};
-        const QRgb pixels[2][3] = {{f[0][0], qRgba(0, 0, 0, 0), qRgba(0, 0, 255, 128)},
-                                   {f[1][0], qRgba(0, 0, 0, 0), qRgba(128, 64, 32, 128)}};
+        const QRgb pixels[2][3] = {
+            {f[0][0], qRgba(0, 0, 0, 0), qRgba(0, 0, 255, 128)}, {f[1][0], qRgba(0, 0, 0, 0), qRgba(128, 64, 32, 128)}};
         add("RGBA", p, QImage::Format_ARGB32, pixels);
     }
     for (const Row &row : rows) {
@@ -301,7 +302,7 @@ TEST(TiffCodec, RefusesDamagedFiles)
     // libtiff puts the pixels first and the directory after them: cutting the file cuts
     // the directory off, and a directory pointing past the end loses the pixels.
     const uint32_t directory = uint32_t(uchar(valid[4])) | uint32_t(uchar(valid[5])) << 8
-                               | uint32_t(uchar(valid[6])) << 16 | uint32_t(uchar(valid[7])) << 24;
+        | uint32_t(uchar(valid[6])) << 16 | uint32_t(uchar(valid[7])) << 24;
     ASSERT_GT(directory, 3600u);
     QByteArray pixelsCut = valid.mid(directory);
     QByteArray header = valid.left(8);
@@ -321,8 +322,8 @@ TEST(TiffCodec, RefusesDamagedFiles)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         imagekit::DecodedPicture out;
-        EXPECT_FALSE(imagekit::DecodeTiff(reinterpret_cast<const uint8_t *>(row.bytes.constData()),
-                                          size_t(row.bytes.size()), out));
+        EXPECT_FALSE(imagekit::DecodeTiff(
+            reinterpret_cast<const uint8_t *>(row.bytes.constData()), size_t(row.bytes.size()), out));
     }
     // Oversized: a page claiming 40000 pixels across.
     Page wide;
