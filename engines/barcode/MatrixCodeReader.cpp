@@ -4,12 +4,41 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// True when every pixel is 0 or 255, as in the black-and-white copies the program
+// hands over after its first pass. Stops at the first grey pixel, which in a grey
+// picture comes within the first row.
+bool IsBlackAndWhite(const GreyView &view)
+{
+    for (int y = 0; y < view.height; ++y) {
+        const uint8_t *row = view.pixels + static_cast<ptrdiff_t>(y) * view.stride;
+        uint8_t grey = 0;
+        // 0 and 255 both become 0 or 1 when one is added; every other value more.
+        for (int x = 0; x < view.width; ++x)
+            grey |= static_cast<uint8_t>(row[x] + 1) & 0xFE;
+        if (grey)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view)
 {
     using namespace ZXing;
 
     DecodeHints hints;
+    // ZXing-cpp's local-average binarizer makes of a picture that is already black and
+    // white exactly that picture again (each 8 x 8 block's threshold lies between 0
+    // and 255), at some 40 % of the decoding time; a fixed threshold gives the same
+    // bits at once.
+    if (IsBlackAndWhite(view))
+        hints.setBinarizer(Binarizer::FixedThreshold);
     hints.setFormats(BarcodeFormat::MatrixCodes);
     hints.setTryHarder(true);
     hints.setTryRotate(true);
