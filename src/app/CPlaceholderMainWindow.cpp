@@ -2,9 +2,73 @@
 
 #include "AppContext.h"
 #include "Messages.h"
+#include "TakePhotograph.h"
 
+#include <QDesktopServices>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+
+// Plain capture choices until the capture panel exists: colour JPEG at quality 75 and
+// 200 DPI, at the camera's current size.
+class DefaultCaptureParameters : public ICaptureParameterSource
+{
+public:
+    CaptureParameters CurrentCaptureParameters() const override
+    {
+        CaptureParameters p;
+        p.pictureExtension = QStringLiteral("jpg");
+        p.colourMode = 2;
+        p.quality = 75;
+        p.dpi = 200;
+        p.resolutionIndex = -1;
+        p.recordingExtension = QStringLiteral("avi");
+        p.recordingSizeIndex = 1;
+        return p;
+    }
+};
+
+const DefaultCaptureParameters kDefaultParameters;
+
+} // namespace
+
+// The live picture: the engine draws frames of exactly this widget's size.
+class CPlaceholderMainWindow::Preview : public QWidget
+{
+public:
+    Preview(CPlaceholderMainWindow *owner) : QWidget(owner), m_owner(owner)
+    {
+        setMinimumSize(320, 240);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    QImage frame;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (!frame.isNull())
+            painter.drawImage(QPoint(0, 0), frame);
+        else {
+            painter.setPen(Qt::white);
+            painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("没有相机画面"));
+        }
+    }
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (m_owner->m_device)
+            m_owner->m_engine.SetVideoPos(m_owner->m_device, 0, 0, width(), height());
+    }
+
+private:
+    CPlaceholderMainWindow *m_owner;
+};
 
 CPlaceholderMainWindow::CPlaceholderMainWindow(AppContext &context, QWidget *parent)
     : QWidget(parent), m_context(context)
@@ -16,19 +80,78 @@ CPlaceholderMainWindow::CPlaceholderMainWindow(AppContext &context, QWidget *par
 
     setWindowTitle(QStringLiteral("Lumo影像扫描仪软件"));
     auto *layout = new QVBoxLayout(this);
+    m_folders = new QLabel(this);
+    m_folders->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_folders->setText(QStringLiteral("图片保存位置: %1\n录像保存位置: %2\n相机引擎: %3\n文字识别: %4")
+                           .arg(m_settings.PictureFolder(), m_settings.RecordFolder(),
+                                m_engine.IsBound() ? m_engine.Library().Path() : QStringLiteral("未加载"),
+                                m_context.m_ocrAvailable ? QStringLiteral("可用") : QStringLiteral("不可用")));
+    layout->addWidget(m_folders);
+    m_preview = new Preview(this);
+    layout->addWidget(m_preview, 1);
+    auto *buttons = new QHBoxLayout;
+    m_capture = new QPushButton(QStringLiteral("拍照"), this);
+    auto *open = new QPushButton(QStringLiteral("打开工作目录"), this);
+    buttons->addWidget(m_capture);
+    buttons->addWidget(open);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
     m_status = new QLabel(this);
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_status->setText(QStringLiteral("图片保存位置: %1\n录像保存位置: %2\n相机引擎: %3\n文字识别: %4")
-                          .arg(m_settings.PictureFolder(), m_settings.RecordFolder(),
-                               m_engine.IsBound() ? m_engine.Library().Path() : QStringLiteral("未加载"),
-                               m_context.m_ocrAvailable ? QStringLiteral("可用") : QStringLiteral("不可用")));
     layout->addWidget(m_status);
-    resize(640, 240);
+
+    connect(m_capture, &QPushButton::clicked, this, &CPlaceholderMainWindow::TakePicture);
+    connect(open, &QPushButton::clicked, this, [this] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_settings.PictureFolder()));
+    });
+    connect(&m_engineWindow, &EngineWindow::FrameReady, this, [this] {
+        m_preview->frame = m_engineWindow.TakeFrame();
+        m_preview->update();
+    });
+    resize(900, 700);
+    OpenCamera();
 }
 
 CPlaceholderMainWindow::~CPlaceholderMainWindow()
 {
     Shutdown();
+}
+
+void CPlaceholderMainWindow::OpenCamera()
+{
+    m_engine.InitStack();
+    m_engine.ScanVideoDevice();
+    m_device = m_engine.CreateVideoDevice(0, 0, m_engineWindow.Window());
+    m_capture->setEnabled(m_device != 0);
+    if (!m_device) {
+        ShowStatus(QStringLiteral("没有找到相机"));
+        return;
+    }
+    m_engine.SetVideoPos(m_device, 0, 0, m_preview->width(), m_preview->height());
+    m_engine.StartPreview(m_device);
+}
+
+void CPlaceholderMainWindow::TakePicture()
+{
+    CaptureContext capture;
+    capture.settings = &m_context.m_settings;
+    capture.engine = &m_engine;
+    capture.device = m_device;
+    capture.pictureFolder = m_settings.PictureFolder();
+    capture.recordFolder = m_settings.RecordFolder();
+    capture.namingMethod = m_settings.namingMethod;
+    capture.parameters = &kDefaultParameters;
+    const PhotographResult result = TakePhotograph(capture, false);
+    if (result.saved)
+        ShowStatus(QStringLiteral("已保存: %1").arg(result.path));
+    else if (!result.captured)
+        ShowStatus(QStringLiteral("相机没有给出图像"));
+    else
+        ShowStatus(QStringLiteral("保存失败: %1").arg(result.path));
+}
+
+void CPlaceholderMainWindow::ShowStatus(const QString &line)
+{
+    m_status->setText(line);
 }
 
 intptr_t CPlaceholderMainWindow::OnMessage(const Message &)
@@ -41,6 +164,10 @@ void CPlaceholderMainWindow::Shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    if (m_device)
+        m_engine.CloseVideoDevice(m_device);
+    m_device = 0;
+    m_engine.UnInitStack();
     DeleteFolderTree(m_context.m_ocrWorkFolder);
     m_engine.Unbind();
 }

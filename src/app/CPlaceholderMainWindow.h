@@ -1,17 +1,21 @@
 #pragma once
 
 #include "CameraEngine.h"
+#include "EngineWindow.h"
 #include "MainSettings.h"
 #include "MessageTarget.h"
 
+#include <QImage>
 #include <QWidget>
 
 class AppContext;
 class QLabel;
+class QPushButton;
 
 // Stands in for the main window until it exists: it does the main window's start-up
-// work (settings, save folders, the camera engine binding, the recognition flag) and
-// shows where pictures go. Owned by CTervioApp, UI thread.
+// work (settings, save folders, the camera engine binding, the recognition flag), shows
+// the first camera's live picture and takes photographs into the picture folder, so
+// the whole capture path can be tried. Owned by CTervioApp, UI thread.
 class CPlaceholderMainWindow : public QWidget, public MessageTarget
 {
     Q_OBJECT
@@ -20,15 +24,26 @@ public:
     ~CPlaceholderMainWindow() override;
 
     intptr_t OnMessage(const Message &message) override;
-    // The close sequence: work folder removed, then the engine unbound.
+    // The close sequence: camera closed, work folder removed, then the engine unbound.
     void Shutdown();
 
     const MainSettings &Settings() const { return m_settings; }
 
 private:
+    class Preview;
+
+    void OpenCamera();
+    void TakePicture();
+    void ShowStatus(const QString &line);
+
     AppContext &m_context;
     MainSettings m_settings;
     CameraEngine m_engine;
+    EngineWindow m_engineWindow;
+    TvDevice m_device = 0;
+    QLabel *m_folders = nullptr;
     QLabel *m_status = nullptr;
+    Preview *m_preview = nullptr;
+    QPushButton *m_capture = nullptr;
     bool m_shutDown = false;
 };

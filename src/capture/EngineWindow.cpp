@@ -1,0 +1,54 @@
+#include "EngineWindow.h"
+
+#include <QMetaObject>
+
+#include <cstring>
+
+EngineWindow::EngineWindow(QObject *parent) : QObject(parent)
+{
+    m_window.host = this;
+    m_window.post = &EngineWindow::PostThunk;
+    m_window.present = &EngineWindow::PresentThunk;
+}
+
+EngineWindow::~EngineWindow() = default;
+
+void EngineWindow::PostThunk(void *host, int message, intptr_t wparam, const char *text)
+{
+    auto *self = static_cast<EngineWindow *>(host);
+    // The text belongs to the engine: copy it before returning.
+    const QString copy = text ? QString::fromUtf8(text) : QString();
+    QMetaObject::invokeMethod(
+        self, [self, message, wparam, copy] { emit self->Posted(message, wparam, copy); }, Qt::QueuedConnection);
+}
+
+void EngineWindow::PresentThunk(void *host, const uint8_t *rgb, int width, int height, int stride)
+{
+    static_cast<EngineWindow *>(host)->Present(rgb, width, height, stride);
+}
+
+void EngineWindow::Present(const uint8_t *rgb, int width, int height, int stride)
+{
+    if (!rgb || width <= 0 || height <= 0 || stride < width * 3)
+        return;
+    {
+        std::lock_guard lock(m_frameMutex);
+        // Reuse the mailbox's pixels when the UI has let go of them.
+        if (m_frame.width() != width || m_frame.height() != height || m_frame.format() != QImage::Format_RGB888)
+            m_frame = QImage(width, height, QImage::Format_RGB888);
+        if (m_frame.isNull())
+            return;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(m_frame.scanLine(y), rgb + size_t(y) * size_t(stride), size_t(width) * 3);
+    }
+    if (!m_framePending.exchange(true))
+        QMetaObject::invokeMethod(this, &EngineWindow::FrameReady, Qt::QueuedConnection);
+}
+
+QImage EngineWindow::TakeFrame()
+{
+    m_framePending = false;
+    std::lock_guard lock(m_frameMutex);
+    // A deep copy, so the engine thread can keep writing into the mailbox.
+    return m_frame.copy();
+}

@@ -1,0 +1,82 @@
+#include "EngineWindow.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Frame(int height, int stride, uint8_t value)
+{
+    return std::vector<uint8_t>(size_t(stride) * height, value);
+}
+
+TEST(EngineWindow, FramesFromTheEngineThreadAreCopiedAndCoalesced)
+{
+    EngineWindow window;
+    QSignalSpy ready(&window, &EngineWindow::FrameReady);
+    TvWindow *tv = window.Window();
+    std::thread engine([tv] {
+        for (int i = 1; i <= 50; ++i) {
+            auto pixels = Frame(3, 16, uint8_t(i)); // padded rows
+            tv->present(tv->host, pixels.data(), 4, 3, 16);
+        } // the engine's buffer is gone after each call
+    });
+    engine.join();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ready.count() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ready.count(), 1) << "frames not yet taken are announced once";
+    const QImage frame = window.TakeFrame();
+    ASSERT_EQ(frame.size(), QSize(4, 3));
+    EXPECT_EQ(frame.pixel(3, 2), qRgb(50, 50, 50)) << "the newest frame wins";
+
+    // After taking, the next frame is announced again; bad frames are ignored.
+    tv->present(tv->host, nullptr, 4, 3, 12);
+    auto narrow = Frame(3, 12, 7);
+    tv->present(tv->host, narrow.data(), 4, 3, 8);
+    tv->present(tv->host, narrow.data(), 4, 3, 12);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ready.count() == 2; }));
+    EXPECT_EQ(window.TakeFrame().pixel(0, 0), qRgb(7, 7, 7));
+}
+
+TEST(EngineWindow, PostsArriveOnTheUiThreadWithTheirOwnCopyOfTheText)
+{
+    EngineWindow window;
+    QSignalSpy posted(&window, &EngineWindow::Posted);
+    TvWindow *tv = window.Window();
+    std::thread engine([tv] {
+        std::string path = "/pictures/图片.jpg";
+        tv->post(tv->host, TV_MSG_OCR_FINISHED, 5, path.c_str());
+        path.assign(path.size(), 'x'); // the engine reuses its buffer at once
+        tv->post(tv->host, TV_MSG_AUTO_CAPTURE, 0, nullptr);
+    });
+    engine.join();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return posted.count() == 2; }));
+    EXPECT_EQ(posted[0][0].toInt(), TV_MSG_OCR_FINISHED);
+    EXPECT_EQ(posted[0][1].value<qintptr>(), 5);
+    EXPECT_EQ(posted[0][2].toString(), QStringLiteral("/pictures/图片.jpg"));
+    EXPECT_EQ(posted[1][0].toInt(), TV_MSG_AUTO_CAPTURE);
+    EXPECT_TRUE(posted[1][2].toString().isNull());
+}
+
+TEST(EngineWindow, NothingIsDeliveredAfterTheWindowIsGone)
+{
+    bool delivered = false;
+    {
+        EngineWindow window;
+        QObject::connect(&window, &EngineWindow::Posted, [&] { delivered = true; });
+        QObject::connect(&window, &EngineWindow::FrameReady, [&] { delivered = true; });
+        TvWindow *tv = window.Window();
+        auto pixels = Frame(2, 6, 1);
+        tv->post(tv->host, TV_MSG_AUTO_CAPTURE, 0, nullptr);
+        tv->present(tv->host, pixels.data(), 2, 2, 6);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(delivered);
+}
+
+} // namespace
