@@ -19,11 +19,11 @@ QString FromLibraryText(const char *text)
 }
 
 // One library decode and the getter calls that read its codes, under the library lock.
-BarcodeResultSet RunPass(const BarcodeLibrary &library, const std::vector<uint8_t> &pixels, int width, int height)
+BarcodeResultSet RunPass(const BarcodeLibrary &library, const uint8_t *pixels, int width, int height)
 {
     BarcodeResultSet found;
     std::lock_guard lock(library.Lock());
-    const int count = library.LaLibBarcode_Decode(pixels.data(), width, height);
+    const int count = library.LaLibBarcode_Decode(pixels, width, height);
     for (int j = 0; j < count; ++j) {
         BarcodeResult result;
         result.content = FromLibraryText(library.LaLibGetBarCodeString(j));
@@ -59,33 +59,42 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
     BarcodeResultSet results;
     const auto wanted = [&] { return !stillWanted || stillWanted(); };
 
-    int width = 0, height = 0, otsu = 0;
     // The grey picture as the library takes it: top row first, rows padded to 4 bytes.
-    std::vector<uint8_t> grey;
-    {
-        Picture picture;
-        if (!LoadImageByExtension(path, picture) || !picture.GrayScale())
-            return results;
-        width = picture.Width();
-        height = picture.Height();
-        otsu = OtsuThreshold(picture);
-        const size_t pitch = (size_t(width) + 3) & ~size_t(3);
-        grey.assign(pitch * size_t(height), 0);
+    // The image kit's grey rows already have that layout (its rows are 4-byte aligned,
+    // top row first), so the picture's own pixels are used; a copy is made only if a
+    // picture ever comes with another row pitch.
+    Picture picture;
+    if (!LoadImageByExtension(path, picture) || !picture.GrayScale())
+        return results;
+    const Picture &view = picture;   // read only: the pixels are never detached
+    const int width = view.Width();
+    const int height = view.Height();
+    const int otsu = OtsuThreshold(view);
+    const size_t pitch = (size_t(width) + 3) & ~size_t(3);
+    const size_t bytes = pitch * size_t(height);
+    std::vector<uint8_t> copy;
+    const uint8_t *grey = view.ScanLine(0);
+    const bool contiguous = size_t(view.Stride()) == pitch && (height == 1 || view.ScanLine(1) == grey + pitch);
+    if (!contiguous) {
+        copy.assign(bytes, 0);
         for (int y = 0; y < height; ++y)
-            std::memcpy(grey.data() + pitch * size_t(y), picture.ScanLine(y), size_t(width));
+            std::memcpy(copy.data() + pitch * size_t(y), view.ScanLine(y), size_t(width));
+        grey = copy.data();
     }
 
-    const int pitch = (width + 3) & ~3;
-    std::vector<uint8_t> pass(grey.size());
+    std::vector<uint8_t> pass;
     for (int p = 0; p < kBarcodePassCount; ++p) {
         if (!wanted())
             break;
         // The library only reads the pixels, so pass 0 is given the grey picture itself
         // and the other passes a black-and-white copy made in one sweep; the grey
         // picture stays as it was for every pass.
-        if (p != 0)
-            BinarizeCopy(grey.data(), pass.data(), width, height, pitch, PassThreshold(p, otsu));
-        AppendPassResults(results, RunPass(library, p == 0 ? grey : pass, width, height), p);
+        if (p != 0) {
+            if (pass.empty())
+                pass.resize(bytes);
+            BinarizeCopy(grey, pass.data(), width, height, int(pitch), PassThreshold(p, otsu));
+        }
+        AppendPassResults(results, RunPass(library, p == 0 ? grey : pass.data(), width, height), p);
     }
     return results;
 }
