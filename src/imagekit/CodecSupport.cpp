@@ -98,4 +98,19 @@ bool IsGreyColourTable(const QList<QRgb> &table)
         table.begin(), table.end(), [](QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); });
 }
 
+const QImage *EncodableImage(const QImage &source, QImage &converted, bool keepAlpha)
+{
+    switch (source.format()) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Indexed8:
+    case QImage::Format_RGB888:
+    case QImage::Format_ARGB32:
+        return &source;
+    default:
+        converted = source.convertToFormat(keepAlpha && source.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                                 : QImage::Format_RGB888);
+        return converted.isNull() ? nullptr : &converted;
+    }
+}
+
 } // namespace imagekit

@@ -365,20 +365,15 @@ bool Picture::Resample(int newWidth, int newHeight, ResampleMode mode)
 
 bool Picture::RotateLeft()
 {
-    if (!IsValid())
-        return false;
-    QImage result = AllocateImage(m_image.height(), m_image.width(), m_image.format());
-    if (result.isNull())
-        return false;
-    result.setColorTable(m_image.colorTable());
-    const int width = m_image.width();
-    MovePixels(m_image, result, [width](int x, int y) { return QPoint(y, width - 1 - x); });
-    m_image = std::move(result);
-    std::swap(m_dpiX, m_dpiY);
-    return true;
+    return RotateQuarter(true);
 }
 
 bool Picture::RotateRight()
+{
+    return RotateQuarter(false);
+}
+
+bool Picture::RotateQuarter(bool left)
 {
     if (!IsValid())
         return false;
@@ -386,8 +381,12 @@ bool Picture::RotateRight()
     if (result.isNull())
         return false;
     result.setColorTable(m_image.colorTable());
+    const int width = m_image.width();
     const int height = m_image.height();
-    MovePixels(m_image, result, [height](int x, int y) { return QPoint(height - 1 - y, x); });
+    if (left)
+        MovePixels(m_image, result, [width](int x, int y) { return QPoint(y, width - 1 - x); });
+    else
+        MovePixels(m_image, result, [height](int x, int y) { return QPoint(height - 1 - y, x); });
     m_image = std::move(result);
     std::swap(m_dpiX, m_dpiY);
     return true;

@@ -98,6 +98,8 @@ public:
     qsizetype Stride() const { return m_image.bytesPerLine(); }
 
 private:
+    bool RotateQuarter(bool left);
+
     QImage m_image;
     int m_dpiX = 96;
     int m_dpiY = 96;

@@ -234,20 +234,9 @@ bool EncodePng(const QImage &source, int dpiX, int dpiY, std::vector<uint8_t> &o
     if (source.isNull())
         return false;
     QImage converted;
-    const QImage *image = &source;
-    switch (source.format()) {
-    case QImage::Format_Grayscale8:
-    case QImage::Format_Indexed8:
-    case QImage::Format_RGB888:
-    case QImage::Format_ARGB32:
-        break;
-    default:
-        converted = source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB888);
-        if (converted.isNull())
-            return false;
-        image = &converted;
-        break;
-    }
+    const QImage *image = EncodableImage(source, converted, true);
+    if (!image)
+        return false;
 
     EncodeState s;
     s.out = &out;

@@ -305,20 +305,9 @@ bool EncodeTiff(const QImage &source, int dpiX, int dpiY, std::vector<uint8_t> &
     if (source.isNull())
         return false;
     QImage converted;
-    const QImage *image = &source;
-    switch (source.format()) {
-    case QImage::Format_Grayscale8:
-    case QImage::Format_Indexed8:
-    case QImage::Format_RGB888:
-    case QImage::Format_ARGB32:
-        break;
-    default:
-        converted = source.convertToFormat(QImage::Format_RGB888);
-        if (converted.isNull())
-            return false;
-        image = &converted;
-        break;
-    }
+    const QImage *image = EncodableImage(source, converted, false);
+    if (!image)
+        return false;
     const bool grey = image->format() == QImage::Format_Grayscale8
         || (image->format() == QImage::Format_Indexed8 && IsGreyColourTable(image->colorTable()));
 
