@@ -36,7 +36,8 @@ std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view)
     // ZXing-cpp's local-average binarizer makes of a picture that is already black and
     // white exactly that picture again (each 8 x 8 block's threshold lies between 0
     // and 255), at some 40 % of the decoding time; a fixed threshold gives the same
-    // bits at once.
+    // bits at once. The reduced copies that tryDownscale also searches average 3 x 3
+    // pixels into grey; these are cut at half-grey, the majority of their pixels.
     if (IsBlackAndWhite(view))
         hints.setBinarizer(Binarizer::FixedThreshold);
     hints.setFormats(BarcodeFormat::MatrixCodes);
