@@ -4,6 +4,7 @@
 // Last line: RESULT capture_save ratio=<TakePhotograph / plain encode>.
 #include "CIniFile.h"
 #include "CameraEngine.h"
+#include "ProcessMemory.h"
 #include "TakePhotograph.h"
 
 #include <QCoreApplication>
@@ -20,20 +21,6 @@
 
 namespace {
 
-class Parameters : public ICaptureParameterSource
-{
-public:
-    CaptureParameters CurrentCaptureParameters() const override
-    {
-        CaptureParameters p;
-        p.pictureExtension = QStringLiteral("jpg");
-        p.colourMode = 2;
-        p.quality = 75;
-        p.dpi = 200;
-        p.resolutionIndex = -1;
-        return p;
-    }
-};
 
 size_t PlainEncode(const TvImage &image)
 {
@@ -71,6 +58,7 @@ double Median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
+    platform::KeepFreedMemoryForReuse(); // as the program does
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
 
@@ -89,7 +77,7 @@ int main(int argc, char **argv)
     // Photographs go to real disk next to the user's cache, like the program's would.
     QTemporaryDir dir(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/capture_save-XXXXXX"));
     CIniFile ini(dir.path() + QStringLiteral("/QLTX.ini"));
-    Parameters parameters;
+    FixedCaptureParameters parameters; // colour JPEG, quality 75, 200 DPI, no resampling
     CaptureContext context;
     context.settings = &ini;
     context.engine = &engine;

@@ -13,28 +13,8 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Plain capture choices until the capture panel exists: colour JPEG at quality 75 and
-// 200 DPI, at the camera's current size.
-class DefaultCaptureParameters : public ICaptureParameterSource
-{
-public:
-    CaptureParameters CurrentCaptureParameters() const override
-    {
-        CaptureParameters p;
-        p.pictureExtension = QStringLiteral("jpg");
-        p.colourMode = 2;
-        p.quality = 75;
-        p.dpi = 200;
-        p.resolutionIndex = -1;
-        p.recordingExtension = QStringLiteral("avi");
-        p.recordingSizeIndex = 1;
-        return p;
-    }
-};
-
-const DefaultCaptureParameters kDefaultParameters;
-
+// Plain capture choices until the capture panel exists.
+const FixedCaptureParameters kDefaultParameters;
 } // namespace
 
 // The live picture: the engine draws frames of exactly this widget's size.

@@ -14,6 +14,20 @@ struct CaptureParameters
     bool removeBackground = false;
     QString recordingExtension; // "wmv", "avi"
     int recordingSizeIndex = 0; // 0 = 640 x 480, 1 = 1600 x 1200
+
+    // The panel's first choices: colour JPEG, quality 75, 200 DPI, the camera's current
+    // size, background kept; recordings as AVI at 1600 x 1200.
+    static CaptureParameters PanelDefaults()
+    {
+        CaptureParameters p;
+        p.pictureExtension = QStringLiteral("jpg");
+        p.colourMode = 2;
+        p.quality = 75;
+        p.dpi = 200;
+        p.recordingExtension = QStringLiteral("avi");
+        p.recordingSizeIndex = 1;
+        return p;
+    }
 };
 
 // Implemented by the capture panel. Without a panel the capture uses an empty
@@ -23,4 +37,16 @@ class ICaptureParameterSource
 public:
     virtual ~ICaptureParameterSource() = default;
     virtual CaptureParameters CurrentCaptureParameters() const = 0;
+};
+
+// A source that always gives the same parameters (tools, tests, and windows without a panel).
+class FixedCaptureParameters : public ICaptureParameterSource
+{
+public:
+    explicit FixedCaptureParameters(const CaptureParameters &parameters = CaptureParameters::PanelDefaults())
+        : params(parameters)
+    {
+    }
+    CaptureParameters CurrentCaptureParameters() const override { return params; }
+    CaptureParameters params;
 };

@@ -18,12 +18,6 @@ QString TestEnginePath()
     return testsupport::BinFolder() + QStringLiteral("/libTervioTestEngine.so");
 }
 
-class FixedParameters : public ICaptureParameterSource
-{
-public:
-    CaptureParameters params;
-    CaptureParameters CurrentCaptureParameters() const override { return params; }
-};
 
 class MainWindowStub : public MessageTarget
 {
@@ -73,7 +67,7 @@ protected:
     CameraEngine engine;
     void (*configure)(int, int, int, int, int, int, int) = nullptr;
     int (*lastCall)(int *) = nullptr;
-    FixedParameters source;
+    FixedCaptureParameters source;
     MainWindowStub mainWindow;
     CaptureContext context;
     std::vector<std::pair<QString, Picture>> strip;

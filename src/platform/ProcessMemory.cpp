@@ -1,0 +1,14 @@
+#include "ProcessMemory.h"
+
+#include <malloc.h>
+
+namespace platform {
+
+void KeepFreedMemoryForReuse()
+{
+    constexpr int kLargestReused = 32 * 1024 * 1024; // the most glibc accepts
+    mallopt(M_MMAP_THRESHOLD, kLargestReused);
+    mallopt(M_TRIM_THRESHOLD, 2 * kLargestReused);
+}
+
+} // namespace platform
