@@ -179,31 +179,18 @@ bool RunDecode(DecodeState &s, const uint8_t *data, size_t size)
     return !s.err.prematureEnd;
 }
 
-// Destination manager that appends to a std::vector through a small buffer that stays
-// in cache. The vector is reserved up front; its pages are touched only as far as the
-// file actually goes, with no zero-filling.
-struct VectorDestination
+// Destination manager that hands the encoded bytes to a sink in chunks that stay in
+// cache, as libjpeg produces them.
+struct SinkDestination
 {
     jpeg_destination_mgr pub;
-    std::vector<uint8_t> *out = nullptr;
+    const ByteSink *sink = nullptr;
     uint8_t chunk[65536];
 };
 
-// Never lets an exception reach libjpeg's frames; the caller reports failure through
-// libjpeg's own error path instead.
-bool Append(std::vector<uint8_t> &out, const uint8_t *data, size_t size)
-{
-    try {
-        out.insert(out.end(), data, data + size);
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    return true;
-}
-
 void InitDestination(j_compress_ptr cinfo)
 {
-    auto *dest = reinterpret_cast<VectorDestination *>(cinfo->dest);
+    auto *dest = reinterpret_cast<SinkDestination *>(cinfo->dest);
     dest->pub.next_output_byte = dest->chunk;
     dest->pub.free_in_buffer = sizeof dest->chunk;
 }
@@ -211,9 +198,9 @@ void InitDestination(j_compress_ptr cinfo)
 boolean EmptyOutputBuffer(j_compress_ptr cinfo)
 {
     // Called when the whole chunk is full.
-    auto *dest = reinterpret_cast<VectorDestination *>(cinfo->dest);
-    if (!Append(*dest->out, dest->chunk, sizeof dest->chunk))
-        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1);
+    auto *dest = reinterpret_cast<SinkDestination *>(cinfo->dest);
+    if (!(*dest->sink)(dest->chunk, sizeof dest->chunk))
+        ERREXIT(cinfo, JERR_FILE_WRITE);
     dest->pub.next_output_byte = dest->chunk;
     dest->pub.free_in_buffer = sizeof dest->chunk;
     return TRUE;
@@ -221,9 +208,9 @@ boolean EmptyOutputBuffer(j_compress_ptr cinfo)
 
 void TermDestination(j_compress_ptr cinfo)
 {
-    auto *dest = reinterpret_cast<VectorDestination *>(cinfo->dest);
-    if (!Append(*dest->out, dest->chunk, sizeof dest->chunk - dest->pub.free_in_buffer))
-        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 2);
+    auto *dest = reinterpret_cast<SinkDestination *>(cinfo->dest);
+    if (!(*dest->sink)(dest->chunk, sizeof dest->chunk - dest->pub.free_in_buffer))
+        ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
 enum class RowSource { Direct, GreyPalette, ColourPalette };
@@ -232,7 +219,7 @@ struct EncodeState
 {
     jpeg_compress_struct cinfo;
     ErrorManager err;
-    VectorDestination dest;
+    SinkDestination dest;
     std::vector<JSAMPROW> rows;
     std::vector<uint8_t> rowBuffer;
     QList<QRgb> palette;
@@ -322,9 +309,8 @@ bool DecodeJpeg(const uint8_t *data, size_t size, DecodedPicture &out)
     return true;
 }
 
-bool EncodeJpeg(const QImage &source, int dpiX, int dpiY, int quality, std::vector<uint8_t> &out)
+bool EncodeJpeg(const QImage &source, int dpiX, int dpiY, int quality, const ByteSink &sink)
 {
-    out.clear();
     if (source.isNull())
         return false;
     QImage converted;
@@ -345,20 +331,38 @@ bool EncodeJpeg(const QImage &source, int dpiX, int dpiY, int quality, std::vect
     } catch (const std::bad_alloc &) {
         return false;
     }
-    // Room for a typical file up front, so that the buffer rarely has to move.
-    const size_t pixels = static_cast<size_t>(image->width()) * static_cast<size_t>(image->height());
-    try {
-        out.reserve(std::max<size_t>(65536, pixels * (image->depth() > 8 ? 3 : 1) / (quality > 90 ? 2 : 4)));
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    s.dest.out = &out;
+    s.dest.sink = &sink;
     s.dest.pub.init_destination = InitDestination;
     s.dest.pub.empty_output_buffer = EmptyOutputBuffer;
     s.dest.pub.term_destination = TermDestination;
     InstallErrorManager(s.err, reinterpret_cast<j_common_ptr>(&s.cinfo));
     const bool ok = RunEncode(s, *image, dpiX, dpiY, std::clamp(quality, 1, 100), rowSource);
     jpeg_destroy_compress(&s.cinfo);
+    return ok;
+}
+
+bool EncodeJpeg(const QImage &source, int dpiX, int dpiY, int quality, std::vector<uint8_t> &out)
+{
+    out.clear();
+    if (source.isNull())
+        return false;
+    // Room for a typical file up front, so that the buffer rarely has to move.
+    const size_t pixels = static_cast<size_t>(source.width()) * static_cast<size_t>(source.height());
+    try {
+        out.reserve(std::max<size_t>(65536, pixels * (source.depth() > 8 ? 3 : 1) / (quality > 90 ? 2 : 4)));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    // Never lets an exception reach libjpeg's frames; a failed append fails the encode.
+    const ByteSink append = [&out](const uint8_t *data, size_t size) {
+        try {
+            out.insert(out.end(), data, data + size);
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        return true;
+    };
+    const bool ok = EncodeJpeg(source, dpiX, dpiY, quality, append);
     if (!ok)
         out.clear();
     return ok;

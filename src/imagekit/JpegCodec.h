@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // JPEG through libjpeg-turbo.
@@ -16,12 +17,16 @@
 // complete data is decoded as libjpeg sees fit. Oversized pictures and progressive
 // files with an absurd number of scans are refused before they cost time or memory.
 //
-// Encoding reads the QImage rows in place (RGB888, ARGB32 and grey need no copy) into
-// a growing byte buffer; grey pictures become one-component JPEGs. Plain functions,
-// safe from any thread.
+// Encoding reads the QImage rows in place (RGB888, ARGB32 and grey need no copy) and
+// hands the bytes to a sink chunk by chunk as they are produced (or appends them to a
+// byte buffer); grey pictures become one-component JPEGs. A sink that returns false
+// ends the encode with failure. Plain functions, safe from any thread.
 namespace imagekit {
 
 bool DecodeJpeg(const uint8_t *data, size_t size, DecodedPicture &out);
+using ByteSink = std::function<bool(const uint8_t *data, size_t size)>;
+
 bool EncodeJpeg(const QImage &image, int dpiX, int dpiY, int quality, std::vector<uint8_t> &out);
+bool EncodeJpeg(const QImage &image, int dpiX, int dpiY, int quality, const ByteSink &sink);
 
 } // namespace imagekit

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <cstring>
 
 using namespace imagekit;
@@ -212,6 +213,10 @@ bool Picture::LoadResource(const QString &resourcePath)
 
 bool Picture::Save(const QString &path, int type) const
 {
+    if (!IsValid())
+        return false;
+    if (type == kImageTypeJpeg)
+        return SaveJpegStreaming(path);
     // Encode first: a picture that cannot be encoded never touches the file system.
     std::vector<uint8_t> bytes;
     if (!SaveMemory(bytes, type))
@@ -223,6 +228,38 @@ bool Picture::Save(const QString &path, int type) const
         return false;
     const qint64 size = static_cast<qint64>(bytes.size());
     if (file.write(reinterpret_cast<const char *>(bytes.data()), size) != size) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool Picture::SaveJpegStreaming(const QString &path) const
+{
+    // Every photograph takes this path, so its bytes go to the file while the encoder
+    // produces them, and the kernel is asked to start writing them to disk at once:
+    // by the time the encoder is done most of the file is already there, and the
+    // durability sync at commit has little left to wait for. Still all or nothing: the
+    // bytes go to a temporary file that only a complete commit puts in place.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const int fd = file.handle();
+    constexpr qint64 kWritebackStep = 512 * 1024;
+    qint64 written = 0;
+    qint64 scheduled = 0;
+    const imagekit::ByteSink sink = [&](const uint8_t *data, size_t size) {
+        const qint64 length = static_cast<qint64>(size);
+        if (file.write(reinterpret_cast<const char *>(data), length) != length)
+            return false;
+        written += length;
+        if (fd >= 0 && written - scheduled >= kWritebackStep && file.flush()) {
+            ::sync_file_range(fd, scheduled, written - scheduled, SYNC_FILE_RANGE_WRITE);
+            scheduled = written;
+        }
+        return true;
+    };
+    if (!imagekit::EncodeJpeg(m_image, m_dpiX, m_dpiY, m_jpegQuality, sink)) {
         file.cancelWriting();
         return false;
     }

@@ -99,6 +99,7 @@ public:
 
 private:
     bool RotateQuarter(bool left);
+    bool SaveJpegStreaming(const QString &path) const;
 
     QImage m_image;
     int m_dpiX = 96;
