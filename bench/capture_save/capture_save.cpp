@@ -21,7 +21,6 @@
 
 namespace {
 
-
 size_t PlainEncode(const TvImage &image)
 {
     jpeg_compress_struct cinfo;
