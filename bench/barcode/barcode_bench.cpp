@@ -7,6 +7,7 @@
 // profiling the two programs by hand.
 
 #define ZX_USE_UTF8
+#include "BenchFolder.h"
 #include "ChildProcess.h"
 
 #include "Picture.h"
@@ -54,15 +55,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir temporary;
-    QDir folder(temporary.path());
-    if (argc > 1) {
-        folder = QDir(QString::fromLocal8Bit(argv[1]));
-        if (!folder.mkpath(QStringLiteral("."))) {
-            std::fprintf(stderr, "cannot create %s\n", argv[1]);
-            return 1;
-        }
-    }
-    const std::string cli = (QCoreApplication::applicationDirPath() + QStringLiteral("/tervio-cli")).toStdString();
+    QDir folder;
+    if (!OpenBenchFolder(argc, argv, temporary, folder))
+        return 1;
+    const std::string cli = CliPath();
 
     QImage page(2480, 3508, QImage::Format_RGB32);
     page.fill(QColor(245, 245, 240));

@@ -7,6 +7,7 @@
 // An optional argument names a folder that receives the pictures and documents and is
 // kept, for profiling the two programs by hand.
 
+#include "BenchFolder.h"
 #include "ChildProcess.h"
 
 #include "Picture.h"
@@ -50,15 +51,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir temporary;
-    QDir folder(temporary.path());
-    if (argc > 1) {
-        folder = QDir(QString::fromLocal8Bit(argv[1]));
-        if (!folder.mkpath(QStringLiteral("."))) {
-            std::fprintf(stderr, "cannot create %s\n", argv[1]);
-            return 1;
-        }
-    }
-    const std::string cli = (QCoreApplication::applicationDirPath() + QStringLiteral("/tervio-cli")).toStdString();
+    QDir folder;
+    if (!OpenBenchFolder(argc, argv, temporary, folder))
+        return 1;
+    const std::string cli = CliPath();
 
     std::vector<std::string> pictures;
     for (int i = 0; i < 30; ++i) {
