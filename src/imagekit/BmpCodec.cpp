@@ -394,8 +394,6 @@ bool DecodeBmp(const uint8_t *data, size_t size, DecodedPicture &out)
 bool EncodeBmp(const QImage &source, int dpiX, int dpiY, std::vector<uint8_t> &out)
 {
     out.clear();
-    if (source.isNull())
-        return false;
     QImage converted;
     const QImage *image = EncodableImage(source, converted, true);
     if (!image)

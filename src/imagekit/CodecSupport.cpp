@@ -100,6 +100,8 @@ bool IsGreyColourTable(const QList<QRgb> &table)
 
 const QImage *EncodableImage(const QImage &source, QImage &converted, bool keepAlpha)
 {
+    if (source.isNull())
+        return nullptr;
     switch (source.format()) {
     case QImage::Format_Grayscale8:
     case QImage::Format_Indexed8:

@@ -56,7 +56,8 @@ QList<QRgb> CoveringColourTable(const QImage &indexed);
 
 // The picture an encoder works on: source itself when it is already one of the four
 // formats a Picture holds, otherwise source converted into `converted` (to ARGB32 when
-// it has alpha and keepAlpha is set, else to RGB888). Null when the conversion fails.
+// it has alpha and keepAlpha is set, else to RGB888). Null for a null source or when
+// the conversion fails.
 const QImage *EncodableImage(const QImage &source, QImage &converted, bool keepAlpha);
 
 // True when every entry of the colour table has R = G = B.

@@ -311,8 +311,6 @@ bool DecodeJpeg(const uint8_t *data, size_t size, DecodedPicture &out)
 
 bool EncodeJpeg(const QImage &source, int dpiX, int dpiY, int quality, const ByteSink &sink)
 {
-    if (source.isNull())
-        return false;
     QImage converted;
     const QImage *image = EncodableImage(source, converted, false);
     if (!image)

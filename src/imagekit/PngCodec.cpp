@@ -231,8 +231,6 @@ bool DecodePng(const uint8_t *data, size_t size, DecodedPicture &out)
 bool EncodePng(const QImage &source, int dpiX, int dpiY, std::vector<uint8_t> &out)
 {
     out.clear();
-    if (source.isNull())
-        return false;
     QImage converted;
     const QImage *image = EncodableImage(source, converted, true);
     if (!image)

@@ -302,8 +302,6 @@ bool DecodeTiff(const uint8_t *data, size_t size, DecodedPicture &out)
 bool EncodeTiff(const QImage &source, int dpiX, int dpiY, std::vector<uint8_t> &out, TiffCompression compression)
 {
     out.clear();
-    if (source.isNull())
-        return false;
     QImage converted;
     const QImage *image = EncodableImage(source, converted, false);
     if (!image)
