@@ -22,3 +22,10 @@ function(tervio_add_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TERVIO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# Libraries whose time goes into loops over every pixel are optimised fully (-O3, which
+# lets the compiler work on many pixels at once) in every optimised build, including
+# the RelWithDebInfo build the tests use.
+function(tervio_optimise_pixel_loops target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O3>)
+endfunction()

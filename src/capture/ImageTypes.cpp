@@ -46,3 +46,11 @@ bool LoadImageByExtension(const QString &path, Picture &picture)
         return true;
     return picture.Load(path, kImageTypeNone);
 }
+
+bool LoadGreyImageByExtension(const QString &path, Picture &picture)
+{
+    const int type = ImageTypeOfPath(path);
+    if (type != kImageTypeNone && picture.LoadGrey(path, type))
+        return true;
+    return picture.LoadGrey(path, kImageTypeNone);
+}

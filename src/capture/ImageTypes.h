@@ -14,3 +14,5 @@ QString PdfImageTypeName(const QString &path);
 // Loads the file with the type its extension names; when that type is 0 or the load
 // fails, once more with the format detected from the content.
 bool LoadImageByExtension(const QString &path, Picture &picture);
+// The same, followed by the conversion to 8-bit grey (Picture::LoadGrey).
+bool LoadGreyImageByExtension(const QString &path, Picture &picture);

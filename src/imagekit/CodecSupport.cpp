@@ -115,4 +115,10 @@ const QImage *EncodableImage(const QImage &source, QImage &converted, bool keepA
     }
 }
 
+void GreyRowFromRgb(const uint8_t *rgb, uint8_t *grey, int width)
+{
+    for (int x = 0; x < width; ++x, rgb += 3)
+        grey[x] = GreyOf(rgb[0], rgb[1], rgb[2]);
+}
+
 } // namespace imagekit

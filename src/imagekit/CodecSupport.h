@@ -33,6 +33,16 @@ bool DimensionsAllowed(int64_t width, int64_t height);
 // memory is not there.
 QImage AllocateImage(int64_t width, int64_t height, QImage::Format format);
 
+// Grey value of a colour, in integers (ITU-R BT.601 weights in tenths of a thousand,
+// adding up to 1024, so white stays 255). Every grey conversion of the kit uses it.
+inline uint8_t GreyOf(int r, int g, int b)
+{
+    return static_cast<uint8_t>((306 * r + 601 * g + 117 * b) >> 10);
+}
+
+// Converts a row of RGB888 pixels to grey with GreyOf.
+void GreyRowFromRgb(const uint8_t *rgb, uint8_t *grey, int width);
+
 struct DecodedPicture
 {
     QImage image; // Grayscale8, Indexed8, RGB888 or ARGB32

@@ -81,6 +81,8 @@ struct DecodeState
     jpeg_progress_mgr progress;
     QImage image;
     std::vector<uint8_t> cmykRow;
+    bool greyWanted = false;             // colour files straight to grey, see DecodeJpegGrey
+    std::vector<uint8_t> rgbRows;        // a band of decoded colour rows on the way to grey
     int dpiX = kDefaultDpi;
     int dpiY = kDefaultDpi;
 };
@@ -135,26 +137,42 @@ bool RunDecode(DecodeState &s, const uint8_t *data, size_t size)
         s.cinfo.out_color_space = JCS_EXT_RGB;
         break;
     }
+    const bool toGrey = s.greyWanted && !cmyk && format == QImage::Format_RGB888;
     jpeg_start_decompress(&s.cinfo);
     if (s.err.prematureEnd)
         return false; // a progressive file is read whole here
     const int expectedComponents = cmyk ? 4 : (format == QImage::Format_Grayscale8 ? 1 : 3);
     if (s.cinfo.output_components != expectedComponents)
         return false;
-    s.image = AllocateImage(s.cinfo.output_width, s.cinfo.output_height, format);
+    s.image = AllocateImage(s.cinfo.output_width, s.cinfo.output_height, toGrey ? QImage::Format_Grayscale8 : format);
     if (s.image.isNull())
         return false;
     if (cmyk)
         s.cmykRow.resize(static_cast<size_t>(s.cinfo.output_width) * 4);
+    constexpr int kBand = 16;
+    const size_t rgbStride = static_cast<size_t>(s.cinfo.output_width) * 3;
+    if (toGrey)
+        s.rgbRows.resize(rgbStride * kBand);
 
     // Photoshop writes Adobe-marked CMYK inverted (stored value = 255 - ink).
     const bool inverted = s.cinfo.saw_Adobe_marker;
     const int width = static_cast<int>(s.cinfo.output_width);
     while (s.cinfo.output_scanline < s.cinfo.output_height) {
         const int y = static_cast<int>(s.cinfo.output_scanline);
-        if (!cmyk) {
-            JSAMPROW rows[16];
-            const int count = std::min<int>(16, static_cast<int>(s.cinfo.output_height) - y);
+        if (toGrey) {
+            // A band of colour rows that stays in cache, turned into grey rows at once:
+            // the same grey as decoding the whole picture and converting it afterwards,
+            // without ever holding three bytes a pixel.
+            JSAMPROW rows[kBand];
+            const int count = std::min<int>(kBand, static_cast<int>(s.cinfo.output_height) - y);
+            for (int i = 0; i < count; ++i)
+                rows[i] = s.rgbRows.data() + rgbStride * static_cast<size_t>(i);
+            const int read = static_cast<int>(jpeg_read_scanlines(&s.cinfo, rows, static_cast<JDIMENSION>(count)));
+            for (int i = 0; i < read; ++i)
+                GreyRowFromRgb(rows[i], s.image.scanLine(y + i), width);
+        } else if (!cmyk) {
+            JSAMPROW rows[kBand];
+            const int count = std::min<int>(kBand, static_cast<int>(s.cinfo.output_height) - y);
             for (int i = 0; i < count; ++i)
                 rows[i] = s.image.scanLine(y + i);
             jpeg_read_scanlines(&s.cinfo, rows, static_cast<JDIMENSION>(count));
@@ -292,12 +310,15 @@ bool RunEncode(EncodeState &s, const QImage &image, int dpiX, int dpiY, int qual
 
 } // namespace
 
-bool DecodeJpeg(const uint8_t *data, size_t size, DecodedPicture &out)
+namespace {
+
+bool Decode(const uint8_t *data, size_t size, DecodedPicture &out, bool grey)
 {
     out = DecodedPicture();
     if (!data || size == 0)
         return false;
     DecodeState s {};
+    s.greyWanted = grey;
     InstallErrorManager(s.err, reinterpret_cast<j_common_ptr>(&s.cinfo));
     const bool ok = RunDecode(s, data, size);
     jpeg_destroy_decompress(&s.cinfo);
@@ -307,6 +328,18 @@ bool DecodeJpeg(const uint8_t *data, size_t size, DecodedPicture &out)
     out.dpiX = s.dpiX;
     out.dpiY = s.dpiY;
     return true;
+}
+
+} // namespace
+
+bool DecodeJpeg(const uint8_t *data, size_t size, DecodedPicture &out)
+{
+    return Decode(data, size, out, false);
+}
+
+bool DecodeJpegGrey(const uint8_t *data, size_t size, DecodedPicture &out)
+{
+    return Decode(data, size, out, true);
 }
 
 bool EncodeJpeg(const QImage &source, int dpiX, int dpiY, int quality, const ByteSink &sink)

@@ -24,6 +24,10 @@
 namespace imagekit {
 
 bool DecodeJpeg(const uint8_t *data, size_t size, DecodedPicture &out);
+// The same picture as DecodeJpeg followed by the kit's grey conversion (GreyOf), but a
+// colour file is converted band by band as it is decoded, so the colour picture is
+// never held whole. CMYK files come back in colour; the caller converts those.
+bool DecodeJpegGrey(const uint8_t *data, size_t size, DecodedPicture &out);
 using ByteSink = std::function<bool(const uint8_t *data, size_t size)>;
 
 bool EncodeJpeg(const QImage &image, int dpiX, int dpiY, int quality, std::vector<uint8_t> &out);

@@ -54,12 +54,6 @@ int BytesPerPixel(const QImage &image)
     }
 }
 
-// Grey value of a colour, in integers: the weights add up to 1024, so white stays 255.
-uchar GreyOf(int r, int g, int b)
-{
-    return static_cast<uchar>((306 * r + 601 * g + 117 * b) >> 10);
-}
-
 QList<QRgb> GreyRamp()
 {
     QList<QRgb> table;
@@ -155,6 +149,16 @@ Picture Picture::FromPixels(const uint8_t *pixels, int width, int height, int st
 
 bool Picture::Load(const QString &path, int type)
 {
+    return LoadFile(path, type, false);
+}
+
+bool Picture::LoadGrey(const QString &path, int type)
+{
+    return LoadFile(path, type, true) && GrayScale();
+}
+
+bool Picture::LoadFile(const QString &path, int type, bool grey)
+{
     Clear();
     QFile file(path);
     // Nothing we decode comes near this size; refuse before reading such a file whole.
@@ -162,10 +166,15 @@ bool Picture::Load(const QString &path, int type)
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
         return false;
     const QByteArray bytes = file.readAll();
-    return LoadMemory(bytes, type);
+    return Decode(reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size()), type, grey);
 }
 
 bool Picture::LoadMemory(const uint8_t *data, size_t size, int type)
+{
+    return Decode(data, size, type, false);
+}
+
+bool Picture::Decode(const uint8_t *data, size_t size, int type, bool grey)
 {
     Clear();
     if (!data || size == 0)
@@ -179,7 +188,7 @@ bool Picture::LoadMemory(const uint8_t *data, size_t size, int type)
         ok = DecodeBmp(data, size, decoded);
         break;
     case kImageTypeJpeg:
-        ok = DecodeJpeg(data, size, decoded);
+        ok = grey ? DecodeJpegGrey(data, size, decoded) : DecodeJpeg(data, size, decoded);
         break;
     case kImageTypePng:
         ok = DecodePng(data, size, decoded);
@@ -484,8 +493,7 @@ bool Picture::GrayScale()
                 dst[x] = lookup[src[x]];
             break;
         case QImage::Format_RGB888:
-            for (int x = 0; x < width; ++x, src += 3)
-                dst[x] = GreyOf(src[0], src[1], src[2]);
+            imagekit::GreyRowFromRgb(src, dst, width);
             break;
         default: { // ARGB32: the alpha goes
             const QRgb *rgb = reinterpret_cast<const QRgb *>(src);

@@ -49,6 +49,9 @@ public:
     // type 0 detects the format from the content. A named type whose decoder fails does
     // not fall back here; LoadImageByExtension does that.
     bool Load(const QString &path, int type = kImageTypeNone);
+    // Load followed by GrayScale, with the same pixels, but a colour JPEG is turned grey
+    // as it is decoded: faster, and the colour picture is never held whole.
+    bool LoadGrey(const QString &path, int type = kImageTypeNone);
     bool LoadMemory(const uint8_t *data, size_t size, int type = kImageTypeNone);
     bool LoadMemory(const QByteArray &data, int type = kImageTypeNone);
     // A PNG carried in the program's Qt resources, e.g. ":/res/132.png".
@@ -98,6 +101,8 @@ public:
     qsizetype Stride() const { return m_image.bytesPerLine(); }
 
 private:
+    bool LoadFile(const QString &path, int type, bool grey);
+    bool Decode(const uint8_t *data, size_t size, int type, bool grey);
     bool RotateQuarter(bool left);
     bool SaveJpegStreaming(const QString &path) const;
 

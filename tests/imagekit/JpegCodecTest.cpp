@@ -1,7 +1,9 @@
 #include "JpegCodec.h"
 #include "ImageTestUtil.h"
 #include "Picture.h"
+#include "TestSupport.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -279,4 +281,62 @@ TEST(JpegCodec, EncodesLargePicturesInOnePass)
     ASSERT_TRUE(back.LoadMemory(out.data(), out.size()));
     EXPECT_EQ(back.Width(), 640);
     EXPECT_LT(MeanDifference(back.View(), noise.View()), 3.0);
+}
+
+// Loading straight to grey gives exactly what loading and then converting gives: for
+// colour files whose height is no multiple of the decoder's band of rows, progressive
+// ones, grey and CMYK files, and other formats; a cut file fails the same way.
+TEST(JpegCodec, LoadingStraightToGreyEqualsLoadingThenConverting)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("greyload"));
+    Picture photo = MakePhoto(203, 37, false);
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < photo.Height(); ++y)
+        rgb.insert(rgb.end(), photo.ScanLine(y), photo.ScanLine(y) + 3 * photo.Width());
+    JpegOptions progressive;
+    progressive.progressive = true;
+    JpegOptions cmyk;
+    cmyk.space = JCS_CMYK;
+    JpegOptions dense;
+    dense.xDensity = dense.yDensity = 300;
+    QByteArray baseline;
+    {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(photo.SaveMemory(bytes, kImageTypeJpeg));
+        baseline = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    }
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(photo.SaveMemory(png, kImageTypePng));
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool loads;
+    } rows[] = {
+        {"colour, 37 rows", baseline, true},
+        {"colour at 300 DPI", WriteWithLibjpeg(rgb, 203, 37, dense), true},
+        {"progressive colour", WriteWithLibjpeg(rgb, 203, 37, progressive), true},
+        {"grey", WriteWithLibjpeg(Flat(40, 20, {90}), 40, 20, JpegOptions{JCS_GRAYSCALE}), true},
+        {"CMYK", WriteWithLibjpeg(Flat(16, 16, {0, 255, 255, 40}), 16, 16, cmyk), true},
+        {"PNG", QByteArray(reinterpret_cast<const char *>(png.data()), qsizetype(png.size())), true},
+        {"colour cut short", baseline.left(baseline.size() * 2 / 3), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder + QStringLiteral("/picture");
+        ASSERT_TRUE(testsupport::WriteFile(path, row.bytes));
+        Picture converted;
+        const bool loaded = converted.Load(path) && converted.GrayScale();
+        Picture grey;
+        ASSERT_EQ(grey.LoadGrey(path), row.loads);
+        ASSERT_EQ(loaded, row.loads);
+        if (!row.loads) {
+            EXPECT_FALSE(grey.IsValid());
+            continue;
+        }
+        EXPECT_EQ(grey.View().format(), QImage::Format_Grayscale8);
+        EXPECT_TRUE(SamePixels(grey.View(), converted.View()));
+        EXPECT_EQ(grey.DpiX(), converted.DpiX());
+        EXPECT_EQ(grey.DpiY(), converted.DpiY());
+    }
 }
