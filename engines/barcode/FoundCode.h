@@ -10,4 +10,6 @@ struct FoundCode
     std::string text;
     int x = 0;
     int y = 0;
+
+    bool operator==(const FoundCode &) const = default;
 };

@@ -6,6 +6,9 @@
 using namespace zbar;
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -87,9 +90,96 @@ struct ImageDeleter
     void operator()(zbar_image_t *image) const { zbar_image_destroy(image); }
 };
 
-} // namespace
+// zbar's image scanner follows every kScanDensity-th line, starting at
+// ((count - 1) % density + 1) / 2, and turns round at the end of each: the first
+// line is read forwards, the next backwards, and so on. Every line starts afresh
+// (zbar resets its edge detector and decoders between lines, and a line whose
+// pixels are all equal has no edge, so reading it changes nothing). Leaving out such
+// lines therefore finds exactly the same codes, as long as the lines that are read
+// keep their order and their direction. That is what the scan plan does: it cuts the
+// picture into groups of 2 x density lines, each holding one forward and one backward
+// line, and keeps the groups that have a line worth reading. On a page that is mostly
+// blank paper (a black-and-white copy turns paper into one value) this leaves out most
+// of the work.
+constexpr int kGroup = 2 * kScanDensity;
 
-std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view, Lines lines)
+int FirstScannedLine(int count)
+{
+    return std::min((((count - 1) % kScanDensity) + 1) / 2, count / 2);
+}
+
+struct ScanPlan
+{
+    // Original line of each line of the compact picture; -1 for a blank filler line.
+    std::vector<int> lines;
+    bool everything = true;
+};
+
+// `varies(line)` tells whether a line has two different pixels.
+template<typename Varies>
+ScanPlan PlanScan(int count, Varies varies)
+{
+    ScanPlan plan;
+    const int first = FirstScannedLine(count);
+    // Groups start one line before the first scanned line, so each holds the
+    // scanned lines first + 2kd and first + 2kd + d at the same places.
+    const int start = first - (first % kScanDensity == 0 ? 0 : 1);
+    int kept = 0, groups = 0;
+    std::vector<int> lines;
+    lines.reserve(size_t(count) + 2);
+    for (int line = 0; line < start; ++line)
+        lines.push_back(line);
+    for (int group = start; group < count; group += kGroup, ++groups) {
+        bool worth = false;
+        for (int scanned = group + (first - start); scanned < std::min(group + kGroup, count); scanned += kScanDensity)
+            worth = worth || varies(scanned);
+        if (!worth)
+            continue;
+        ++kept;
+        for (int line = group; line < std::min(group + kGroup, count); ++line)
+            lines.push_back(line);
+    }
+    if (kept == groups) {
+        plan.everything = true;
+        return plan;
+    }
+    plan.everything = false;
+    if (kept == 0)
+        return plan;   // nothing to read at all
+    // The compact picture must start its scan at the same place within a group:
+    // pad it with blank lines at the end until its own first scanned line is `first`
+    // (blank lines read nothing, wherever the scan meets them).
+    while (lines.empty() || FirstScannedLine(int(lines.size())) != first)
+        lines.push_back(-1);
+    plan.lines = std::move(lines);
+    return plan;
+}
+
+bool RowVaries(const GreyView &view, int y)
+{
+    const uint8_t *row = view.pixels + ptrdiff_t(y) * view.stride;
+    const uint8_t first = row[0];
+    for (int x = 1; x < view.width; ++x)
+        if (row[x] != first)
+            return true;
+    return false;
+}
+
+// For every column whether it has two different pixels, in one sweep over the rows.
+std::vector<uint8_t> ColumnsThatVary(const GreyView &view)
+{
+    std::vector<uint8_t> varies(size_t(view.width), 0);
+    const uint8_t *top = view.pixels;
+    for (int y = 1; y < view.height; ++y) {
+        const uint8_t *row = view.pixels + ptrdiff_t(y) * view.stride;
+        for (int x = 0; x < view.width; ++x)
+            varies[size_t(x)] |= row[x] ^ top[x];
+    }
+    return varies;
+}
+
+std::vector<FoundCode> Scan(const uint8_t *pixels, int width, int height, int stride, LinearCodeReader::Lines lines,
+                            const std::function<int(int)> &originalRow, const std::function<int(int)> &originalColumn)
 {
     std::vector<FoundCode> found;
     std::unique_ptr<zbar_image_scanner_t, ScannerDeleter> scanner(zbar_image_scanner_create());
@@ -101,15 +191,16 @@ std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view, Lines lines)
     for (const Symbology &row : kSymbologies)
         zbar_image_scanner_set_config(scanner.get(), row.zbarType, ZBAR_CFG_ENABLE, 1);
     // X density spaces the columns that are scanned, Y density the rows; 0 scans none.
+    using Lines = LinearCodeReader::Lines;
     zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_X_DENSITY, lines == Lines::Rows ? 0 : kScanDensity);
     zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_Y_DENSITY, lines == Lines::Columns ? 0 : kScanDensity);
 
     // zbar wants rows without padding: hand it the padded rows as one wider picture
     // and crop the scan to the real width, so the padding bytes are never read.
     zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(image.get(), static_cast<unsigned>(view.stride), static_cast<unsigned>(view.height));
-    zbar_image_set_crop(image.get(), 0, 0, static_cast<unsigned>(view.width), static_cast<unsigned>(view.height));
-    zbar_image_set_data(image.get(), view.pixels, static_cast<unsigned long>(view.stride) * view.height, nullptr);
+    zbar_image_set_size(image.get(), static_cast<unsigned>(stride), static_cast<unsigned>(height));
+    zbar_image_set_crop(image.get(), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    zbar_image_set_data(image.get(), pixels, static_cast<unsigned long>(stride) * static_cast<unsigned long>(height), nullptr);
 
     if (zbar_scan_image(scanner.get(), image.get()) <= 0)
         return found;
@@ -123,11 +214,11 @@ std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view, Lines lines)
         // ZXing-cpp leaves Codabar's start and stop characters out of the content.
         if (zbar_symbol_get_type(symbol) == ZBAR_CODABAR && data.size() >= 2)
             data = data.substr(1, data.size() - 2);
-        int x = view.width, y = view.height;
+        int x = INT_MAX, y = INT_MAX;
         const unsigned points = zbar_symbol_get_loc_size(symbol);
         for (unsigned i = 0; i < points; ++i) {
-            x = std::min(x, zbar_symbol_get_loc_x(symbol, i));
-            y = std::min(y, zbar_symbol_get_loc_y(symbol, i));
+            x = std::min(x, originalColumn(zbar_symbol_get_loc_x(symbol, i)));
+            y = std::min(y, originalRow(zbar_symbol_get_loc_y(symbol, i)));
         }
         if (points == 0)
             x = y = 0;
@@ -136,6 +227,93 @@ std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view, Lines lines)
     return found;
 }
 
+int Same(int line)
+{
+    return line;
+}
+
+// Maps a line of the compact picture back to the picture's own line.
+int OriginalLine(const std::vector<int> &lines, int line)
+{
+    if (line < 0 || size_t(line) >= lines.size())
+        return 0;
+    return std::max(lines[size_t(line)], 0);
+}
+
+std::vector<FoundCode> ReadLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines)
+{
+    using Lines = LinearCodeReader::Lines;
+    if (!skipBlankLines)
+        return Scan(view.pixels, view.width, view.height, view.stride, lines, Same, Same);
+    if (lines == Lines::Rows) {
+        const ScanPlan plan = PlanScan(view.height, [&view](int y) { return RowVaries(view, y); });
+        if (plan.everything)
+            return Scan(view.pixels, view.width, view.height, view.stride, lines, Same, Same);
+        if (plan.lines.empty())
+            return {};
+        // The kept rows, copied in runs; filler rows are white.
+        const size_t rowBytes = size_t(view.width);
+        const std::unique_ptr<uint8_t[]> compact(new uint8_t[plan.lines.size() * rowBytes]);
+        for (size_t i = 0; i < plan.lines.size(); ++i) {
+            uint8_t *to = compact.get() + i * rowBytes;
+            if (plan.lines[i] < 0)
+                std::memset(to, 255, rowBytes);
+            else
+                std::memcpy(to, view.pixels + ptrdiff_t(plan.lines[i]) * view.stride, rowBytes);
+        }
+        return Scan(compact.get(), view.width, int(plan.lines.size()), view.width, lines,
+                    [&plan](int y) { return OriginalLine(plan.lines, y); }, Same);
+    }
+    const std::vector<uint8_t> varies = ColumnsThatVary(view);
+    const ScanPlan plan = PlanScan(view.width, [&varies](int x) { return varies[size_t(x)] != 0; });
+    if (plan.everything)
+        return Scan(view.pixels, view.width, view.height, view.stride, lines, Same, Same);
+    if (plan.lines.empty())
+        return {};
+    // The kept columns: runs of neighbouring columns are copied together.
+    struct Run
+    {
+        int from, to, length;   // compact column, original column (-1: filler), count
+    };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < plan.lines.size(); ++i) {
+        const int original = plan.lines[i];
+        if (!runs.empty()) {
+            Run &last = runs.back();
+            const bool continues = original < 0 ? last.to < 0 : (last.to >= 0 && last.to + last.length == original);
+            if (continues) {
+                ++last.length;
+                continue;
+            }
+        }
+        runs.push_back({int(i), original, 1});
+    }
+    const int width = int(plan.lines.size());
+    const std::unique_ptr<uint8_t[]> compact(new uint8_t[size_t(width) * size_t(view.height)]);
+    for (int y = 0; y < view.height; ++y) {
+        const uint8_t *from = view.pixels + ptrdiff_t(y) * view.stride;
+        uint8_t *to = compact.get() + size_t(y) * size_t(width);
+        for (const Run &run : runs) {
+            if (run.to < 0)
+                std::memset(to + run.from, 255, size_t(run.length));
+            else
+                std::memcpy(to + run.from, from + run.to, size_t(run.length));
+        }
+    }
+    return Scan(compact.get(), width, view.height, width, lines, Same,
+                [&plan](int x) { return OriginalLine(plan.lines, x); });
+}
+
+} // namespace
+
+std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view, Lines lines, bool skipBlankLines)
+{
+    if (!view.pixels || view.width <= 0 || view.height <= 0)
+        return {};
+    if (lines == Lines::Both)
+        return Merge(ReadLines(view, Lines::Rows, skipBlankLines), ReadLines(view, Lines::Columns, skipBlankLines));
+    return ReadLines(view, lines, skipBlankLines);
+}
 std::vector<FoundCode> LinearCodeReader::Merge(std::vector<FoundCode> rows, const std::vector<FoundCode> &columns)
 {
     for (const FoundCode &code : columns) {

@@ -16,7 +16,9 @@ public:
     // 45 degrees), columns (codes lying on their side), or both.
     enum class Lines { Rows, Columns, Both };
 
-    static std::vector<FoundCode> Read(const GreyView &view, Lines lines = Lines::Both);
+    // Lines whose pixels are all alike hold no code and are left out of the scan, which
+    // finds exactly what a scan of every line would (skipBlankLines false does that).
+    static std::vector<FoundCode> Read(const GreyView &view, Lines lines = Lines::Both, bool skipBlankLines = true);
 
     // The codes of a row scan and a column scan of the same picture as one scan of
     // both finds them: zbar keeps one symbol per type and content, whatever scan lines
