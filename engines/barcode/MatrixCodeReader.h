@@ -14,5 +14,9 @@
 class MatrixCodeReader
 {
 public:
-    static std::vector<FoundCode> Read(const GreyView &view);
+    // ZXing-cpp also searches reduced copies of a large picture; these are made and read
+    // on a second thread while this one reads the picture itself, with the same
+    // results as ZXing-cpp's own search of all of them in turn (which
+    // reduceOnAnotherThread false runs).
+    static std::vector<FoundCode> Read(const GreyView &view, bool reduceOnAnotherThread = true);
 };
