@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <mutex>
 #include <vector>
@@ -64,7 +65,7 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
     // top row first), so the picture's own pixels are used; a copy is made only if a
     // picture ever comes with another row pitch.
     Picture picture;
-    if (!LoadImageByExtension(path, picture) || !picture.GrayScale())
+    if (!LoadGreyImageByExtension(path, picture))
         return results;
     const Picture &view = picture;   // read only: the pixels are never detached
     const int width = view.Width();
@@ -82,7 +83,7 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
         grey = copy.data();
     }
 
-    std::vector<uint8_t> pass;
+    std::unique_ptr<uint8_t[]> pass;   // every byte is written before it is read
     for (int p = 0; p < kBarcodePassCount; ++p) {
         if (!wanted())
             break;
@@ -90,11 +91,11 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
         // and the other passes a black-and-white copy made in one sweep; the grey
         // picture stays as it was for every pass.
         if (p != 0) {
-            if (pass.empty())
-                pass.resize(bytes);
-            BinarizeCopy(grey, pass.data(), width, height, int(pitch), PassThreshold(p, otsu));
+            if (!pass)
+                pass.reset(new uint8_t[bytes]);
+            BinarizeCopy(grey, pass.get(), width, height, int(pitch), PassThreshold(p, otsu));
         }
-        AppendPassResults(results, RunPass(library, p == 0 ? grey : pass.data(), width, height), p);
+        AppendPassResults(results, RunPass(library, p == 0 ? grey : pass.get(), width, height), p);
     }
     return results;
 }
