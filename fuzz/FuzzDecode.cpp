@@ -1,7 +1,9 @@
 // libFuzzer entry for one picture decoder, chosen at build time by TERVIO_FUZZ_TYPE.
 // Each input goes through Picture::LoadMemory; what decodes is written back as BMP so
-// that every decoded pixel is read once.
+// that every decoded pixel is read once. JPEG input also goes through the decoder's
+// straight-to-grey path.
 #include "CodecSupport.h"
+#include "JpegCodec.h"
 #include "Picture.h"
 
 #include <cstddef>
@@ -25,6 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (picture.LoadMemory(data, size, TERVIO_FUZZ_TYPE)) {
         std::vector<uint8_t> out;
         picture.SaveMemory(out, kImageTypeBmp);
+    }
+    if constexpr (TERVIO_FUZZ_TYPE == kImageTypeJpeg) {
+        imagekit::DecodedPicture grey;
+        if (imagekit::DecodeJpegGrey(data, size, grey)) {
+            Picture decoded(grey.image);
+            std::vector<uint8_t> out;
+            decoded.SaveMemory(out, kImageTypeBmp);
+        }
     }
     return 0;
 }
