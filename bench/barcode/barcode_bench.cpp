@@ -1,7 +1,8 @@
 // Reads an A4 page at 300 DPI holding one QR code and one Code 128 with tervio-cli and
 // with zbarimg, side by side, and prints both result sets.
 // Last line: RESULT barcode ratio=<tervio time / zbarimg time> (goal: at most 1.0,
-// finding at least what zbarimg finds). The two programs take turns, five timed runs
+// finding at least what zbarimg finds, which the line above it states; the ratio is
+// nan when it does not). The two programs take turns, five timed runs
 // each after one untimed run of each, and the median wall time of each counts.
 // An optional argument names a folder that receives the page and is kept, for
 // profiling the two programs by hand.
@@ -21,7 +22,10 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +43,34 @@ QImage Code(ZXing::BarcodeFormat format, const std::string &text, int scale, int
             if (matrix.get(x, y))
                 painter.fillRect(x * scale, y * scale, scale, scale, Qt::black);
     return image;
+}
+
+std::vector<std::string> SplitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// Every content zbarimg printed ("TYPE:content") among tervio-cli's lines
+// ("file<TAB>type<TAB>content"); the two name the symbologies differently.
+bool FindsWhatZbarFinds(const std::string &tervioOut, const std::string &zbarOut)
+{
+    std::vector<std::string> contents;
+    for (const std::string &line : SplitLines(tervioOut)) {
+        const size_t tab = line.find('\t', line.find('\t') + 1);
+        if (tab != std::string::npos)
+            contents.push_back(line.substr(tab + 1));
+    }
+    for (const std::string &line : SplitLines(zbarOut)) {
+        const size_t colon = line.find(':');
+        const std::string content = colon == std::string::npos ? line : line.substr(colon + 1);
+        if (std::find(contents.begin(), contents.end(), content) == contents.end())
+            return false;
+    }
+    return true;
 }
 
 int Lines(const std::string &text)
@@ -86,7 +118,9 @@ int main(int argc, char **argv)
                 tervio.userSeconds, tervio.systemSeconds, Lines(tervio.out), tervio.out.c_str());
     std::printf("zbarimg: %.3f s wall, %.3f s user, %.3f s system (median of 5), %d codes\n%s", zbar.seconds,
                 zbar.userSeconds, zbar.systemSeconds, Lines(zbar.out), zbar.out.c_str());
-    if (tervio.exitCode != 0 || zbar.seconds <= 0) {
+    const bool findsAll = FindsWhatZbarFinds(tervio.out, zbar.out);
+    std::printf("tervio-cli finds every code zbarimg finds: %s\n", findsAll ? "yes" : "no");
+    if (tervio.exitCode != 0 || zbar.seconds <= 0 || !findsAll) {
         std::printf("RESULT barcode ratio=nan\n");
         return 1;
     }
