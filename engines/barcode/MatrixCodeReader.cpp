@@ -71,10 +71,132 @@ Results ReadOne(const GreyView &view, const DecodeHints &hints)
     return ReadBarcodes(image, hints);
 }
 
+// ZXing-cpp 1.4.0 looks for a Data Matrix only along the middle row and column of the
+// picture it is given (its search away from the middle is switched off in that
+// version), and for an Aztec code only at the middle. So the picture is searched for
+// patches that could be such a code: dense, high-contrast areas of roughly square
+// shape, found as connected cells of 8 x 8 pixels whose darkest and lightest pixels
+// lie far apart. Each patch is read in a view of the picture centred on it. Text runs
+// into long lines of cells and is left out by its shape; the search is bounded in
+// number and size of patches, so that a busy page costs no more than one more read.
+constexpr int kCell = 8;
+constexpr int kMinContrast = 48;
+constexpr int kMaxPatches = 16;
+
+struct Patch
+{
+    int left, top, right, bottom;   // pixels, right and bottom exclusive
+    int cells;
+};
+
+std::vector<Patch> FindSquarePatches(const GreyView &view)
+{
+    const int cellsWide = view.width / kCell, cellsHigh = view.height / kCell;
+    if (cellsWide < 3 || cellsHigh < 3)
+        return {};
+    const auto at = [cellsWide](int x, int y) { return size_t(y) * size_t(cellsWide) + size_t(x); };
+
+    // Which cells have contrast: darkest and lightest pixel of each, eight rows at a
+    // time gathered column by column.
+    std::vector<uint8_t> contrast(size_t(cellsWide) * size_t(cellsHigh));
+    const int columns = cellsWide * kCell;
+    std::vector<uint8_t> low(static_cast<size_t>(columns)), high(static_cast<size_t>(columns));
+    for (int cy = 0; cy < cellsHigh; ++cy) {
+        const uint8_t *first = view.pixels + ptrdiff_t(cy * kCell) * view.stride;
+        std::memcpy(low.data(), first, size_t(columns));
+        std::memcpy(high.data(), first, size_t(columns));
+        for (int y = 1; y < kCell; ++y) {
+            const uint8_t *row = first + ptrdiff_t(y) * view.stride;
+            for (int x = 0; x < columns; ++x) {
+                low[size_t(x)] = std::min(low[size_t(x)], row[x]);
+                high[size_t(x)] = std::max(high[size_t(x)], row[x]);
+            }
+        }
+        for (int cx = 0; cx < cellsWide; ++cx) {
+            uint8_t darkest = 255, lightest = 0;
+            for (int x = cx * kCell; x < (cx + 1) * kCell; ++x) {
+                darkest = std::min(darkest, low[size_t(x)]);
+                lightest = std::max(lightest, high[size_t(x)]);
+            }
+            contrast[at(cx, cy)] = lightest - darkest >= kMinContrast;
+        }
+    }
+
+    // Connected cells (neighbours in all eight directions), each group with its box.
+    std::vector<Patch> patches;
+    std::vector<int> pending;
+    for (int cy = 0; cy < cellsHigh; ++cy) {
+        for (int cx = 0; cx < cellsWide; ++cx) {
+            if (contrast[at(cx, cy)] != 1)
+                continue;
+            contrast[at(cx, cy)] = 2;
+            pending.assign(1, cy * cellsWide + cx);
+            int left = cx, right = cx, top = cy, bottom = cy, cells = 0;
+            while (!pending.empty()) {
+                const int cell = pending.back();
+                pending.pop_back();
+                const int x = cell % cellsWide, y = cell / cellsWide;
+                ++cells;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, cellsHigh - 1); ++ny)
+                    for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, cellsWide - 1); ++nx)
+                        if (contrast[at(nx, ny)] == 1) {
+                            contrast[at(nx, ny)] = 2;
+                            pending.push_back(ny * cellsWide + nx);
+                        }
+            }
+            const int wide = right - left + 1, high = bottom - top + 1;
+            // At least 3 x 3 cells (a Data Matrix of 10 x 10 modules of 2.4 pixels), at
+            // most three times as long as wide (the longest Data Matrix, 16 x 48
+            // modules; most linear codes are longer), mostly filled, and not a quarter of
+            // the picture or more (such a patch is the page's print, not a code).
+            const bool square = std::max(wide, high) <= 3 * std::min(wide, high);
+            const bool filled = cells * 10 >= wide * high * 4;
+            const bool small = int64_t(wide) * high * 4 < int64_t(cellsWide) * cellsHigh;
+            if (wide >= 3 && high >= 3 && square && filled && small)
+                patches.push_back({left * kCell, top * kCell, (right + 1) * kCell, (bottom + 1) * kCell, cells});
+        }
+    }
+    std::stable_sort(patches.begin(), patches.end(), [](const Patch &a, const Patch &b) { return a.cells > b.cells; });
+    if (patches.size() > size_t(kMaxPatches))
+        patches.resize(size_t(kMaxPatches));
+    return patches;
+}
+
+// Data Matrix and Aztec codes away from the middle of the picture: each patch is read
+// in a view centred on it, large enough for the code and its quiet zone.
+Results ReadOffCentre(const GreyView &view, DecodeHints hints)
+{
+    hints.setFormats(BarcodeFormat::DataMatrix | BarcodeFormat::Aztec);
+    hints.setTryDownscale(false);
+    Results found;
+    for (const Patch &patch : FindSquarePatches(view)) {
+        const int centreX = (patch.left + patch.right) / 2, centreY = (patch.top + patch.bottom) / 2;
+        const int reach = std::max(patch.right - patch.left, patch.bottom - patch.top) * 5 / 8 + 2 * kCell;
+        const int left = std::max(centreX - reach, 0), right = std::min(centreX + reach, view.width);
+        const int top = std::max(centreY - reach, 0), bottom = std::min(centreY + reach, view.height);
+        const GreyView part{view.pixels + ptrdiff_t(top) * view.stride + left, right - left, bottom - top, view.stride};
+        for (Result &result : ReadOne(part, hints)) {
+            Position position = result.position();
+            for (PointI &point : position)
+                point = point + PointI(left, top);
+            result.setPosition(position);
+            const bool known = std::any_of(found.begin(), found.end(), [&result](const Result &other) { return other == result; });
+            if (!known)
+                found.push_back(std::move(result));
+        }
+    }
+    return found;
+}
+
 } // namespace
 
-std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, bool reduceOnAnotherThread)
+std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Options &options)
 {
+    const bool reduceOnAnotherThread = options.reduceOnAnotherThread;
     DecodeHints hints;
     // ZXing-cpp's local-average binarizer makes of a picture that is already black and
     // white exactly that picture again (each 8 x 8 block's threshold lies between 0
@@ -108,16 +230,23 @@ std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, bool reduceO
             return results;
         });
     }
+    std::future<Results> offCentre;
+    if (options.searchOffCentre)
+        offCentre = std::async(std::launch::async, [view, hints] { return ReadOffCentre(view, hints); });
     hints.setTryDownscale(!reduce);
     Results results = ReadOne(view, hints);
-    if (reduce) {
-        for (Result &result : smaller.get()) {
+    const auto join = [&results](Results more) {
+        for (Result &result : more) {
             const bool known = std::any_of(results.begin(), results.end(),
                                            [&result](const Result &other) { return other == result; });
             if (!known)
                 results.push_back(std::move(result));
         }
-    }
+    };
+    if (reduce)
+        join(smaller.get());
+    if (options.searchOffCentre)
+        join(offCentre.get());
 
     std::vector<FoundCode> found;
     for (const Result &result : results) {

@@ -14,9 +14,17 @@
 class MatrixCodeReader
 {
 public:
-    // ZXing-cpp also searches reduced copies of a large picture; these are made and read
-    // on a second thread while this one reads the picture itself, with the same
-    // results as ZXing-cpp's own search of all of them in turn (which
-    // reduceOnAnotherThread false runs).
-    static std::vector<FoundCode> Read(const GreyView &view, bool reduceOnAnotherThread = true);
+    struct Options
+    {
+        // ZXing-cpp also searches reduced copies of a large picture; these are made and
+        // read on a second thread while this one reads the picture itself, with the same
+        // results as ZXing-cpp's own search of all of them in turn (which false runs).
+        bool reduceOnAnotherThread = true;
+        // ZXing-cpp 1.4.0 finds Data Matrix codes only on the middle row or column of
+        // the picture and Aztec codes only at its middle; this also reads them in views
+        // centred on every dense square patch of the picture.
+        bool searchOffCentre = true;
+    };
+    static std::vector<FoundCode> Read(const GreyView &view, const Options &options);
+    static std::vector<FoundCode> Read(const GreyView &view) { return Read(view, Options()); }
 };

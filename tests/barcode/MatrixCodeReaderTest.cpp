@@ -1,13 +1,17 @@
-// The matrix reader reads the reduced copies of a large picture on a second thread.
-// These tests hold it against ZXing-cpp searching the picture and its reduced copies
-// in turn: the same codes, in the same order, at the same places.
+// The matrix reader reads the reduced copies of a large picture on a second thread:
+// held against ZXing-cpp searching the picture and its reduced copies in turn, it must
+// give the same codes, in the same order, at the same places. It also finds Data
+// Matrix and Aztec codes away from the middle of the picture, which ZXing-cpp 1.4.0
+// alone does not.
 
 #include "BarcodePage.h"
 #include "MatrixCodeReader.h"
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 
 #include <random>
 #include <vector>
@@ -67,11 +71,60 @@ TEST(MatrixCodeReader, ReducedCopiesOnAnotherThreadFindWhatZXingFinds)
                     for (int x = 0; x < grey.width(); ++x)
                         grey.scanLine(y)[x] = grey.scanLine(y)[x] > 128 ? 255 : 0;
             const GreyView view{grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())};
-            const std::vector<FoundCode> inTurn = MatrixCodeReader::Read(view, false);
-            const std::vector<FoundCode> apart = MatrixCodeReader::Read(view, true);
+            const std::vector<FoundCode> inTurn = MatrixCodeReader::Read(view, {false, false});
+            const std::vector<FoundCode> apart = MatrixCodeReader::Read(view, {true, false});
             EXPECT_TRUE(apart == inTurn) << "in turn:\n" << Describe(inTurn) << "apart:\n" << Describe(apart);
             codesSeen += int(apart.size());
         }
     }
     EXPECT_GT(codesSeen, 6);
+}
+
+TEST(MatrixCodeReader, FindsDataMatrixAndAztecCodesAnywhereOnThePage)
+{
+    struct Row
+    {
+        const char *name;
+        const char *format;
+        int scale;
+        int cx, cy;        // where on an A4 page at 150 DPI
+        double degrees;
+        bool withText;     // lines of "text" around it
+    };
+    const std::vector<Row> rows = {
+        {"Data Matrix, top left", "DataMatrix", 5, 200, 220, 2, false},
+        {"Data Matrix, bottom right, with text", "DataMatrix", 4, 1000, 1550, -3, true},
+        {"Data Matrix at the left edge", "DataMatrix", 4, 90, 900, 0, false},
+        {"small Data Matrix", "DataMatrix", 3, 900, 300, 1, true},
+        {"Aztec, top right", "Aztec", 5, 1000, 250, -2, false},
+        {"Aztec, bottom left, with text", "Aztec", 5, 250, 1450, 3, true},
+        {"Data Matrix in the middle", "DataMatrix", 5, 620, 877, 0, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage page = barcodepage::WhitePage(1240, 1754);
+        if (row.withText) {
+            QPainter painter(&page);
+            painter.setFont(QFont(QStringLiteral("Noto Sans"), 14));
+            for (int y = 60; y < 1754; y += 40)
+                painter.drawText(40, y, QStringLiteral("Tervio 条码 Lorem ipsum dolor sit amet 1234567890 consectetur"));
+        }
+        const QImage code = barcodepage::RenderCode(row.format, std::string("OFF CENTRE ") + row.name, row.scale);
+        ASSERT_FALSE(code.isNull());
+        // The code on a white square of its own, as printed labels are.
+        QImage label(code.width() + 16, code.height() + 16, QImage::Format_RGB32);
+        label.fill(Qt::white);
+        QPainter(&label).drawImage(8, 8, code);
+        barcodepage::Place(page, label, row.cx, row.cy, row.degrees);
+        const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+        const GreyView view{grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())};
+
+        const std::vector<FoundCode> found = MatrixCodeReader::Read(view);
+        ASSERT_EQ(found.size(), 1u) << Describe(found);
+        EXPECT_EQ(found[0].type, row.format);
+        EXPECT_EQ(found[0].text, std::string("OFF CENTRE ") + row.name);
+        // At the code's top-left corner, give or take the turn.
+        EXPECT_NEAR(found[0].x, row.cx - code.width() / 2, code.width() / 4 + 8);
+        EXPECT_NEAR(found[0].y, row.cy - code.height() / 2, code.height() / 4 + 8);
+    }
 }
