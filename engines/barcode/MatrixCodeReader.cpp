@@ -235,7 +235,15 @@ std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Option
         offCentre = std::async(std::launch::async, [view, hints] { return ReadOffCentre(view, hints); });
     hints.setTryDownscale(!reduce);
     Results results = ReadOne(view, hints);
-    const auto join = [&results](Results more) {
+    // What the other threads found joins what this one found; should one of them have
+    // failed (memory for a huge picture), the codes found here still count.
+    const auto join = [&results](std::future<Results> &pending) {
+        Results more;
+        try {
+            more = pending.get();
+        } catch (...) {
+            return;
+        }
         for (Result &result : more) {
             const bool known = std::any_of(results.begin(), results.end(),
                                            [&result](const Result &other) { return other == result; });
@@ -244,9 +252,9 @@ std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Option
         }
     };
     if (reduce)
-        join(smaller.get());
+        join(smaller);
     if (options.searchOffCentre)
-        join(offCentre.get());
+        join(offCentre);
 
     std::vector<FoundCode> found;
     for (const Result &result : results) {
