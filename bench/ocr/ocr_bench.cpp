@@ -2,6 +2,8 @@
 // with 40 lines of text, recognised through libZadidIrur.so (queue, recognition, the
 // four result files, the finished message) and by the tesseract command with the
 // same languages, alternating, several rounds; the median of each is compared.
+// Also how long destroying the engine takes while it is in the middle of the page
+// (the design: within 1 s), as when the program closes during a recognition.
 // Usage: bench_ocr [language key, default English] [rounds, default 3]
 // Last line: RESULT ocr ratio=<engine time / command time>.
 #include "CameraEngine.h"
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
@@ -138,6 +141,20 @@ int main(int argc, char **argv)
         std::printf("round %d: engine %.0f ms, tesseract command %.0f ms, same text: %s\n", round + 1, engineMs.back(),
             commandMs.back(), engineText.readAll() == expected ? "yes" : "NO");
         std::fflush(stdout);
+    }
+
+    {
+        Finished finished;
+        TvWindow window {&finished, &Post, nullptr};
+        const TvOcrEngine ocr = engine.CreateOcrEngine(&window);
+        engine.SetCurrentLOCRanguage(ocr, key.constData());
+        engine.AddOCRList(ocr, page.toUtf8().constData(), folder.filePath(QStringLiteral("abandoned")).toUtf8().constData());
+        QThread::msleep(1500); // well inside the page
+        QElapsedTimer timer;
+        timer.start();
+        engine.DestoryOcrEngine(ocr);
+        std::printf("destroying the engine in the middle of the page: %.0f ms (design: within 1000 ms), page %s\n",
+            double(timer.nsecsElapsed()) / 1e6, finished.count == 0 ? "abandoned" : "FINISHED");
     }
     const double engineMedian = Median(engineMs);
     const double commandMedian = Median(commandMs);
