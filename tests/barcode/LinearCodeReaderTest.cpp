@@ -3,6 +3,7 @@
 // their positions must be exactly the same.
 
 #include "BarcodePage.h"
+#include "FoundCodePrinting.h"
 #include "LinearCodeReader.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::string Describe(const std::vector<FoundCode> &codes)
-{
-    std::string text;
-    for (const FoundCode &code : codes)
-        text += code.type + " " + code.text + " @" + std::to_string(code.x) + "," + std::to_string(code.y) + "\n";
-    return text.empty() ? "(none)\n" : text;
-}
 
 // Grey rows padded to 4 bytes, as the library receives them; the padding holds noise
 // that a reader must never look at.
@@ -53,7 +46,7 @@ void ExpectSameAsEveryLine(const GreyView &view)
         SCOPED_TRACE(lines == Lines::Rows ? "rows" : "columns");
         const std::vector<FoundCode> everyLine = LinearCodeReader::Read(view, lines, false);
         const std::vector<FoundCode> skipping = LinearCodeReader::Read(view, lines, true);
-        EXPECT_TRUE(skipping == everyLine) << "every line:\n" << Describe(everyLine) << "skipping:\n" << Describe(skipping);
+        EXPECT_EQ(skipping, everyLine);
     }
 }
 

@@ -5,6 +5,7 @@
 // alone does not.
 
 #include "BarcodePage.h"
+#include "FoundCodePrinting.h"
 #include "MatrixCodeReader.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,6 @@
 
 #include <random>
 #include <vector>
-
-namespace {
-
-std::string Describe(const std::vector<FoundCode> &codes)
-{
-    std::string text;
-    for (const FoundCode &code : codes)
-        text += code.type + " " + code.text + " @" + std::to_string(code.x) + "," + std::to_string(code.y) + "\n";
-    return text.empty() ? "(none)\n" : text;
-}
-
-} // namespace
 
 TEST(MatrixCodeReader, ReducedCopiesOnAnotherThreadFindWhatZXingFinds)
 {
@@ -73,7 +62,7 @@ TEST(MatrixCodeReader, ReducedCopiesOnAnotherThreadFindWhatZXingFinds)
             const GreyView view{grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())};
             const std::vector<FoundCode> inTurn = MatrixCodeReader::Read(view, {false, false});
             const std::vector<FoundCode> apart = MatrixCodeReader::Read(view, {true, false});
-            EXPECT_TRUE(apart == inTurn) << "in turn:\n" << Describe(inTurn) << "apart:\n" << Describe(apart);
+            EXPECT_EQ(apart, inTurn);
             codesSeen += int(apart.size());
         }
     }
@@ -120,7 +109,7 @@ TEST(MatrixCodeReader, FindsDataMatrixAndAztecCodesAnywhereOnThePage)
         const GreyView view{grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())};
 
         const std::vector<FoundCode> found = MatrixCodeReader::Read(view);
-        ASSERT_EQ(found.size(), 1u) << Describe(found);
+        ASSERT_EQ(found.size(), 1u) << testing::PrintToString(found);
         EXPECT_EQ(found[0].type, row.format);
         EXPECT_EQ(found[0].text, std::string("OFF CENTRE ") + row.name);
         // At the code's top-left corner, give or take the turn.
