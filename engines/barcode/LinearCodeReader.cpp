@@ -120,18 +120,15 @@ template<typename Varies>
 ScanPlan PlanScan(int count, Varies varies)
 {
     ScanPlan plan;
+    // The first scanned line lies within the first density lines, so group k, lines
+    // 2kd to 2kd + 2d - 1, holds the scanned lines first + 2kd and first + 2kd + d.
     const int first = FirstScannedLine(count);
-    // Groups start one line before the first scanned line, so each holds the
-    // scanned lines first + 2kd and first + 2kd + d at the same places.
-    const int start = first - (first % kScanDensity == 0 ? 0 : 1);
     int kept = 0, groups = 0;
     std::vector<int> lines;
     lines.reserve(size_t(count) + 2);
-    for (int line = 0; line < start; ++line)
-        lines.push_back(line);
-    for (int group = start; group < count; group += kGroup, ++groups) {
+    for (int group = 0; group < count; group += kGroup, ++groups) {
         bool worth = false;
-        for (int scanned = group + (first - start); scanned < std::min(group + kGroup, count); scanned += kScanDensity)
+        for (int scanned = group + first; scanned < std::min(group + kGroup, count); scanned += kScanDensity)
             worth = worth || varies(scanned);
         if (!worth)
             continue;
@@ -251,7 +248,7 @@ std::vector<FoundCode> ReadLines(const GreyView &view, LinearCodeReader::Lines l
             return Scan(view.pixels, view.width, view.height, view.stride, lines, Same, Same);
         if (plan.lines.empty())
             return {};
-        // The kept rows, copied in runs; filler rows are white.
+        // The kept rows one after the other; filler rows are white.
         const size_t rowBytes = size_t(view.width);
         const std::unique_ptr<uint8_t[]> compact(new uint8_t[plan.lines.size() * rowBytes]);
         for (size_t i = 0; i < plan.lines.size(); ++i) {
@@ -314,6 +311,7 @@ std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view, Lines lines,
         return Merge(ReadLines(view, Lines::Rows, skipBlankLines), ReadLines(view, Lines::Columns, skipBlankLines));
     return ReadLines(view, lines, skipBlankLines);
 }
+
 std::vector<FoundCode> LinearCodeReader::Merge(std::vector<FoundCode> rows, const std::vector<FoundCode> &columns)
 {
     for (const FoundCode &code : columns) {
