@@ -77,8 +77,8 @@ Results ReadOne(const GreyView &view, const DecodeHints &hints)
 // patches that could be such a code: dense, high-contrast areas of roughly square
 // shape, found as connected cells of 8 x 8 pixels whose darkest and lightest pixels
 // lie far apart. Each patch is read in a view of the picture centred on it. Text runs
-// into long lines of cells and is left out by its shape; the search is bounded in
-// number and size of patches, so that a busy page costs no more than one more read.
+// into long lines of cells and is left out by its shape; at most 16 patches, each
+// under a quarter of the picture, are read.
 constexpr int kCell = 8;
 constexpr int kMinContrast = 48;
 constexpr int kMaxPatches = 16;
@@ -166,6 +166,18 @@ std::vector<Patch> FindSquarePatches(const GreyView &view)
     return patches;
 }
 
+// Adds the codes of another search unless one of them is already there: the same
+// symbology and content at the same place (ZXing-cpp's own comparison, which its
+// search of reduced copies uses too).
+void AddUnlessKnown(Results &into, Results more)
+{
+    for (Result &result : more) {
+        const bool known = std::any_of(into.begin(), into.end(), [&result](const Result &other) { return other == result; });
+        if (!known)
+            into.push_back(std::move(result));
+    }
+}
+
 // Data Matrix and Aztec codes away from the middle of the picture: each patch is read
 // in a view centred on it, large enough for the code and its quiet zone.
 Results ReadOffCentre(const GreyView &view, DecodeHints hints)
@@ -179,15 +191,14 @@ Results ReadOffCentre(const GreyView &view, DecodeHints hints)
         const int left = std::max(centreX - reach, 0), right = std::min(centreX + reach, view.width);
         const int top = std::max(centreY - reach, 0), bottom = std::min(centreY + reach, view.height);
         const GreyView part{view.pixels + ptrdiff_t(top) * view.stride + left, right - left, bottom - top, view.stride};
-        for (Result &result : ReadOne(part, hints)) {
+        Results inPart = ReadOne(part, hints);
+        for (Result &result : inPart) {
             Position position = result.position();
             for (PointI &point : position)
                 point = point + PointI(left, top);
             result.setPosition(position);
-            const bool known = std::any_of(found.begin(), found.end(), [&result](const Result &other) { return other == result; });
-            if (!known)
-                found.push_back(std::move(result));
         }
+        AddUnlessKnown(found, std::move(inPart));
     }
     return found;
 }
@@ -196,7 +207,6 @@ Results ReadOffCentre(const GreyView &view, DecodeHints hints)
 
 std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Options &options)
 {
-    const bool reduceOnAnotherThread = options.reduceOnAnotherThread;
     DecodeHints hints;
     // ZXing-cpp's local-average binarizer makes of a picture that is already black and
     // white exactly that picture again (each 8 x 8 block's threshold lies between 0
@@ -216,7 +226,7 @@ std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Option
     // results are joined as ZXing-cpp joins them: the full-size ones first, then
     // those of the reduced copies that are not the same code at the same place.
     const int factor = hints.downscaleFactor();
-    const bool reduce = reduceOnAnotherThread && factor == 3 && std::max(view.width, view.height) > hints.downscaleThreshold() &&
+    const bool reduce = options.reduceOnAnotherThread && factor == 3 && std::max(view.width, view.height) > hints.downscaleThreshold() &&
                         std::min(view.width, view.height) >= factor;
     std::future<Results> smaller;
     if (reduce) {
@@ -238,17 +248,9 @@ std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Option
     // What the other threads found joins what this one found; should one of them have
     // failed (memory for a huge picture), the codes found here still count.
     const auto join = [&results](std::future<Results> &pending) {
-        Results more;
         try {
-            more = pending.get();
+            AddUnlessKnown(results, pending.get());
         } catch (...) {
-            return;
-        }
-        for (Result &result : more) {
-            const bool known = std::any_of(results.begin(), results.end(),
-                                           [&result](const Result &other) { return other == result; });
-            if (!known)
-                results.push_back(std::move(result));
         }
     };
     if (reduce)

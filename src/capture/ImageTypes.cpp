@@ -25,6 +25,15 @@ const ExtensionType *Lookup(const QString &path)
     return nullptr;
 }
 
+// The type the extension names first; when that is none or fails, the content decides.
+bool LoadByExtension(const QString &path, Picture &picture, bool (Picture::*load)(const QString &, int))
+{
+    const int type = ImageTypeOfPath(path);
+    if (type != kImageTypeNone && (picture.*load)(path, type))
+        return true;
+    return (picture.*load)(path, kImageTypeNone);
+}
+
 } // namespace
 
 int ImageTypeOfPath(const QString &path)
@@ -41,16 +50,10 @@ QString PdfImageTypeName(const QString &path)
 
 bool LoadImageByExtension(const QString &path, Picture &picture)
 {
-    const int type = ImageTypeOfPath(path);
-    if (type != kImageTypeNone && picture.Load(path, type))
-        return true;
-    return picture.Load(path, kImageTypeNone);
+    return LoadByExtension(path, picture, &Picture::Load);
 }
 
 bool LoadGreyImageByExtension(const QString &path, Picture &picture)
 {
-    const int type = ImageTypeOfPath(path);
-    if (type != kImageTypeNone && picture.LoadGrey(path, type))
-        return true;
-    return picture.LoadGrey(path, kImageTypeNone);
+    return LoadByExtension(path, picture, &Picture::LoadGrey);
 }
