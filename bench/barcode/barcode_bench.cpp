@@ -75,10 +75,7 @@ bool FindsWhatZbarFinds(const std::string &tervioOut, const std::string &zbarOut
 
 int Lines(const std::string &text)
 {
-    int lines = 0;
-    for (char c : text)
-        lines += c == '\n';
-    return lines;
+    return int(SplitLines(text).size());
 }
 
 } // namespace

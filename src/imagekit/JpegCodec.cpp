@@ -159,23 +159,19 @@ bool RunDecode(DecodeState &s, const uint8_t *data, size_t size)
     const int width = static_cast<int>(s.cinfo.output_width);
     while (s.cinfo.output_scanline < s.cinfo.output_height) {
         const int y = static_cast<int>(s.cinfo.output_scanline);
-        if (toGrey) {
-            // A band of colour rows that stays in cache, turned into grey rows at once:
-            // the same grey as decoding the whole picture and converting it afterwards,
-            // without ever holding three bytes a pixel.
+        if (!cmyk) {
+            // A band of rows, straight into the picture; or, on the way to grey, into a
+            // band of colour rows that stays in cache and is turned grey at once: the
+            // same grey as converting the whole picture afterwards, without ever
+            // holding three bytes a pixel.
             JSAMPROW rows[kBand];
             const int count = std::min<int>(kBand, static_cast<int>(s.cinfo.output_height) - y);
             for (int i = 0; i < count; ++i)
-                rows[i] = s.rgbRows.data() + rgbStride * static_cast<size_t>(i);
+                rows[i] = toGrey ? s.rgbRows.data() + rgbStride * static_cast<size_t>(i) : s.image.scanLine(y + i);
             const int read = static_cast<int>(jpeg_read_scanlines(&s.cinfo, rows, static_cast<JDIMENSION>(count)));
-            for (int i = 0; i < read; ++i)
-                GreyRowFromRgb(rows[i], s.image.scanLine(y + i), width);
-        } else if (!cmyk) {
-            JSAMPROW rows[kBand];
-            const int count = std::min<int>(kBand, static_cast<int>(s.cinfo.output_height) - y);
-            for (int i = 0; i < count; ++i)
-                rows[i] = s.image.scanLine(y + i);
-            jpeg_read_scanlines(&s.cinfo, rows, static_cast<JDIMENSION>(count));
+            if (toGrey)
+                for (int i = 0; i < read; ++i)
+                    GreyRowFromRgb(rows[i], s.image.scanLine(y + i), width);
         } else {
             JSAMPROW row = s.cmykRow.data();
             if (jpeg_read_scanlines(&s.cinfo, &row, 1) == 1) {
