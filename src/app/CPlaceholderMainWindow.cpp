@@ -12,11 +12,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-// Plain capture choices until the capture panel exists.
-const FixedCaptureParameters kDefaultParameters;
-} // namespace
-
 // The live picture: the engine draws frames of exactly this widget's size.
 class CPlaceholderMainWindow::Preview : public QWidget
 {
@@ -51,12 +46,15 @@ private:
 };
 
 CPlaceholderMainWindow::CPlaceholderMainWindow(AppContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context)
+    : QWidget(parent), m_context(context), m_captureContext(context.Settings(), m_engine, m_captureParameters)
 {
-    m_settings.Load(m_context.m_settings);
+    m_settings.Load(m_context.Settings());
+    m_captureContext.pictureFolder = m_settings.PictureFolder();
+    m_captureContext.recordFolder = m_settings.RecordFolder();
+    m_captureContext.namingMethod = m_settings.namingMethod;
 
     m_engine.Bind();
-    m_context.m_ocrAvailable = m_engine.OCRisSupport() != 0;
+    m_context.SetOcrAvailable(m_engine.OCRisSupport() != 0);
 
     setWindowTitle(QStringLiteral("Lumo影像扫描仪软件"));
     auto *layout = new QVBoxLayout(this);
@@ -65,7 +63,7 @@ CPlaceholderMainWindow::CPlaceholderMainWindow(AppContext &context, QWidget *par
     m_folders->setText(QStringLiteral("图片保存位置: %1\n录像保存位置: %2\n相机引擎: %3\n文字识别: %4")
                            .arg(m_settings.PictureFolder(), m_settings.RecordFolder(),
                                 m_engine.IsBound() ? m_engine.Library().Path() : QStringLiteral("未加载"),
-                                m_context.m_ocrAvailable ? QStringLiteral("可用") : QStringLiteral("不可用")));
+                                m_context.OcrAvailable() ? QStringLiteral("可用") : QStringLiteral("不可用")));
     layout->addWidget(m_folders);
     m_preview = new Preview(this);
     layout->addWidget(m_preview, 1);
@@ -101,6 +99,7 @@ void CPlaceholderMainWindow::OpenCamera()
     m_engine.InitStack();
     m_engine.ScanVideoDevice();
     m_device = m_engine.CreateVideoDevice(0, 0, m_engineWindow.Window());
+    m_captureContext.device = m_device;
     m_capture->setEnabled(m_device != 0);
     if (!m_device) {
         ShowStatus(QStringLiteral("没有找到相机"));
@@ -112,15 +111,7 @@ void CPlaceholderMainWindow::OpenCamera()
 
 void CPlaceholderMainWindow::TakePicture()
 {
-    CaptureContext capture;
-    capture.settings = &m_context.m_settings;
-    capture.engine = &m_engine;
-    capture.device = m_device;
-    capture.pictureFolder = m_settings.PictureFolder();
-    capture.recordFolder = m_settings.RecordFolder();
-    capture.namingMethod = m_settings.namingMethod;
-    capture.parameters = &kDefaultParameters;
-    const PhotographResult result = TakePhotograph(capture, false);
+    const PhotographResult result = TakePhotograph(m_captureContext, false);
     if (result.saved)
         ShowStatus(QStringLiteral("已保存: %1").arg(result.path));
     else if (!result.captured)
@@ -147,7 +138,8 @@ void CPlaceholderMainWindow::Shutdown()
     if (m_device)
         m_engine.CloseVideoDevice(m_device);
     m_device = 0;
+    m_captureContext.device = 0;
     m_engine.UnInitStack();
-    DeleteFolderTree(m_context.m_ocrWorkFolder);
+    m_context.RemoveOcrWorkFolder();
     m_engine.Unbind();
 }

@@ -4,6 +4,7 @@
 #include "EngineWindow.h"
 #include "MainSettings.h"
 #include "MessageTarget.h"
+#include "TakePhotograph.h"
 
 #include <QImage>
 #include <QWidget>
@@ -27,7 +28,7 @@ public:
     // The close sequence: camera closed, work folder removed, then the engine unbound.
     void Shutdown();
 
-    const MainSettings &Settings() const { return m_settings; }
+    const settings::MainSettings &Settings() const { return m_settings; }
 
 private:
     class Preview;
@@ -37,9 +38,11 @@ private:
     void ShowStatus(const QString &line);
 
     AppContext &m_context;
-    MainSettings m_settings;
+    settings::MainSettings m_settings;
     CameraEngine m_engine;
-    EngineWindow m_engineWindow;
+    EngineWindow m_engineWindow{Handle()};
+    FixedCaptureParameters m_captureParameters; // plain choices until the capture panel exists
+    CaptureContext m_captureContext;
     TvDevice m_device = 0;
     QLabel *m_folders = nullptr;
     QLabel *m_status = nullptr;

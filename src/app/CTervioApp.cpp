@@ -49,6 +49,8 @@ void InstallTerminationHandler(QApplication &application)
 
 } // namespace
 
+CTervioApp::CTervioApp(Notifier notify, Stage stage) : m_notify(std::move(notify)), m_stage(stage) {}
+
 int CTervioApp::Run(QApplication &application)
 {
     AppContext context;
@@ -62,7 +64,8 @@ int CTervioApp::Run(QApplication &application)
             QMessageBox::information(nullptr, QStringLiteral("Tervio"), kAlreadyRunningText);
         return 0;
     }
-    if (!m_runMainWindow)
+    context.ClaimOcrWorkFolder();
+    if (m_stage == Stage::StartUpOnly)
         return 0;
 
     InstallTerminationHandler(application);

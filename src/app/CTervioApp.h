@@ -7,18 +7,25 @@
 class QApplication;
 
 // Process start: the process-wide context, the one-instance guard, then the main
-// window, run until it closes. A termination request (SIGTERM, SIGINT, SIGHUP) closes
-// the main window the normal way, so its clean-up runs. UI thread.
+// window, run until it closes. Only the instance that holds the guard claims the
+// recognition work folder. A termination request (SIGTERM, SIGINT, SIGHUP) closes the
+// main window the normal way, so its clean-up runs. Made by main(), UI thread.
 class CTervioApp
 {
 public:
-    // Shows the notice of a second start; a message box unless replaced (tests).
-    std::function<void(const QString &text)> m_notify;
-    // The main window is created and shown unless this is false (tests).
-    bool m_runMainWindow = true;
+    using Notifier = std::function<void(const QString &text)>;
+    enum class Stage { MainWindow, StartUpOnly };
+
+    // notify shows the notice of a second start (a message box when empty); with
+    // Stage::StartUpOnly, Run stops once start-up is done, before the main window.
+    explicit CTervioApp(Notifier notify = {}, Stage stage = Stage::MainWindow);
 
     // Returns the process exit code.
     int Run(QApplication &application);
 
     static const QString kAlreadyRunningText;
+
+private:
+    Notifier m_notify;
+    Stage m_stage;
 };

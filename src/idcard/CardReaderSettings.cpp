@@ -6,7 +6,7 @@
 
 namespace {
 
-int32_t ReadFixedValue(const CIniFile &ini, const QString &key, int32_t defaultValue)
+int32_t ReadFixedValue(const settings::CIniFile &ini, const QString &key, int32_t defaultValue)
 {
     bool ok = false;
     const qlonglong value = ini.ReadString(key, QString()).trimmed().toLongLong(&ok, 0);
@@ -17,7 +17,7 @@ int32_t ReadFixedValue(const CIniFile &ini, const QString &key, int32_t defaultV
 
 } // namespace
 
-CardReaderSettings ReadCardReaderSettings(const CIniFile &ini)
+CardReaderSettings ReadCardReaderSettings(const settings::CIniFile &ini)
 {
     CardReaderSettings settings;
     settings.fixed1 = ReadFixedValue(ini, kCardReaderFixed1Key, RDCARD_DEFAULT_FIXED1);

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+namespace settings {
 class CIniFile;
+}
 
 // Settings keys of the card reader: the two fixed values that every command of the
 // reader library carries. A maker's library may want other values than ours.
@@ -25,4 +27,4 @@ struct CardReaderSettings
 // The settings from the settings store: each fixed value is read as a decimal or
 // 0x-prefixed hexadecimal 32-bit integer; a missing or unreadable value gives the
 // default. UI thread (the settings store's thread).
-CardReaderSettings ReadCardReaderSettings(const CIniFile &ini);
+CardReaderSettings ReadCardReaderSettings(const settings::CIniFile &ini);

@@ -1,39 +1,22 @@
 #include "AppContext.h"
 
-#include "Paths.h"
-#include "SettingsKeys.h"
+#include "FolderTree.h"
+#include "SettingsPaths.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 AppContext *g_instance = nullptr;
 }
 
-QString settings::DefaultSavePath()
+AppContext::AppContext() : m_settings(settings::SettingsFilePath()), m_ocrWorkFolder(settings::OcrWorkFolder())
 {
-    return platform::PicturesFolder() + QStringLiteral("/LMO");
-}
-
-QString SettingsFilePath()
-{
-    return platform::UserTempFolder() + QStringLiteral("QLTX.ini");
-}
-
-QString OcrWorkFolder()
-{
-    return platform::UserTempFolder() + QStringLiteral("OCRTEMP");
-}
-
-AppContext::AppContext() : m_settings(SettingsFilePath()), m_ocrWorkFolder(OcrWorkFolder())
-{
-    QDir().mkpath(m_ocrWorkFolder);
     g_instance = this;
 }
 
 AppContext::~AppContext()
 {
-    DeleteFolderTree(m_ocrWorkFolder);
+    RemoveOcrWorkFolder();
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -43,22 +26,14 @@ AppContext *AppContext::Instance()
     return g_instance;
 }
 
-void EnsureSaveFolders(const QString &root, const QString &pictureFolder, const QString &recordFolder)
+void AppContext::ClaimOcrWorkFolder()
 {
-    QDir().mkpath(root + QLatin1Char('/') + pictureFolder + QLatin1Char('/'));
-    QDir().mkpath(root + QLatin1Char('/') + recordFolder + QLatin1Char('/'));
+    QDir().mkpath(m_ocrWorkFolder);
+    m_ownsOcrWorkFolder = true;
 }
 
-bool DeleteFolderTree(const QString &folder)
+void AppContext::RemoveOcrWorkFolder()
 {
-    QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        if (entry.isDir() && !entry.isSymLink())
-            DeleteFolderTree(entry.filePath());
-        else
-            QFile::remove(entry.filePath());
-    }
-    return QDir().rmdir(folder);
+    if (m_ownsOcrWorkFolder && platform::DeleteFolderTree(m_ocrWorkFolder))
+        m_ownsOcrWorkFolder = false;
 }

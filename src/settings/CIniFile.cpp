@@ -1,6 +1,7 @@
 #include "CIniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -34,13 +35,25 @@ QString Unquote(QString value)
     return value;
 }
 
-QStringList ReadLines(const QString &path, bool *exists)
+enum class FileState { Read, Missing, Unreadable };
+
+// The lines of the file. A file that is not there reads as empty; one that is there but
+// cannot be opened or read through (no permission, an I/O error) says so, so that a
+// write does not replace settings it never saw.
+QStringList ReadLines(const QString &path, FileState *state)
 {
     QFile file(path);
-    *exists = file.open(QIODevice::ReadOnly);
-    if (!*exists)
+    if (!file.open(QIODevice::ReadOnly)) {
+        *state = QFileInfo::exists(path) ? FileState::Unreadable : FileState::Missing;
         return {};
-    QString text = QString::fromUtf8(file.readAll());
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *state = FileState::Unreadable;
+        return {};
+    }
+    *state = FileState::Read;
+    QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -53,12 +66,14 @@ QStringList ReadLines(const QString &path, bool *exists)
 
 } // namespace
 
+namespace settings {
+
 CIniFile::CIniFile(const QString &path) : m_path(path) {}
 
 bool CIniFile::Lookup(const QString &key, QString *value) const
 {
-    bool exists = false;
-    const QStringList lines = ReadLines(m_path, &exists);
+    FileState state = FileState::Missing;
+    const QStringList lines = ReadLines(m_path, &state);
     bool inSection = false;
     for (const QString &line : lines) {
         const QString trimmed = line.trimmed();
@@ -111,8 +126,10 @@ void CIniFile::WriteString(const QString &key, const QString &value)
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0))
             c = QLatin1Char(' ');
 
-    bool exists = false;
-    QStringList lines = ReadLines(m_path, &exists);
+    FileState state = FileState::Missing;
+    QStringList lines = ReadLines(m_path, &state);
+    if (state == FileState::Unreadable)
+        return;
     const QString entry = key + QLatin1Char('=') + clean;
 
     // Replace the first occurrence inside our section, or add the key at the end of
@@ -162,3 +179,5 @@ void CIniFile::WriteInt(const QString &key, int value)
 {
     WriteString(key, QString::number(value));
 }
+
+} // namespace settings

@@ -8,7 +8,10 @@
 // Reading rules: section and key names compare without regard to case; white space
 // around names and values is ignored, and a value in matching double or single quotes
 // loses them; lines starting with ";" or "#" are comments; the first occurrence of a
-// key wins. UI thread only.
+// key wins. A write never drops keys it could not read: when the file exists but cannot
+// be read, the write is abandoned and the file left as it is. UI thread only.
+namespace settings {
+
 class CIniFile
 {
 public:
@@ -36,3 +39,5 @@ private:
 
     QString m_path;
 };
+
+} // namespace settings

@@ -1,35 +1,37 @@
 #include "MainSettings.h"
 
-#include "AppContext.h"
 #include "CIniFile.h"
 #include "SettingsKeys.h"
+#include "SettingsPaths.h"
+
+namespace settings {
 
 void MainSettings::Load(const CIniFile &ini)
 {
-    saveRoot = ini.ReadString(settings::kSavePath, settings::DefaultSavePath());
-    pictureFolderName = ini.ReadString(settings::kPictureFolder, settings::kDefaultPictureFolder);
-    recordFolderName = ini.ReadString(settings::kRecordFolder, settings::kDefaultRecordFolder);
+    saveRoot = ini.ReadString(kSavePath, DefaultSavePath());
+    pictureFolderName = ini.ReadString(kPictureFolder, kDefaultPictureFolder);
+    recordFolderName = ini.ReadString(kRecordFolder, kDefaultRecordFolder);
     EnsureSaveFolders(saveRoot, pictureFolderName, recordFolderName);
     ReadNumbers(ini);
 }
 
 void MainSettings::Store(CIniFile &ini)
 {
-    ini.WriteInt(settings::kOcrLanguage, ocrLanguage);
-    ini.WriteInt(settings::kNamingMethod, namingMethod);
-    ini.WriteInt(settings::kOpenPictureMethod, openPictureMethod);
-    ini.WriteString(settings::kSavePath, saveRoot);
-    ini.WriteString(settings::kPictureFolder, pictureFolderName);
-    ini.WriteString(settings::kRecordFolder, recordFolderName);
+    ini.WriteInt(kOcrLanguage, ocrLanguage);
+    ini.WriteInt(kNamingMethod, namingMethod);
+    ini.WriteInt(kOpenPictureMethod, openPictureMethod);
+    ini.WriteString(kSavePath, saveRoot);
+    ini.WriteString(kPictureFolder, pictureFolderName);
+    ini.WriteString(kRecordFolder, recordFolderName);
     EnsureSaveFolders(saveRoot, pictureFolderName, recordFolderName);
     ReadNumbers(ini);
 }
 
 void MainSettings::ReadNumbers(const CIniFile &ini)
 {
-    namingMethod = ini.ReadInt(settings::kNamingMethod, settings::kDefaultNamingMethod);
-    openPictureMethod = ini.ReadInt(settings::kOpenPictureMethod, settings::kDefaultOpenPictureMethod);
-    ocrLanguage = ini.ReadInt(settings::kOcrLanguage, settings::kDefaultOcrLanguage);
+    namingMethod = ini.ReadInt(kNamingMethod, kDefaultNamingMethod);
+    openPictureMethod = ini.ReadInt(kOpenPictureMethod, kDefaultOpenPictureMethod);
+    ocrLanguage = ini.ReadInt(kOcrLanguage, kDefaultOcrLanguage);
 }
 
 QString MainSettings::PictureFolder() const
@@ -41,3 +43,5 @@ QString MainSettings::RecordFolder() const
 {
     return saveRoot + QLatin1Char('/') + recordFolderName;
 }
+
+} // namespace settings

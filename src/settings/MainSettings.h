@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace settings {
+
 class CIniFile;
 
 // The settings the main window holds for the other windows: save folders, naming
@@ -28,3 +30,5 @@ struct MainSettings
 private:
     void ReadNumbers(const CIniFile &ini);
 };
+
+} // namespace settings

@@ -21,7 +21,4 @@ constexpr int kDefaultOpenPictureMethod = 1;
 constexpr int kDefaultOcrLanguage = 0;
 constexpr int kDefaultIndex = 0;
 
-// The user's pictures folder + "/LMO"; "/LMO" when the system knows no pictures folder.
-QString DefaultSavePath();
-
 } // namespace settings

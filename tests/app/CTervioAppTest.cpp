@@ -1,4 +1,3 @@
-#include "AppContext.h"
 #include "CTervioApp.h"
 #include "Paths.h"
 #include "SingleInstanceLock.h"
@@ -18,20 +17,21 @@ TEST(CTervioApp, ASecondStartShowsTheNoticeAndMakesNoWindow)
 {
     SingleInstanceLock running(QStringLiteral("CTervioApp")); // the first instance
     ASSERT_TRUE(running.IsFirst());
+    // The running copy's recognition work in progress.
+    const QString work = platform::UserTempFolder() + QStringLiteral("OCRTEMP/page.html");
+    ASSERT_TRUE(testsupport::WriteFile(work, "<p>recognised</p>"));
     QStringList notices;
-    CTervioApp second;
-    second.m_notify = [&](const QString &text) { notices << text; };
+    CTervioApp second([&](const QString &text) { notices << text; });
     EXPECT_EQ(second.Run(*qApp), 0);
     EXPECT_EQ(notices, QStringList{QStringLiteral("您已经运行了本软件！")});
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(work)) << "the second start removed the running copy's work folder";
 }
 
 TEST(CTervioApp, TheFirstStartTakesTheLockAndKeepsQuiet)
 {
     QStringList notices;
-    CTervioApp first;
-    first.m_notify = [&](const QString &text) { notices << text; };
-    first.m_runMainWindow = false;
+    CTervioApp first([&](const QString &text) { notices << text; }, CTervioApp::Stage::StartUpOnly);
     EXPECT_EQ(first.Run(*qApp), 0);
     EXPECT_TRUE(notices.isEmpty());
 }

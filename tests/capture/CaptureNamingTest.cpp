@@ -12,7 +12,7 @@ class CaptureNamingTest : public ::testing::Test
 {
 protected:
     QString folder = testsupport::MakeTempFolder(QStringLiteral("names"));
-    CIniFile ini{folder + QStringLiteral("/QLTX.ini")};
+    settings::CIniFile ini{folder + QStringLiteral("/QLTX.ini")};
     QString pictures = folder + QStringLiteral("/Picture");
     QDateTime when{QDate(2015, 3, 9), QTime(8, 5, 3)};
 
@@ -99,7 +99,7 @@ TEST_F(CaptureNamingTest, ExistingFilesAreNeverReused)
 
 TEST_F(CaptureNamingTest, AnUnwritableSettingsFileStillNamesButCannotAdvance)
 {
-    CIniFile broken(folder + QStringLiteral("/no/such/folder/QLTX.ini"));
+    settings::CIniFile broken(folder + QStringLiteral("/no/such/folder/QLTX.ini"));
     const CaptureName first = MakeCaptureName(broken, 2, kKey, pictures, QStringLiteral("jpg"), when);
     EXPECT_EQ(first.stem, QStringLiteral("0"));
     Touch(QStringLiteral("0.jpg"));

@@ -25,7 +25,7 @@ TEST(CardReaderSettings, FixedValuesFromTheSettingsFile)
         if (!row.ini.isEmpty()) {
             ASSERT_TRUE(testsupport::WriteFile(path, row.ini));
         }
-        const CardReaderSettings settings = ReadCardReaderSettings(CIniFile(path));
+        const CardReaderSettings settings = ReadCardReaderSettings(settings::CIniFile(path));
         EXPECT_EQ(settings.fixed1, row.fixed1);
         EXPECT_EQ(settings.fixed2, row.fixed2);
         EXPECT_TRUE(settings.libraryPath.isEmpty());

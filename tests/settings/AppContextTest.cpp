@@ -1,7 +1,9 @@
 #include "AppContext.h"
+#include "FolderTree.h"
 #include "MainSettings.h"
 #include "Paths.h"
 #include "SettingsKeys.h"
+#include "SettingsPaths.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+using platform::DeleteFolderTree;
+using settings::CIniFile;
+using settings::MainSettings;
 
 namespace {
 
@@ -18,15 +24,28 @@ TEST(AppContext, BindsTheSettingsFileAndOwnsTheOcrWorkFolder)
     {
         AppContext context;
         EXPECT_EQ(AppContext::Instance(), &context);
-        EXPECT_FALSE(context.m_ocrAvailable);
-        EXPECT_EQ(context.m_settings.Path(), platform::UserTempFolder() + QStringLiteral("QLTX.ini"));
-        work = context.m_ocrWorkFolder;
+        EXPECT_FALSE(context.OcrAvailable());
+        EXPECT_EQ(context.Settings().Path(), platform::UserTempFolder() + QStringLiteral("QLTX.ini"));
+        work = context.OcrWorkFolder();
         EXPECT_EQ(work, platform::UserTempFolder() + QStringLiteral("OCRTEMP"));
+        context.ClaimOcrWorkFolder();
         EXPECT_TRUE(QFileInfo(work).isDir());
         testsupport::WriteFile(work + QStringLiteral("/a.txt"), "x");
     }
     EXPECT_FALSE(QFileInfo::exists(work));
     EXPECT_EQ(AppContext::Instance(), nullptr);
+}
+
+TEST(AppContext, AContextThatNeverClaimedTheWorkFolderLeavesItAlone)
+{
+    const QString work = settings::OcrWorkFolder();
+    ASSERT_TRUE(testsupport::WriteFile(work + QStringLiteral("/running.html"), "x"));
+    {
+        AppContext context;
+        context.RemoveOcrWorkFolder();
+    }
+    EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/running.html")));
+    DeleteFolderTree(work);
 }
 
 TEST(DeleteFolderTree, RemovesNestedContentButNeverFollowsLinks)

@@ -3,9 +3,55 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using settings::CIniFile;
 
 namespace {
+
+// Runs work inside folder with the rights of an ordinary user: in a child process that
+// has given up root's rights when the test runs as root (for whom file permissions do
+// not bite), after handing the folder and its files to that user and letting it pass
+// through the test's own folders above. True when work ran and the child ended normally.
+bool RunInFolderWithoutPrivileges(const QString &folder, const std::function<void()> &work)
+{
+    if (::geteuid() != 0) {
+        const QString previous = QDir::currentPath();
+        if (!QDir::setCurrent(folder))
+            return false;
+        work();
+        return QDir::setCurrent(previous);
+    }
+    constexpr uid_t kNobody = 65534;
+    QStringList paths{folder};
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        paths << folder + QLatin1Char('/') + name;
+    for (const QString &path : paths)
+        if (::chown(QFile::encodeName(path).constData(), kNobody, kNobody) != 0)
+            return false;
+    for (QDir above = QFileInfo(folder).dir(); above.path().startsWith(testsupport::SandboxRoot()); above.cdUp()) {
+        const QString path = above.path();
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOther);
+        if (path == testsupport::SandboxRoot())
+            break;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(QFile::encodeName(folder).constData()) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(2);
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 class CIniFileTest : public ::testing::Test
 {
@@ -101,6 +147,22 @@ TEST_F(CIniFileTest, AnUnwritableFileKeepsItsContentAndWritesAreSilent)
     nowhere.WriteInt(QStringLiteral("PICINDEX"), 9);
     EXPECT_EQ(nowhere.ReadInt(QStringLiteral("PICINDEX"), 0), 0);
     EXPECT_EQ(ini.ReadInt(QStringLiteral("PICINDEX"), 0), 8);
+}
+
+// A settings file that is there but cannot be read must not be replaced by one holding
+// only the key being written: every other setting would be lost.
+TEST_F(CIniFileTest, AWriteToAFileThatCannotBeReadKeepsEveryKey)
+{
+    Write("[QLTX]\nSAVEPATH=/data/scans\nPICINDEX=41\nNAMEDMETHOD=2\n");
+    const QByteArray before = testsupport::ReadFile(path);
+    // Writable but not readable: nothing stops a write from replacing it.
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    ASSERT_TRUE(RunInFolderWithoutPrivileges(folder, [] {
+        CIniFile relative(QStringLiteral("QLTX.ini"));
+        relative.WriteInt(QStringLiteral("PICINDEX"), 42);
+    }));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(QString::fromUtf8(testsupport::ReadFile(path)), QString::fromUtf8(before));
 }
 
 } // namespace
