@@ -75,15 +75,12 @@ int main(int argc, char **argv)
 
     // Photographs go to real disk next to the user's cache, like the program's would.
     QTemporaryDir dir(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/capture_save-XXXXXX"));
-    CIniFile ini(dir.path() + QStringLiteral("/QLTX.ini"));
+    settings::CIniFile ini(dir.path() + QStringLiteral("/QLTX.ini"));
     FixedCaptureParameters parameters; // colour JPEG, quality 75, 200 DPI, no resampling
-    CaptureContext context;
-    context.settings = &ini;
-    context.engine = &engine;
+    CaptureContext context(ini, engine, parameters);
     context.device = device;
     context.pictureFolder = dir.path();
     context.namingMethod = 2;
-    context.parameters = &parameters;
 
     std::vector<double> plain, take;
     QElapsedTimer timer;

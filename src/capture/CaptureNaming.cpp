@@ -45,7 +45,7 @@ QString CaptureStem(int method, long long counter, const QDateTime &now)
                              t.second(), counter);
 }
 
-CaptureName MakeCaptureName(CIniFile &settings, int method, const QString &counterKey, const QString &folder,
+CaptureName MakeCaptureName(settings::CIniFile &settings, int method, const QString &counterKey, const QString &folder,
                             const QString &extension, const QDateTime &now)
 {
     const NamingMethod effective = EffectiveMethod(method);

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QString>
 
+namespace settings {
 class CIniFile;
+}
 
 // How photographs and recordings are named.
 enum class NamingMethod : int {
@@ -24,7 +26,7 @@ struct CaptureName
 // counter back before returning (so a capture that then fails has still used its
 // number). A name that already exists in the folder is never reused: the counter moves
 // on until the name is free. A method outside 0 to 3 names like the integer method.
-CaptureName MakeCaptureName(CIniFile &settings, int method, const QString &counterKey, const QString &folder,
+CaptureName MakeCaptureName(settings::CIniFile &settings, int method, const QString &counterKey, const QString &folder,
                             const QString &extension, const QDateTime &now = QDateTime::currentDateTime());
 
 // The stem for one counter value (no file system, no settings); used by MakeCaptureName.

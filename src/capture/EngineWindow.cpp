@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-EngineWindow::EngineWindow(QObject *parent) : QObject(parent)
+EngineWindow::EngineWindow(MessageHandle receiver, QObject *parent) : QObject(parent), m_receiver(std::move(receiver))
 {
     m_window.host = this;
     m_window.post = &EngineWindow::PostThunk;
@@ -15,11 +15,9 @@ EngineWindow::~EngineWindow() = default;
 
 void EngineWindow::PostThunk(void *host, int message, intptr_t wparam, const char *text)
 {
-    auto *self = static_cast<EngineWindow *>(host);
-    // The text belongs to the engine: copy it before returning.
-    const QString copy = text ? QString::fromUtf8(text) : QString();
-    QMetaObject::invokeMethod(
-        self, [self, message, wparam, copy] { emit self->Posted(message, wparam, copy); }, Qt::QueuedConnection);
+    // The text belongs to the engine: it is copied into the message before returning.
+    static_cast<EngineWindow *>(host)->m_receiver.Post(message, wparam, 0,
+                                                       text ? QString::fromUtf8(text) : QString());
 }
 
 void EngineWindow::PresentThunk(void *host, const uint8_t *rgb, int width, int height, int stride)

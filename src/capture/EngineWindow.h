@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageTarget.h"
 #include "ZadidIrur.h"
 
 #include <QImage>
@@ -10,16 +11,18 @@
 #include <mutex>
 
 // The "window" the program hands to the camera engine: the engine calls it from its
-// own threads to post messages and to present preview frames. Posts become the Posted
-// signal and frames are copied into a one-frame mailbox announced by FrameReady, both
-// delivered on the thread that owns this object (the UI thread). Frames arriving faster
-// than the UI takes them replace each other, so the preview never falls behind.
-// It must outlive every device and recognition engine created with Window().
+// own threads to post messages and to present preview frames. Posts are passed on to
+// the receiver given at construction as program messages (id, wparam, the text copied),
+// delivered on the receiver's thread and dropped once it is gone. Frames are copied
+// into a one-frame mailbox announced by FrameReady on the thread that owns this object
+// (the UI thread); frames arriving faster than the UI takes them replace each other, so
+// the preview never falls behind. Owned by the window that creates devices or
+// recognition engines with Window(), and must outlive all of them.
 class EngineWindow : public QObject
 {
     Q_OBJECT
 public:
-    explicit EngineWindow(QObject *parent = nullptr);
+    explicit EngineWindow(MessageHandle receiver, QObject *parent = nullptr);
     ~EngineWindow() override;
 
     TvWindow *Window() { return &m_window; }
@@ -28,7 +31,6 @@ public:
     QImage TakeFrame();
 
 signals:
-    void Posted(int message, qintptr wparam, const QString &text);
     void FrameReady();
 
 private:
@@ -36,6 +38,7 @@ private:
     static void PresentThunk(void *host, const uint8_t *rgb, int width, int height, int stride);
     void Present(const uint8_t *rgb, int width, int height, int stride);
 
+    const MessageHandle m_receiver;
     TvWindow m_window{};
     std::mutex m_frameMutex;
     QImage m_frame;

@@ -10,21 +10,6 @@
 
 #include <QSize>
 
-namespace {
-
-Picture WrapEngineImage(const TvImage &image)
-{
-    if (image.stride >= image.width * image.channels && (image.channels == 1 || image.channels == 3)) {
-        const QImage view(image.pixels, image.width, image.height, image.stride,
-                          image.channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-        return Picture(view, image.dpi_x, image.dpi_y);
-    }
-    return Picture::FromPixels(image.pixels, image.width, image.height, image.stride, image.channels, image.dpi_x,
-                               image.dpi_y);
-}
-
-} // namespace
-
 QSize CaptureTargetSize(const CameraEngine &engine, TvDevice device, int chosenIndex, int width, int height)
 {
     if (chosenIndex < 0 || chosenIndex >= engine.GetResolutionNum(device))
@@ -48,18 +33,14 @@ PhotographResult TakePhotograph(CaptureContext &context, bool twoFaces)
 {
     PhotographResult result;
     const CaptureParameters parameters = context.Parameters();
-    if (context.settings) {
-        result.path = MakeCaptureName(*context.settings, context.namingMethod, settings::kPictureIndex,
-                                      context.pictureFolder, parameters.pictureExtension)
-                          .path;
-    }
+    result.path = MakeCaptureName(context.Settings(), context.namingMethod, settings::kPictureIndex,
+                                  context.pictureFolder, parameters.pictureExtension)
+                      .path;
 
     context.lastColourMode = parameters.colourMode;
     context.lastQuality = parameters.quality;
-    if (!context.engine)
-        return result;
 
-    const CameraEngine &engine = *context.engine;
+    const CameraEngine &engine = context.Engine();
     const int removeBackground = parameters.removeBackground ? 1 : 0;
     const TvImage *image =
         twoFaces ? engine.GetImageFromCamD(context.device, parameters.colourMode, 0, 200, parameters.quality, removeBackground)
@@ -68,11 +49,12 @@ PhotographResult TakePhotograph(CaptureContext &context, bool twoFaces)
         return result;
     result.captured = true;
 
-    // The engine keeps its picture. Grey and colour frames are wrapped read-only instead
-    // of copied: whatever we change (resampling, a later edit by a receiver) detaches into
-    // our own pixels first, so the engine's buffer is never written, and the common case
-    // of saving the frame as it is costs no copy of a large frame.
-    Picture picture = WrapEngineImage(*image);
+    // The engine keeps its picture, valid until its next capture. Grey and colour frames
+    // are borrowed instead of copied: resampling detaches into our own pixels, and the
+    // common case of saving the frame as it is costs no copy of a large frame. A receiver
+    // that keeps the picture keeps a copy with pixels of its own.
+    Picture picture = Picture::Borrow(image->pixels, image->width, image->height, image->stride, image->channels,
+                                      image->dpi_x, image->dpi_y);
     if (!picture.IsValid())
         return result;
 
@@ -94,10 +76,8 @@ PhotographResult TakePhotograph(CaptureContext &context, bool twoFaces)
 
 QString RecordingPath(CaptureContext &context)
 {
-    if (!context.settings)
-        return QString();
     const CaptureParameters parameters = context.Parameters();
-    return MakeCaptureName(*context.settings, context.namingMethod, settings::kRecordIndex, context.recordFolder,
+    return MakeCaptureName(context.Settings(), context.namingMethod, settings::kRecordIndex, context.recordFolder,
                            parameters.recordingExtension)
         .path;
 }

@@ -8,24 +8,37 @@
 
 #include <functional>
 
-class CIniFile;
 class CameraEngine;
 class Picture;
 
+namespace settings {
+class CIniFile;
+}
+
 // Everything a photograph or a recording start needs from the capture window, so the
-// procedure runs (and is tested) without any window. The capture window owns one.
-struct CaptureContext
+// procedure runs (and is tested) without any window. Made once by its owner (the
+// capture window) with the settings store, the engine binding and the source of the
+// capture parameters, which must outlive it; the owner keeps the device, the folders
+// and the receivers up to date as they change. UI thread.
+class CaptureContext
 {
-    CIniFile *settings = nullptr;
-    const CameraEngine *engine = nullptr;
+public:
+    CaptureContext(settings::CIniFile &settings, const CameraEngine &engine,
+                   const ICaptureParameterSource &parameters)
+        : m_settings(settings), m_engine(engine), m_parameters(parameters)
+    {
+    }
+
+    settings::CIniFile &Settings() const { return m_settings; }
+    const CameraEngine &Engine() const { return m_engine; }
+    CaptureParameters Parameters() const { return m_parameters.CurrentCaptureParameters(); }
+
     TvDevice device = 0;
     QString pictureFolder;   // save root + "/" + picture folder name
     QString recordFolder;    // save root + "/" + recording folder name
     int namingMethod = 2;
-    const ICaptureParameterSource *parameters = nullptr;
     // Receives every photograph (the thumbnail strip); may be empty. The picture may
-    // share the engine's pixels, which live only until the next capture: use it during
-    // the call (scale it, copy it), never keep the Picture object itself.
+    // read the engine's pixels during the call; a copy of it that is kept owns its own.
     std::function<void(const QString &path, const Picture &picture)> addPicture;
     // The main window, told with code 2 after each photograph.
     MessageHandle mainWindow;
@@ -34,7 +47,10 @@ struct CaptureContext
     int lastColourMode = 0;
     int lastQuality = 0;
 
-    CaptureParameters Parameters() const { return parameters ? parameters->CurrentCaptureParameters() : CaptureParameters{}; }
+private:
+    settings::CIniFile &m_settings;
+    const CameraEngine &m_engine;
+    const ICaptureParameterSource &m_parameters;
 };
 
 struct PhotographResult

@@ -119,6 +119,57 @@ Picture::Picture(const QImage &image, int dpiX, int dpiY) : m_image(Normalised(i
     SetDpi(dpiX, dpiY);
 }
 
+Picture::Picture(const Picture &other)
+    : m_image(other.Kept()), m_dpiX(other.m_dpiX), m_dpiY(other.m_dpiY), m_jpegQuality(other.m_jpegQuality)
+{
+}
+
+Picture::Picture(Picture &&other) noexcept
+    : m_image(other.IsBorrowing() ? other.Kept() : std::move(other.m_image)), m_dpiX(other.m_dpiX), m_dpiY(other.m_dpiY),
+      m_jpegQuality(other.m_jpegQuality)
+{
+}
+
+Picture &Picture::operator=(const Picture &other)
+{
+    if (this != &other) {
+        m_image = other.Kept();
+        m_borrowedRows = nullptr;
+        m_dpiX = other.m_dpiX;
+        m_dpiY = other.m_dpiY;
+        m_jpegQuality = other.m_jpegQuality;
+    }
+    return *this;
+}
+
+Picture &Picture::operator=(Picture &&other) noexcept
+{
+    if (this != &other) {
+        m_image = other.IsBorrowing() ? other.Kept() : std::move(other.m_image);
+        m_borrowedRows = nullptr;
+        m_dpiX = other.m_dpiX;
+        m_dpiY = other.m_dpiY;
+        m_jpegQuality = other.m_jpegQuality;
+    }
+    return *this;
+}
+
+Picture Picture::Borrow(const uint8_t *pixels, int width, int height, int stride, int channels, int dpiX, int dpiY)
+{
+    if (!pixels || width <= 0 || height <= 0 || (channels != 1 && channels != 3)
+        || stride < static_cast<int64_t>(width) * channels)
+        return FromPixels(pixels, width, height, stride, channels, dpiX, dpiY);
+    // A QImage over const rows is read-only: writing through it detaches first.
+    const QImage rows(pixels, width, height, stride, channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    return Picture(rows, dpiX, dpiY, pixels);
+}
+
+Picture::Picture(const QImage &borrowedRows, int dpiX, int dpiY, const uint8_t *rows)
+    : m_image(borrowedRows), m_borrowedRows(rows)
+{
+    SetDpi(dpiX, dpiY);
+}
+
 Picture Picture::FromPixels(const uint8_t *pixels, int width, int height, int stride, int channels, int dpiX, int dpiY)
 {
     Picture picture;

@@ -45,6 +45,19 @@ public:
     // Copies pixels given as rows (channels 1 grey, 3 RGB, 4 RGBA), top row first.
     static Picture FromPixels(const uint8_t *pixels, int width, int height, int stride, int channels,
                               int dpiX = 96, int dpiY = 96);
+    // Wraps grey or RGB rows (channels 1 or 3) that someone else owns, without copying
+    // them; other layouts are copied as by FromPixels. The borrowed rows must stay
+    // unchanged while this picture exists, and are never written: a change detaches
+    // into the picture's own pixels first. A copy or move of a borrowing picture owns
+    // its pixels, so whatever keeps a picture never outlives the rows it came from.
+    static Picture Borrow(const uint8_t *pixels, int width, int height, int stride, int channels, int dpiX = 96,
+                          int dpiY = 96);
+
+    Picture(const Picture &other);
+    Picture(Picture &&other) noexcept;
+    Picture &operator=(const Picture &other);
+    Picture &operator=(Picture &&other) noexcept;
+    ~Picture() = default;
 
     // type 0 detects the format from the content. A named type whose decoder fails does
     // not fall back here; LoadImageByExtension does that.
@@ -106,7 +119,14 @@ private:
     bool RotateQuarter(bool left);
     bool SaveJpegStreaming(const QString &path) const;
 
+    Picture(const QImage &borrowedRows, int dpiX, int dpiY, const uint8_t *rows);
+    // True while m_image still reads rows owned elsewhere (any change detaches it).
+    bool IsBorrowing() const { return m_borrowedRows && m_image.constBits() == m_borrowedRows; }
+    // The pixels as a copy or move hands them on: shared, or copied out of borrowed rows.
+    QImage Kept() const { return IsBorrowing() ? m_image.copy() : m_image; }
+
     QImage m_image;
+    const uint8_t *m_borrowedRows = nullptr;
     int m_dpiX = 96;
     int m_dpiY = 96;
     int m_jpegQuality = 75;

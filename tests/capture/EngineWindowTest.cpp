@@ -1,14 +1,27 @@
 #include "EngineWindow.h"
+#include "MessageTarget.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// Keeps every message the engine window passes on.
+struct Receiver : MessageTarget
+{
+    intptr_t OnMessage(const Message &message) override
+    {
+        messages.push_back(message);
+        return 0;
+    }
+    std::vector<Message> messages;
+};
 
 std::vector<uint8_t> Frame(int height, int stride, uint8_t value)
 {
@@ -17,7 +30,7 @@ std::vector<uint8_t> Frame(int height, int stride, uint8_t value)
 
 TEST(EngineWindow, FramesFromTheEngineThreadAreCopiedAndCoalesced)
 {
-    EngineWindow window;
+    EngineWindow window{MessageHandle()};
     QSignalSpy ready(&window, &EngineWindow::FrameReady);
     TvWindow *tv = window.Window();
     std::thread engine([tv] {
@@ -45,8 +58,8 @@ TEST(EngineWindow, FramesFromTheEngineThreadAreCopiedAndCoalesced)
 
 TEST(EngineWindow, PostsArriveOnTheUiThreadWithTheirOwnCopyOfTheText)
 {
-    EngineWindow window;
-    QSignalSpy posted(&window, &EngineWindow::Posted);
+    Receiver receiver;
+    EngineWindow window(receiver.Handle());
     TvWindow *tv = window.Window();
     std::thread engine([tv] {
         std::string path = "/pictures/图片.jpg";
@@ -55,20 +68,22 @@ TEST(EngineWindow, PostsArriveOnTheUiThreadWithTheirOwnCopyOfTheText)
         tv->post(tv->host, TV_MSG_AUTO_CAPTURE, 0, nullptr);
     });
     engine.join();
-    ASSERT_TRUE(testsupport::WaitFor([&] { return posted.count() == 2; }));
-    EXPECT_EQ(posted[0][0].toInt(), TV_MSG_OCR_FINISHED);
-    EXPECT_EQ(posted[0][1].value<qintptr>(), 5);
-    EXPECT_EQ(posted[0][2].toString(), QStringLiteral("/pictures/图片.jpg"));
-    EXPECT_EQ(posted[1][0].toInt(), TV_MSG_AUTO_CAPTURE);
-    EXPECT_TRUE(posted[1][2].toString().isNull());
+    const auto &posted = receiver.messages;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return posted.size() == 2; }));
+    EXPECT_EQ(posted[0].id, TV_MSG_OCR_FINISHED);
+    EXPECT_EQ(posted[0].wparam, 5);
+    EXPECT_EQ(posted[0].text, QStringLiteral("/pictures/图片.jpg"));
+    EXPECT_EQ(posted[1].id, TV_MSG_AUTO_CAPTURE);
+    EXPECT_TRUE(posted[1].text.isNull());
 }
 
 TEST(EngineWindow, NothingIsDeliveredAfterTheWindowIsGone)
 {
     bool delivered = false;
     {
-        EngineWindow window;
-        QObject::connect(&window, &EngineWindow::Posted, [&] { delivered = true; });
+        auto gone = std::make_unique<Receiver>();
+        EngineWindow window(gone->Handle());
+        gone.reset(); // the window the engine reports to closes first
         QObject::connect(&window, &EngineWindow::FrameReady, [&] { delivered = true; });
         TvWindow *tv = window.Window();
         auto pixels = Frame(2, 6, 1);

@@ -48,13 +48,10 @@ protected:
         source.params.resolutionIndex = 1; // 800 x 600, the current size
         source.params.recordingExtension = QStringLiteral("avi");
 
-        context.settings = &ini;
-        context.engine = &engine;
         context.device = engine.CreateVideoDevice(0, 0, nullptr);
         context.pictureFolder = folder + QStringLiteral("/Picture");
         context.recordFolder = folder + QStringLiteral("/Record");
         context.namingMethod = 2;
-        context.parameters = &source;
         context.addPicture = [this](const QString &path, const Picture &picture) {
             strip.push_back({path, picture});
         };
@@ -63,13 +60,13 @@ protected:
     }
 
     QString folder = testsupport::MakeTempFolder(QStringLiteral("photo"));
-    CIniFile ini{folder + QStringLiteral("/QLTX.ini")};
+    settings::CIniFile ini{folder + QStringLiteral("/QLTX.ini")};
     CameraEngine engine;
     void (*configure)(int, int, int, int, int, int, int) = nullptr;
     int (*lastCall)(int *) = nullptr;
     FixedCaptureParameters source;
     MainWindowStub mainWindow;
-    CaptureContext context;
+    CaptureContext context{ini, engine, source};
     std::vector<std::pair<QString, Picture>> strip;
 };
 
@@ -219,8 +216,11 @@ TEST_F(TakePhotographTest, AnExistingPhotographIsNeverReplaced)
 
 TEST_F(TakePhotographTest, WithoutAPanelTheExtensionIsEmptyAndNothingIsSaved)
 {
-    context.parameters = nullptr;
-    const PhotographResult result = TakePhotograph(context, false);
+    const FixedCaptureParameters none{CaptureParameters{}};
+    CaptureContext withoutPanel(ini, engine, none);
+    withoutPanel.device = context.device;
+    withoutPanel.pictureFolder = context.pictureFolder;
+    const PhotographResult result = TakePhotograph(withoutPanel, false);
     EXPECT_TRUE(result.captured);
     EXPECT_FALSE(result.saved);
     EXPECT_TRUE(result.path.endsWith(QStringLiteral("/0.")));
@@ -245,6 +245,29 @@ TEST_F(TakePhotographTest, ReceiversCanChangeTheirPictureWithoutTouchingTheEngin
     ASSERT_TRUE(b.Load(second.path));
     ASSERT_EQ(a.View().size(), b.View().size());
     EXPECT_TRUE(a.View() == b.View()) << "the engine's frame was changed through a receiver's picture";
+}
+
+// The engine's buffer is rewritten by its next capture and freed when the device
+// closes; a photograph the strip keeps must still hold its own pixels after both.
+TEST_F(TakePhotographTest, AKeptPictureOutlivesTheEnginesNextCaptureAndClose)
+{
+    source.params.pictureExtension = QStringLiteral("png");
+    source.params.resolutionIndex = -1; // no resampling: the picture borrows the frame
+    const PhotographResult first = TakePhotograph(context, false);
+    auto setPattern = reinterpret_cast<void (*)(int)>(engine.Library().Symbol("TestEngine_SetPattern"));
+    ASSERT_TRUE(setPattern);
+    setPattern(100);
+    const PhotographResult second = TakePhotograph(context, false);
+    engine.CloseVideoDevice(context.device);
+    ASSERT_TRUE(first.saved && second.saved);
+    ASSERT_EQ(strip.size(), 2u);
+
+    Picture firstSaved, secondSaved;
+    ASSERT_TRUE(firstSaved.Load(first.path));
+    ASSERT_TRUE(secondSaved.Load(second.path));
+    ASSERT_FALSE(firstSaved.View() == secondSaved.View()) << "the engine should have changed its frame";
+    EXPECT_TRUE(strip[0].second.View() == firstSaved.View());
+    EXPECT_TRUE(strip[1].second.View() == secondSaved.View());
 }
 
 TEST_F(TakePhotographTest, RecordingPathsUseTheirOwnCounter)

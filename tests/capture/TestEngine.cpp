@@ -14,6 +14,7 @@ struct State
     int currentWidth = 800, currentHeight = 600;
     int bian = 0;
     int noPicture = 0;
+    int pattern = 0;
     std::vector<int> sizes{640, 480, 800, 600, 1600, 1200};
     std::vector<uint8_t> pixels;
     std::vector<uint8_t> doubled;
@@ -32,11 +33,11 @@ void Fill()
 {
     State &s = S();
     const int stride = s.width * s.channels;
-    s.pixels.assign(size_t(stride) * s.height, 0);
+    s.pixels.resize(size_t(stride) * s.height); // the same buffer while the size stays
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x)
             for (int c = 0; c < s.channels; ++c)
-                s.pixels[size_t(y) * stride + x * s.channels + c] = uint8_t((x * 7 + y * 3 + c * 85) & 0xFF);
+                s.pixels[size_t(y) * stride + x * s.channels + c] = uint8_t((x * 7 + y * 3 + c * 85 + s.pattern) & 0xFF);
 }
 
 const TvImage *Capture(TvDevice dev, int colourMode, int r0, int r200, int quality, int removeBackground, bool both)
@@ -78,6 +79,14 @@ TV_EXPORT const TvImage *GetImageFromCam(TvDevice dev, int colourMode, int r0, i
 TV_EXPORT const TvImage *GetImageFromCamD(TvDevice dev, int colourMode, int r0, int r200, int quality, int rb)
 {
     return Capture(dev, colourMode, r0, r200, quality, rb, true);
+}
+
+// Like a real engine, closing the device releases the buffer of its last picture.
+TV_EXPORT void CloseVideoDevice(TvDevice)
+{
+    State &s = S();
+    std::vector<uint8_t>().swap(s.pixels);
+    std::vector<uint8_t>().swap(s.doubled);
 }
 
 TV_EXPORT int GetResolutionNum(TvDevice)
@@ -123,8 +132,17 @@ TV_EXPORT void TestEngine_Configure(int width, int height, int channels, int cur
     s.currentHeight = currentHeight;
     s.bian = bian;
     s.noPicture = noPicture;
+    s.pattern = 0;
     s.imageCalls = 0;
     s.pixels.clear();
+    Fill();
+}
+
+// The next frames carry another pattern, written over the same buffer as a camera
+// engine reuses its frame buffer.
+TV_EXPORT void TestEngine_SetPattern(int pattern)
+{
+    S().pattern = pattern;
     Fill();
 }
 
