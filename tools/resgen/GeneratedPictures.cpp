@@ -3,7 +3,7 @@
 #include "WindowBarGlyphs.h"
 
 namespace {
-// Add a picture: write its painter, add a row here and its number to Pictures.cmake.
+// Add a picture: write its painter, add a row here and its number to resources/Pictures.cmake.
 constexpr GeneratedPicture kPictures[] = {
     {3, 21, 88, DrawCloseGlyphs},
     {132, 25, 264, DrawFrameGlyphs},
