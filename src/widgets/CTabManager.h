@@ -1,18 +1,14 @@
 #pragma once
 
-#include "CTabStrip.h"
-
-#include <QList>
-#include <QPointer>
+#include "CTabCellView.h"
+#include "CTabStripPages.h"
 
 #include <memory>
-
-class CTabCellView;
 
 // Tab strip whose pages are custom windows (CTabCellView), made by kind through
 // CTabPageFactory or given ready-made. Pages get the control numbers 354561, 354562, ...
 // in the order added. UI thread.
-class CTabManager : public CTabStrip
+class CTabManager : public CTabStripPages<CTabCellView>
 {
     Q_OBJECT
 public:
@@ -32,17 +28,9 @@ public:
     // Takes a made page, creates its window in the strip and shows the current page.
     CTabCellView *AddPage(std::unique_ptr<CTabCellView> page);
 
-    int PageCount() const override { return static_cast<int>(m_pages.size()); }
-    CTabCellView *Page(int index) const;
-
 protected:
-    QWidget *PageWidget(int index) const override;
-    QString PageCaption(int index) const override;
-    QRect PageTabRect(int index) const override;
-    void SetPageTabRect(int index, const QRect &rect) override;
     bool RepaintMovedPages() const override { return false; }
 
 private:
-    QList<QPointer<CTabCellView>> m_pages;
     int m_nextPageId = kFirstPageId;
 };
