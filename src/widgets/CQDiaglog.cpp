@@ -4,6 +4,7 @@
 #include "Messages.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -14,8 +15,23 @@ CQDiaglog::CQDiaglog(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Enter and Esc must be caught before the focused control and QDialog act on them.
-    qApp->installEventFilter(this);
+}
+
+void CQDiaglog::WatchKeys(QObject *object)
+{
+    // Enter and Esc must be caught before the focused control acts on them, so every
+    // control of this window, however deep, is watched (and only those).
+    object->installEventFilter(this);
+    for (QObject *child : object->children())
+        if (child->isWidgetType())
+            WatchKeys(child);
+}
+
+void CQDiaglog::childEvent(QChildEvent *event)
+{
+    if (event->added() && event->child()->isWidgetType())
+        WatchKeys(event->child());
+    QDialog::childEvent(event);
 }
 
 CQDiaglog::~CQDiaglog() = default;
@@ -24,7 +40,7 @@ void CQDiaglog::SetBarFlags(int flags)
 {
     m_barFlags = flags;
     if (m_winBar)
-        m_winBar->UpdateButtons();
+        m_winBar->SetBarFlags(flags);
 }
 
 void CQDiaglog::Initialise()
@@ -38,7 +54,7 @@ void CQDiaglog::Initialise()
 void CQDiaglog::OnInitDialog()
 {
     if ((m_barFlags & CXWinBar::kFlagHasBar) && !m_winBar) {
-        m_winBar = new CXWinBar(&m_barFlags, this);
+        m_winBar = new CXWinBar(m_barFlags, this);
         m_winBar->SetTitle(windowTitle());
         m_winBar->show();
     }
@@ -199,6 +215,12 @@ void CQDiaglog::keyPressEvent(QKeyEvent *event)
 
 bool CQDiaglog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ChildAdded) {
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType())
+            WatchKeys(child);
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return QDialog::eventFilter(watched, event);
     auto *widget = qobject_cast<QWidget *>(watched);

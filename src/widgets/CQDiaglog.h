@@ -58,8 +58,10 @@ protected:
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void childEvent(QChildEvent *event) override;
 
 private:
+    void WatchKeys(QObject *object);
     void MaximiseOrRestore();
     QRect WorkArea() const;
 

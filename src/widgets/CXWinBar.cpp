@@ -34,7 +34,7 @@ void GiveGlyphs(CDSButton *button, const QImage &sheet, const int (&rows)[4])
 
 } // namespace
 
-CXWinBar::CXWinBar(const int *windowFlags, QWidget *parent) : QWidget(parent), m_windowFlags(windowFlags)
+CXWinBar::CXWinBar(int barFlags, QWidget *parent) : QWidget(parent), m_barFlags(barFlags)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     const QImage frameGlyphs(QStringLiteral(":/res/132.png"));
@@ -65,15 +65,20 @@ void CXWinBar::SetMaximised(bool maximised)
     UpdateButtons();
 }
 
+void CXWinBar::SetBarFlags(int barFlags)
+{
+    m_barFlags = barFlags;
+    UpdateButtons();
+}
+
 void CXWinBar::UpdateButtons()
 {
     bool restore = m_maximised;
     bool maximise = !m_maximised;
     bool minimise = true;
-    const int flags = WindowFlags();
-    if (!(flags & kFlagMaximise))
+    if (!(m_barFlags & kFlagMaximise))
         restore = maximise = false;
-    if (!(flags & kFlagMinimise))
+    if (!(m_barFlags & kFlagMinimise))
         minimise = false;
     m_restore->setVisible(restore);
     m_maximise->setVisible(maximise);
@@ -181,6 +186,6 @@ void CXWinBar::mouseReleaseEvent(QMouseEvent *event)
 
 void CXWinBar::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && (WindowFlags() & kFlagMaximise))
+    if (event->button() == Qt::LeftButton && (m_barFlags & kFlagMaximise))
         Request(kActionMaximiseRestore);
 }

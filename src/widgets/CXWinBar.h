@@ -26,9 +26,13 @@ public:
     static constexpr int kFlagMaximise = 1 << 1;
     static constexpr int kFlagMinimise = 1 << 2;
 
-    // windowFlags points at the window's bar flags and must outlive the bar; null
-    // offers every button.
-    explicit CXWinBar(const int *windowFlags, QWidget *parent);
+    // barFlags are the window's bar flags (-1 offers every button); the window hands
+    // on every change through SetBarFlags.
+    CXWinBar(int barFlags, QWidget *parent);
+
+    int BarFlags() const { return m_barFlags; }
+    // Takes the window's new bar flags; the buttons follow.
+    void SetBarFlags(int barFlags);
 
     QString Title() const { return m_title; }
     void SetTitle(const QString &title);
@@ -52,11 +56,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    int WindowFlags() const { return m_windowFlags ? *m_windowFlags : -1; }
     void LayoutButtons();
     void Request(int action);
 
-    const int *m_windowFlags;
+    int m_barFlags;
     CDSButton *m_restore = nullptr;
     CDSButton *m_minimise = nullptr;
     CDSButton *m_close = nullptr;

@@ -52,7 +52,7 @@ struct BarFixture
     explicit BarFixture(int barFlags) : flags(barFlags)
     {
         window.resize(420, 300);
-        bar = new CXWinBar(&flags, &window);
+        bar = new CXWinBar(flags, &window);
         bar->setGeometry(1, 1, 400, 32);
         window.show();
     }

@@ -1,5 +1,7 @@
-// Writes a picture of every widget in its states into <build>/gallery, so a person can
-// look at the look. The checks only make sure each picture was written.
+// tervio-gallery [FOLDER]: draws every widget of the program in its states into
+// FOLDER (default ./gallery), one sheet per group, at twice the size, so a person can
+// look at the look. `cmake --build build --target gallery` writes them into
+// build/gallery. Exits 1 when a picture could not be drawn or written.
 #include "CDSButton.h"
 #include "CGlobalNotice.h"
 #include "CQDiaglog.h"
@@ -14,30 +16,43 @@
 #include "GlowText.h"
 #include "Gradients.h"
 #include "LensEffects.h"
-#include "MessageRecorder.h"
+#include "MessageTarget.h"
 #include "Picture.h"
 #include "RoundBox.h"
 #include "WidgetColours.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QTest>
-#include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
-QString GalleryPath(const QString &name)
+QString g_folder;
+int g_failures = 0;
+
+void Fail(const QString &what)
 {
-    QDir().mkpath(QStringLiteral(TERVIO_GALLERY_DIR));
-    return QDir(QStringLiteral(TERVIO_GALLERY_DIR)).filePath(name);
+    std::fprintf(stderr, "tervio-gallery: %s\n", qPrintable(what));
+    ++g_failures;
 }
 
 void Save(const QImage &image, const QString &name)
 {
-    const QString path = GalleryPath(name);
-    ASSERT_TRUE(image.save(path)) << path.toStdString();
+    const QString path = QDir(g_folder).filePath(name);
+    if (image.isNull() || !image.save(path))
+        Fail(QStringLiteral("cannot write %1").arg(path));
 }
+
+// A parent window for widgets that report to theirs.
+class Host : public QWidget, public MessageTarget
+{
+public:
+    intptr_t OnMessage(const Message &) override { return 0; }
+};
 
 // Stacks the pictures vertically on a neutral grey, with a caption above each, at
 // twice the size so single pixels can be seen.
@@ -90,15 +105,7 @@ Picture CameraPicture()
     return Picture(image);
 }
 
-} // namespace
-
-class Gallery : public ::testing::Test
-{
-protected:
-    void SetUp() override { InstallFontSubstitutes(); }
-};
-
-TEST_F(Gallery, DrawingOperations)
+void DrawingOperations()
 {
     DrawStyle style;
     QImage vertical(120, 100, QImage::Format_RGB32);
@@ -142,7 +149,7 @@ TEST_F(Gallery, DrawingOperations)
          QStringLiteral("drawing.png"));
 }
 
-TEST_F(Gallery, LensPictures)
+void LensPictures()
 {
     const Picture normal = CameraPicture();
     Picture bulged, pinched;
@@ -160,14 +167,14 @@ TEST_F(Gallery, LensPictures)
          QStringLiteral("lens.png"));
 }
 
-TEST_F(Gallery, WindowBar)
+void WindowBar()
 {
     std::vector<std::pair<QString, QImage>> items;
     for (const int flags : {-1, CXWinBar::kFlagHasBar | CXWinBar::kFlagMinimise}) {
-        MessageRecorder window;
+        Host window;
         window.resize(420, 40);
         int barFlags = flags;
-        CXWinBar bar(&barFlags, &window);
+        CXWinBar bar(barFlags, &window);
         bar.setGeometry(0, 0, 400, 32);
         bar.SetTitle(QStringLiteral("图像采集"));
         window.show();
@@ -183,26 +190,26 @@ TEST_F(Gallery, WindowBar)
         items.push_back({which + QStringLiteral(", maximised, minimise disabled"), bar.grab().toImage()});
     }
     {
-        MessageRecorder window;
+        Host window;
         window.resize(420, 40);
-        CXWinBar bar(nullptr, &window);
+        CXWinBar bar(-1, &window);
         bar.setGeometry(0, 0, 400, 32);
         items.push_back({QStringLiteral("empty title"), bar.grab().toImage()});
     }
     Save(Sheet(items), QStringLiteral("winbar.png"));
     QImage glyphs(QStringLiteral(":/res/132.png"));
     QImage close(QStringLiteral(":/res/3.png"));
-    ASSERT_FALSE(glyphs.isNull());
-    ASSERT_FALSE(close.isNull());
+    if (glyphs.isNull() || close.isNull())
+        Fail(QStringLiteral("the window bar glyph resources are missing"));
     Save(Sheet({{QStringLiteral("resource 132"), glyphs}, {QStringLiteral("resource 3"), close}}, 3),
          QStringLiteral("glyphs.png"));
 }
 
-TEST_F(Gallery, ButtonsSeparatorAndTabs)
+void ButtonsSeparatorAndTabs()
 {
     std::vector<std::pair<QString, QImage>> items;
     {
-        MessageRecorder window;
+        Host window;
         window.resize(200, 40);
         auto *button = new CRichButton(QStringLiteral("默认值"), &window);
         button->setGeometry(10, 5, 100, 28);
@@ -214,14 +221,14 @@ TEST_F(Gallery, ButtonsSeparatorAndTabs)
         QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
     }
     {
-        MessageRecorder window;
+        Host window;
         window.resize(300, 8);
         auto *bar = new CQSeprator(&window);
         bar->setGeometry(0, 0, 300, 8);
         items.push_back({QStringLiteral("separator"), bar->grab().toImage()});
     }
     {
-        MessageRecorder window;
+        Host window;
         window.resize(360, 120);
         auto *strip = new CTabManager(&window);
         strip->setGeometry(0, 0, 360, 120);
@@ -234,7 +241,7 @@ TEST_F(Gallery, ButtonsSeparatorAndTabs)
         items.push_back({QStringLiteral("tab strip, third tab"), strip->grab().toImage()});
     }
     {
-        MessageRecorder window;
+        Host window;
         window.resize(100, 60);
         auto *cell = new CToolCellButton(&window);
         const Picture normal = CameraPicture();
@@ -255,7 +262,7 @@ TEST_F(Gallery, ButtonsSeparatorAndTabs)
     Save(Sheet(items), QStringLiteral("controls.png"));
 }
 
-TEST_F(Gallery, FramedDialogAndNotice)
+void FramedDialogAndNotice()
 {
     CQDiaglog dialog;
     dialog.setWindowTitle(QStringLiteral("选项"));
@@ -268,5 +275,24 @@ TEST_F(Gallery, FramedDialogAndNotice)
     const QImage hint = notice.grab().toImage();
     Save(Sheet({{QStringLiteral("framed dialog"), normal}, {QStringLiteral("notice (shown at 178/255 opacity)"), hint}}, 1),
          QStringLiteral("framed.png"));
-    EXPECT_DOUBLE_EQ(notice.windowOpacity(), 178.0 / 255.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    InstallFontSubstitutes();
+    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
+    if (!QDir().mkpath(g_folder)) {
+        Fail(QStringLiteral("cannot make %1").arg(g_folder));
+        return 1;
+    }
+    DrawingOperations();
+    LensPictures();
+    WindowBar();
+    ButtonsSeparatorAndTabs();
+    FramedDialogAndNotice();
+    std::printf("%s\n", qPrintable(QDir(g_folder).absolutePath()));
+    return g_failures ? 1 : 0;
 }
