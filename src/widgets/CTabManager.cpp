@@ -16,7 +16,7 @@ CTabCellView *CTabManager::AddPage(std::unique_ptr<CTabCellView> page)
     if (!page)
         return nullptr;
     CTabCellView *raw = page.release(); // from here a child of the strip
-    raw->Create(QString(), this, m_nextPageId++, true);
+    raw->Create(QString(), this, m_nextPageId++, CCommonWnd::kVisible | CCommonWnd::kHScroll | CCommonWnd::kVScroll);
     AppendPage(raw);
     return raw;
 }

@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -245,3 +246,60 @@ TEST(CTabManager1, PagesAreBuiltOnceAndGetTheTarget)
     strip.SetTarget(&target);
     EXPECT_EQ(page->Target(), &target);
 }
+
+namespace {
+
+// A page that answers line requests by moving ten units and records every request.
+class ScrollingPage : public CTabCellView
+{
+public:
+    std::vector<ScrollRequest> requests;
+
+protected:
+    void OnScroll(Qt::Orientation orientation, ScrollRequest request, int) override
+    {
+        requests.push_back(request);
+        if (request == ScrollRequest::LineDown)
+            SetScrollPos(orientation, ScrollPos(orientation) + 10);
+    }
+};
+
+TEST(TabPages, HaveWindowScrollBarsThatMoveOnlyWhenThePageSaysSo)
+{
+    CTabManager strip;
+    strip.resize(300, 200);
+    auto *page = strip.AddPage<ScrollingPage>();
+    strip.show();
+    QScrollBar *vertical = page->ScrollBar(Qt::Vertical);
+    QScrollBar *horizontal = page->ScrollBar(Qt::Horizontal);
+    ASSERT_TRUE(vertical && horizontal);
+    EXPECT_TRUE(vertical->isHidden() && horizontal->isHidden()) << "an empty range hides a bar";
+    const QRect whole = page->ClientRect();
+    EXPECT_EQ(whole, page->rect());
+
+    page->SetScrollRange(Qt::Vertical, 0, 25);
+    EXPECT_FALSE(vertical->isHidden());
+    EXPECT_EQ(page->ClientRect().height(), whole.height());
+    EXPECT_LT(page->ClientRect().width(), whole.width()) << "the bar lies outside the client area";
+    EXPECT_EQ(vertical->geometry().left(), page->ClientRect().right() + 1);
+
+    vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(page->ScrollPos(Qt::Vertical), 10) << "page down is not answered, so it does not move";
+    EXPECT_EQ(vertical->sliderPosition(), 10);
+    vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(page->ScrollPos(Qt::Vertical), 25) << "positions are clamped into the range";
+    using R = CCommonWnd::ScrollRequest;
+    const std::vector<R> expected{R::LineDown, R::EndScroll, R::PageDown, R::EndScroll,
+                                  R::LineDown, R::EndScroll, R::LineDown, R::EndScroll};
+    EXPECT_EQ(page->requests, expected);
+
+    page->SetScrollRange(Qt::Vertical, 0, 5);
+    EXPECT_EQ(page->ScrollPos(Qt::Vertical), 5) << "a smaller range clamps the position";
+    page->SetScrollRange(Qt::Vertical, 0, 0);
+    EXPECT_TRUE(vertical->isHidden());
+    EXPECT_EQ(page->ClientRect(), whole);
+}
+
+} // namespace
