@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -81,4 +82,14 @@ TEST(TervioCardFeed, IfEmptyLaysTheDemoCardOnlyOnce)
     ASSERT_EQ(RunCardFeedTool({"--feed", feed, "--demo", "--if-empty", "--card", "demo"}), 0);
     ASSERT_EQ(RunCardFeedTool({"--feed", feed, "--demo", "--if-empty", "--card", "demo2"}), 0);
     EXPECT_EQ(VisibleEntries(feed), QStringList {QStringLiteral("demo")});
+}
+
+TEST(TervioCardFeed, HelpShowsItsChineseExamplesIntact)
+{
+    QProcess tool;
+    tool.start(testsupport::BinFolder() + QStringLiteral("/tervio-cardfeed"), {QStringLiteral("--help")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    const QString help = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_TRUE(help.contains(QStringLiteral("1 (男), 2 (女)"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("长期"))) << help.toStdString();
 }

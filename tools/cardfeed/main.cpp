@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("demo"), QStringLiteral("start from the fields of a made-up demo card")});
     parser.addOption({QStringLiteral("if-empty"), QStringLiteral("do nothing when the feed already holds something")});
     for (const FieldOption &option : kFieldOptions)
-        parser.addOption({QLatin1String(option.name), QLatin1String(option.help), QStringLiteral("text")});
+        parser.addOption({QLatin1String(option.name), QString::fromUtf8(option.help), QStringLiteral("text")});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return Fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
