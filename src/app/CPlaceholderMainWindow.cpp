@@ -125,7 +125,7 @@ void CPlaceholderMainWindow::ShowStatus(const QString &line)
     m_status->setText(line);
 }
 
-intptr_t CPlaceholderMainWindow::OnMessage(const Message &)
+intptr_t CPlaceholderMainWindow::OnMessage(const platform::Message &)
 {
     return 0;
 }

@@ -17,14 +17,14 @@ class QPushButton;
 // work (settings, save folders, the camera engine binding, the recognition flag), shows
 // the first camera's live picture and takes photographs into the picture folder, so
 // the whole capture path can be tried. Owned by CTervioApp, UI thread.
-class CPlaceholderMainWindow : public QWidget, public MessageTarget
+class CPlaceholderMainWindow : public QWidget, public platform::MessageTarget
 {
     Q_OBJECT
 public:
     explicit CPlaceholderMainWindow(AppContext &context, QWidget *parent = nullptr);
     ~CPlaceholderMainWindow() override;
 
-    intptr_t OnMessage(const Message &message) override;
+    intptr_t OnMessage(const platform::Message &message) override;
     // The close sequence: camera closed, work folder removed, then the engine unbound.
     void Shutdown();
 

@@ -56,7 +56,7 @@ int CTervioApp::Run(QApplication &application)
     AppContext context;
 
     // A second start only says so; the running program is left as it is.
-    SingleInstanceLock lock(QStringLiteral("CTervioApp"));
+    platform::SingleInstanceLock lock(QStringLiteral("CTervioApp"));
     if (!lock.IsFirst()) {
         if (m_notify)
             m_notify(kAlreadyRunningText);

@@ -3,7 +3,7 @@
 #include "DecodeFile.h"
 #include "Messages.h"
 
-BarcodeDecoder::BarcodeDecoder(const BarcodeLibrary &library, MessageHandle target)
+BarcodeDecoder::BarcodeDecoder(const BarcodeLibrary &library, platform::MessageHandle target)
     : m_library(library), m_target(std::move(target))
 {
 }
@@ -28,7 +28,7 @@ uint64_t BarcodeDecoder::StartDecode(const QString &path)
         const auto stillWanted = [&latest, request] { return latest->load() == request; };
         BarcodeResultSet results = DecodeFile(path, *library, stillWanted);
         if (stillWanted()) {
-            Message completion;
+            platform::Message completion;
             completion.id = msg::kBarcodeFinished;
             completion.wparam = static_cast<intptr_t>(request);
             completion.text = path;
@@ -53,7 +53,7 @@ bool BarcodeDecoder::IsCurrent(uint64_t request) const
     return request != 0 && m_latest->load() == request;
 }
 
-BarcodeResultSet BarcodeDecoder::ResultsOf(const Message &completion)
+BarcodeResultSet BarcodeDecoder::ResultsOf(const platform::Message &completion)
 {
     return completion.data.value<BarcodeResultSet>();
 }

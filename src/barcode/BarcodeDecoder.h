@@ -26,12 +26,12 @@ class BarcodeLibrary;
 class BarcodeDecoder
 {
 public:
-    explicit BarcodeDecoder(const BarcodeLibrary &library, MessageHandle target = {});
+    explicit BarcodeDecoder(const BarcodeLibrary &library, platform::MessageHandle target = {});
     ~BarcodeDecoder();
     BarcodeDecoder(const BarcodeDecoder &) = delete;
     BarcodeDecoder &operator=(const BarcodeDecoder &) = delete;
 
-    void SetTarget(const MessageHandle &target) { m_target = target; }
+    void SetTarget(const platform::MessageHandle &target) { m_target = target; }
 
     // Remembers the path as the latest request and starts its worker; returns the
     // request number.
@@ -46,7 +46,7 @@ public:
     int WorkerCount() const { return int(m_workers.size()); }
 
     // The result set a completion message carries.
-    static BarcodeResultSet ResultsOf(const Message &completion);
+    static BarcodeResultSet ResultsOf(const platform::Message &completion);
 
 private:
     struct Worker
@@ -58,7 +58,7 @@ private:
     void JoinFinished();
 
     const BarcodeLibrary &m_library;
-    MessageHandle m_target;
+    platform::MessageHandle m_target;
     // The number of the latest request; workers compare theirs with it at each pass.
     std::shared_ptr<std::atomic<uint64_t>> m_latest = std::make_shared<std::atomic<uint64_t>>(0);
     uint64_t m_nextRequest = 0;

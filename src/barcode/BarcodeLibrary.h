@@ -54,7 +54,7 @@ public:
 private:
     void ResolveAll();
 
-    RuntimeLibrary m_library;
+    platform::RuntimeLibrary m_library;
     mutable std::mutex m_lock;
 #define TERVIO_DECLARE_ENTRY(name, ret, params, args) ret(*m_##name) params = nullptr;
     TERVIO_BARCODE_LIBRARY_OPERATIONS(TERVIO_DECLARE_ENTRY)

@@ -74,7 +74,7 @@ public:
     // Drops every entry and unloads the library.
     void Unbind();
     bool IsBound() const { return m_library.IsLoaded(); }
-    RuntimeLibrary &Library() { return m_library; }
+    platform::RuntimeLibrary &Library() { return m_library; }
 
 #define TERVIO_DECLARE_OP(name, ret, params, args)                                                             \
     ret name params const                                                                                      \
@@ -93,7 +93,7 @@ public:
 private:
     void ResolveAll();
 
-    RuntimeLibrary m_library;
+    platform::RuntimeLibrary m_library;
 #define TERVIO_DECLARE_ENTRY(name, ret, params, args) ret(*m_##name) params = nullptr;
     TERVIO_CAMERA_ENGINE_OPERATIONS(TERVIO_DECLARE_ENTRY)
 #undef TERVIO_DECLARE_ENTRY

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-EngineWindow::EngineWindow(MessageHandle receiver, QObject *parent) : QObject(parent), m_receiver(std::move(receiver))
+EngineWindow::EngineWindow(platform::MessageHandle receiver, QObject *parent) : QObject(parent), m_receiver(std::move(receiver))
 {
     m_window.host = this;
     m_window.post = &EngineWindow::PostThunk;

@@ -22,7 +22,7 @@ class EngineWindow : public QObject
 {
     Q_OBJECT
 public:
-    explicit EngineWindow(MessageHandle receiver, QObject *parent = nullptr);
+    explicit EngineWindow(platform::MessageHandle receiver, QObject *parent = nullptr);
     ~EngineWindow() override;
 
     TvWindow *Window() { return &m_window; }
@@ -38,7 +38,7 @@ private:
     static void PresentThunk(void *host, const uint8_t *rgb, int width, int height, int stride);
     void Present(const uint8_t *rgb, int width, int height, int stride);
 
-    const MessageHandle m_receiver;
+    const platform::MessageHandle m_receiver;
     TvWindow m_window{};
     std::mutex m_frameMutex;
     QImage m_frame;

@@ -41,7 +41,7 @@ public:
     // read the engine's pixels during the call; a copy of it that is kept owns its own.
     std::function<void(const QString &path, const Picture &picture)> addPicture;
     // The main window, told with code 2 after each photograph.
-    MessageHandle mainWindow;
+    platform::MessageHandle mainWindow;
 
     // Kept from the last photograph (the capture window shows and reuses them).
     int lastColourMode = 0;

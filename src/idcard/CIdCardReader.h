@@ -88,7 +88,7 @@ private:
     bool WaitOrStop(std::chrono::milliseconds interval);
 
     CardReaderSettings m_settings;
-    RuntimeLibrary m_library;
+    platform::RuntimeLibrary m_library;
     UCommand1Function m_command = nullptr;
     bool m_readerFound = false;
     BindError m_bindError = BindError::None;

@@ -14,6 +14,8 @@
 #include <QSlider>
 #include <QTreeWidget>
 
+namespace platform {
+
 namespace {
 const char *const kIdProperty = "dlgItemId";
 
@@ -127,3 +129,5 @@ void CreateControls(QWidget *parent, std::span<const ControlTemplate> controls, 
         widget->setGeometry(units.Map(QRect(control.x, control.y, control.width, control.height)));
     }
 }
+
+} // namespace platform

@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace platform {
+
 // Dialogs are laid out from tables of controls in dialog units, as a reader of the
 // window descriptions expects; controls are then found again by their number.
 
@@ -68,3 +70,5 @@ template <class T> T *DlgItemAs(const QWidget *dialog, int id)
 {
     return qobject_cast<T *>(DlgItem(dialog, id));
 }
+
+} // namespace platform

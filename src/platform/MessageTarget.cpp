@@ -6,6 +6,8 @@
 
 #include <mutex>
 
+namespace platform {
+
 namespace {
 
 const QEvent::Type kMessageEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -22,7 +24,7 @@ private:
 
 } // namespace
 
-namespace platform::detail {
+namespace detail {
 
 // Lives on the target's thread and turns queued events into OnMessage calls. Its
 // destruction (with the target) makes Qt discard whatever is still queued for it.
@@ -49,11 +51,11 @@ struct TargetSlot
     Relay *relay = nullptr; // null once the target is gone
 };
 
-} // namespace platform::detail
+} // namespace detail
 
-using platform::detail::Relay;
+using detail::Relay;
 
-MessageTarget::MessageTarget() : m_slot(std::make_shared<platform::detail::TargetSlot>())
+MessageTarget::MessageTarget() : m_slot(std::make_shared<detail::TargetSlot>())
 {
     m_slot->relay = new Relay(this);
 }
@@ -114,3 +116,5 @@ bool PostMessage(MessageTarget *target, int id, intptr_t wparam, intptr_t lparam
 {
     return PostMessage(target, Message{id, wparam, lparam, text, {}});
 }
+
+} // namespace platform

@@ -8,6 +8,8 @@
 
 class QObject;
 
+namespace platform {
+
 // One message as it travels between windows and threads. Data is carried by value
 // (text, or any QVariant), never as a pointer into someone else's buffer.
 struct Message
@@ -21,7 +23,7 @@ struct Message
 
 class MessageTarget;
 
-namespace platform::detail {
+namespace detail {
 struct TargetSlot;
 }
 
@@ -39,8 +41,8 @@ public:
 
 private:
     friend class MessageTarget;
-    explicit MessageHandle(std::shared_ptr<platform::detail::TargetSlot> slot) : m_slot(std::move(slot)) {}
-    std::shared_ptr<platform::detail::TargetSlot> m_slot;
+    explicit MessageHandle(std::shared_ptr<detail::TargetSlot> slot) : m_slot(std::move(slot)) {}
+    std::shared_ptr<detail::TargetSlot> m_slot;
 };
 
 // Base of every object that receives program messages. "Sending" is a direct call of
@@ -60,7 +62,7 @@ public:
     MessageHandle Handle() const { return MessageHandle(m_slot); }
 
 private:
-    std::shared_ptr<platform::detail::TargetSlot> m_slot;
+    std::shared_ptr<detail::TargetSlot> m_slot;
 };
 
 // Direct call (the target must live on the calling thread). Returns 0 for no target.
@@ -71,3 +73,5 @@ intptr_t SendMessage(MessageTarget *target, int id, intptr_t wparam = 0, intptr_
 bool PostMessage(MessageTarget *target, const Message &message);
 bool PostMessage(MessageTarget *target, int id, intptr_t wparam = 0, intptr_t lparam = 0,
                  const QString &text = {});
+
+} // namespace platform

@@ -9,6 +9,8 @@
 
 Q_LOGGING_CATEGORY(lcRuntimeLibrary, "tervio.platform.library", QtWarningMsg)
 
+namespace platform {
+
 RuntimeLibrary::~RuntimeLibrary()
 {
     Unload();
@@ -50,3 +52,5 @@ void UnloadInOrder(std::initializer_list<RuntimeLibrary *> libraries)
         if (library)
             library->Unload();
 }
+
+} // namespace platform

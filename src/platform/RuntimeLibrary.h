@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+namespace platform {
+
 // A library loaded at run time from the program's folder (dlopen), whose operations
 // are looked up by name. Every lookup may come back empty: callers keep a table of
 // entries and test each one before calling it, so a missing library or operation
@@ -42,3 +44,5 @@ private:
 
 // Unloads the libraries in the order given (e.g. a library before the one it uses).
 void UnloadInOrder(std::initializer_list<RuntimeLibrary *> libraries);
+
+} // namespace platform

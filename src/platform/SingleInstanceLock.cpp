@@ -9,6 +9,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace platform {
+
 SingleInstanceLock::SingleInstanceLock(const QString &name)
 {
     const QByteArray path = QFile::encodeName(platform::UserTempFolder() + name + QStringLiteral(".lock"));
@@ -31,3 +33,5 @@ SingleInstanceLock::~SingleInstanceLock()
     if (m_fd >= 0)
         ::close(m_fd);
 }
+
+} // namespace platform

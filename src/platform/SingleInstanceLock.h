@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace platform {
+
 // A lock that a second process of the same user can detect: flock() on a file in the
 // per-user temporary folder. Held for the life of the object (normally the process);
 // the kernel drops it when the process ends, however it ends.
@@ -21,3 +23,5 @@ private:
     int m_fd = -1;
     bool m_first = true;
 };
+
+} // namespace platform

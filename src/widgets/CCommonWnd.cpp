@@ -19,7 +19,7 @@ bool CCommonWnd::Create(const QString &text, QWidget *parent, int id, int style)
         return false;
     setParent(parent);
     setWindowTitle(text);
-    SetDlgItemId(this, id);
+    platform::SetDlgItemId(this, id);
     if (style & kHScroll)
         MakeScrollBar(Qt::Horizontal);
     if (style & kVScroll)

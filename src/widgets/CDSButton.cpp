@@ -9,7 +9,7 @@
 
 CDSButton::CDSButton(QWidget *parent, int id) : QWidget(parent)
 {
-    SetDlgItemId(this, id);
+    platform::SetDlgItemId(this, id);
     setMouseTracking(true);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
@@ -109,7 +109,7 @@ void CDSButton::mouseReleaseEvent(QMouseEvent *event)
         return;
     SetState(kNormal);
     if (rect().contains(event->position().toPoint()) && isEnabled())
-        SendMessage(dynamic_cast<MessageTarget *>(parentWidget()), msg::kButtonClicked, DlgItemId(this));
+        platform::SendMessage(dynamic_cast<platform::MessageTarget *>(parentWidget()), msg::kButtonClicked, platform::DlgItemId(this));
 }
 
 void CDSButton::mouseDoubleClickEvent(QMouseEvent *)

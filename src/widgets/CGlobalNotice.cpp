@@ -19,7 +19,7 @@ CGlobalNotice::CGlobalNotice(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowOpacity(kOpacity);
     m_font = FontForCellHeight(QStringLiteral("黑体"), kCellHeight);
-    const DialogUnits units(font());
+    const platform::DialogUnits units(font());
     resize(units.MapX(kWidthUnits), units.MapY(kHeightUnits));
 }
 

@@ -147,7 +147,7 @@ void CQDiaglog::MaximiseOrRestore()
     update();
 }
 
-intptr_t CQDiaglog::OnMessage(const Message &message)
+intptr_t CQDiaglog::OnMessage(const platform::Message &message)
 {
     if (message.id != msg::kWinBarAction)
         return 0;

@@ -14,7 +14,7 @@ class QPainter;
 // the OK result. Enter and Esc are swallowed, so they neither confirm nor cancel.
 // Derived windows lay out in InnerArea() and build themselves in OnInitDialog, calling
 // the base first. Run modally by its owner, UI thread.
-class CQDiaglog : public QDialog, public MessageTarget
+class CQDiaglog : public QDialog, public platform::MessageTarget
 {
     Q_OBJECT
 public:
@@ -47,7 +47,7 @@ public:
     CXWinBar *WinBar() const { return m_winBar; }
     bool IsMaximised() const;
 
-    intptr_t OnMessage(const Message &message) override;
+    intptr_t OnMessage(const platform::Message &message) override;
 
 protected:
     virtual void OnInitDialog();

@@ -27,7 +27,7 @@ void CQSeprator::mouseMoveEvent(QMouseEvent *event)
     if (!m_dragging)
         return;
     const int offset = qRound(event->position().y()) - m_pressRow;
-    SendMessage(dynamic_cast<MessageTarget *>(parentWidget()), msg::kSeparatorMoved, offset);
+    platform::SendMessage(dynamic_cast<platform::MessageTarget *>(parentWidget()), msg::kSeparatorMoved, offset);
 }
 
 void CQSeprator::mousePressEvent(QMouseEvent *event)

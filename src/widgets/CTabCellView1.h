@@ -4,7 +4,9 @@
 #include <QString>
 #include <QWidget>
 
+namespace platform {
 class MessageTarget;
+}
 
 // A page of CTabManager1: a dialog page built from its own control table, with a
 // caption for the strip's tab and a target it reports to. Subclasses build their
@@ -18,8 +20,8 @@ public:
     explicit CTabCellView1(QWidget *parent = nullptr);
 
     virtual int TemplateId() const { return kBaseTemplateId; }
-    virtual void SetTarget(MessageTarget *target) { m_target = target; }
-    MessageTarget *Target() const { return m_target; }
+    virtual void SetTarget(platform::MessageTarget *target) { m_target = target; }
+    platform::MessageTarget *Target() const { return m_target; }
 
     QString Caption() const { return m_caption; }
     void SetCaption(const QString &caption);
@@ -35,7 +37,7 @@ protected:
 
 private:
     QString m_caption;
-    MessageTarget *m_target = nullptr;
+    platform::MessageTarget *m_target = nullptr;
     QRect m_tabRect{0, 0, 0, 0};
     bool m_created = false;
 };

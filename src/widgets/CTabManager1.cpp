@@ -13,7 +13,7 @@ CTabCellView1 *CTabManager1::AddPage(CTabCellView1 *page)
     return page;
 }
 
-void CTabManager1::SetTarget(MessageTarget *target)
+void CTabManager1::SetTarget(platform::MessageTarget *target)
 {
     for (const QPointer<CTabCellView1> &page : Pages())
         if (page)

@@ -3,7 +3,9 @@
 #include "CTabCellView1.h"
 #include "CTabStripPages.h"
 
+namespace platform {
 class MessageTarget;
+}
 
 // Tab strip whose pages are dialog pages (CTabCellView1) constructed by the caller.
 // UI thread.
@@ -17,7 +19,7 @@ public:
     // for a null page).
     CTabCellView1 *AddPage(CTabCellView1 *page);
     // Hands the target to every page, in page order.
-    virtual void SetTarget(MessageTarget *target);
+    virtual void SetTarget(platform::MessageTarget *target);
 
 protected:
     bool RepaintMovedPages() const override { return true; }

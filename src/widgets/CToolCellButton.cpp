@@ -77,6 +77,6 @@ void CToolCellButton::mouseReleaseEvent(QMouseEvent *event)
     const bool inside = rect().contains(event->position().toPoint());
     SetState(inside ? kHover : kNormal);
     if (inside)
-        SendMessage(dynamic_cast<MessageTarget *>(parentWidget()), msg::kToolCellReleased,
+        platform::SendMessage(dynamic_cast<platform::MessageTarget *>(parentWidget()), msg::kToolCellReleased,
                     reinterpret_cast<intptr_t>(this));
 }

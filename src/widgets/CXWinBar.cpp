@@ -117,10 +117,10 @@ void CXWinBar::LayoutButtons()
 
 void CXWinBar::Request(int action)
 {
-    PostMessage(dynamic_cast<MessageTarget *>(parentWidget()), msg::kWinBarAction, action);
+    platform::PostMessage(dynamic_cast<platform::MessageTarget *>(parentWidget()), msg::kWinBarAction, action);
 }
 
-intptr_t CXWinBar::OnMessage(const Message &message)
+intptr_t CXWinBar::OnMessage(const platform::Message &message)
 {
     if (message.id != msg::kButtonClicked)
         return 0;
@@ -174,8 +174,8 @@ void CXWinBar::mouseMoveEvent(QMouseEvent *event)
     // Sent, not queued: the window has moved before the next pointer event is
     // measured against the bar, so a burst of moves cannot add up to more than the
     // pointer travelled.
-    Message request{msg::kWinBarAction, kActionMove, 0, {}, QVariant::fromValue(m_dragOffset)};
-    SendMessage(dynamic_cast<MessageTarget *>(parentWidget()), request);
+    platform::Message request{msg::kWinBarAction, kActionMove, 0, {}, QVariant::fromValue(m_dragOffset)};
+    platform::SendMessage(dynamic_cast<platform::MessageTarget *>(parentWidget()), request);
 }
 
 void CXWinBar::mouseReleaseEvent(QMouseEvent *event)

@@ -13,7 +13,7 @@ class CDSButton;
 // close buttons. It turns its buttons, drags and double clicks into
 // msg::kWinBarAction requests to its parent window, which carries them out; the
 // window tells it back whether it is maximised. Child of its window, UI thread.
-class CXWinBar : public QWidget, public MessageTarget
+class CXWinBar : public QWidget, public platform::MessageTarget
 {
     Q_OBJECT
 public:
@@ -45,7 +45,7 @@ public:
     // The pointer's offset from the press point during the latest drag step.
     QPoint DragOffset() const { return m_dragOffset; }
 
-    intptr_t OnMessage(const Message &message) override;
+    intptr_t OnMessage(const platform::Message &message) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -15,7 +15,7 @@ namespace {
 
 TEST(CTervioApp, ASecondStartShowsTheNoticeAndMakesNoWindow)
 {
-    SingleInstanceLock running(QStringLiteral("CTervioApp")); // the first instance
+    platform::SingleInstanceLock running(QStringLiteral("CTervioApp")); // the first instance
     ASSERT_TRUE(running.IsFirst());
     // The running copy's recognition work in progress.
     const QString work = platform::UserTempFolder() + QStringLiteral("OCRTEMP/page.html");

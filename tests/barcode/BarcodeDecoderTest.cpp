@@ -12,15 +12,15 @@
 
 namespace {
 
-class Recorder : public MessageTarget
+class Recorder : public platform::MessageTarget
 {
 public:
-    intptr_t OnMessage(const Message &message) override
+    intptr_t OnMessage(const platform::Message &message) override
     {
         received.push_back(message);
         return 0;
     }
-    std::vector<Message> received;
+    std::vector<platform::Message> received;
 };
 
 class BarcodeDecoderTest : public ::testing::Test
@@ -65,7 +65,7 @@ TEST_F(BarcodeDecoderTest, CompletionCarriesTheRequestAndItsResults)
     const QString path = Uniform(QStringLiteral("a.png"), 15);
     const uint64_t request = decoder.StartDecode(path);
     ASSERT_TRUE(testsupport::WaitFor([&] { return !view.received.empty(); }));
-    const Message &done = view.received[0];
+    const platform::Message &done = view.received[0];
     EXPECT_EQ(done.id, msg::kBarcodeFinished);
     EXPECT_EQ(uint64_t(done.wparam), request);
     EXPECT_EQ(done.text, path);
@@ -140,15 +140,15 @@ TEST_F(BarcodeDecoderTest, ManyRequestsInARowReportOnlyTheLast)
         last = decoder.StartDecode(Uniform(QStringLiteral("p%1.png").arg(i), uint8_t(10 + i)));
     ASSERT_TRUE(testsupport::WaitFor([&] {
         return std::any_of(view.received.begin(), view.received.end(),
-                           [&](const Message &m) { return uint64_t(m.wparam) == last; });
+                           [&](const platform::Message &m) { return uint64_t(m.wparam) == last; });
     }));
-    for (const Message &message : view.received) {
+    for (const platform::Message &message : view.received) {
         if (uint64_t(message.wparam) != last) {
             EXPECT_FALSE(decoder.IsCurrent(uint64_t(message.wparam)));
         }
     }
     const auto latest = std::find_if(view.received.begin(), view.received.end(),
-                                     [&](const Message &m) { return uint64_t(m.wparam) == last; });
+                                     [&](const platform::Message &m) { return uint64_t(m.wparam) == last; });
     EXPECT_EQ(BarcodeDecoder::ResultsOf(*latest).value(0).content, QStringLiteral("v29"));
 }
 

@@ -13,14 +13,14 @@
 namespace {
 
 // Keeps every message the engine window passes on.
-struct Receiver : MessageTarget
+struct Receiver : platform::MessageTarget
 {
-    intptr_t OnMessage(const Message &message) override
+    intptr_t OnMessage(const platform::Message &message) override
     {
         messages.push_back(message);
         return 0;
     }
-    std::vector<Message> messages;
+    std::vector<platform::Message> messages;
 };
 
 std::vector<uint8_t> Frame(int height, int stride, uint8_t value)
@@ -30,7 +30,7 @@ std::vector<uint8_t> Frame(int height, int stride, uint8_t value)
 
 TEST(EngineWindow, FramesFromTheEngineThreadAreCopiedAndCoalesced)
 {
-    EngineWindow window{MessageHandle()};
+    EngineWindow window{platform::MessageHandle()};
     QSignalSpy ready(&window, &EngineWindow::FrameReady);
     TvWindow *tv = window.Window();
     std::thread engine([tv] {

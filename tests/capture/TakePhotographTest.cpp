@@ -19,15 +19,15 @@ QString TestEnginePath()
 }
 
 
-class MainWindowStub : public MessageTarget
+class MainWindowStub : public platform::MessageTarget
 {
 public:
-    intptr_t OnMessage(const Message &m) override
+    intptr_t OnMessage(const platform::Message &m) override
     {
         messages.push_back(m);
         return 0;
     }
-    std::vector<Message> messages;
+    std::vector<platform::Message> messages;
 };
 
 class TakePhotographTest : public ::testing::Test

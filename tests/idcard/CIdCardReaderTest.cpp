@@ -296,7 +296,7 @@ public:
     int32_t (*Calls)(int) = nullptr;
 
 private:
-    RuntimeLibrary m_library;
+    platform::RuntimeLibrary m_library;
 };
 
 } // namespace

@@ -56,7 +56,7 @@ protected:
     }
     QString Prefix() const { return m_out + QStringLiteral("/idcard"); }
 
-    RuntimeLibrary m_library;
+    platform::RuntimeLibrary m_library;
     int32_t (*m_command)(uint8_t *, int32_t *, int32_t *, void *) = nullptr;
     QString m_feed, m_out;
     std::unique_ptr<FeedEnvironment> m_env;

@@ -11,36 +11,36 @@ namespace {
 
 TEST(DialogUnits, MapsQuarterCharacterWidthsAndEighthCharacterHeights)
 {
-    const DialogUnits units(8, 16); // an 8 x 16 pixel average character
+    const platform::DialogUnits units(8, 16); // an 8 x 16 pixel average character
     EXPECT_EQ(units.MapX(4), 8);
     EXPECT_EQ(units.MapY(8), 16);
     EXPECT_EQ(units.Map(QRect(10, 20, 50, 14)), QRect(20, 40, 100, 28));
     EXPECT_EQ(units.MapX(0), 0);
 
-    const DialogUnits fromFont{QFont()};
+    const platform::DialogUnits fromFont{QFont()};
     EXPECT_GT(fromFont.BaseUnitX(), 0);
     EXPECT_GT(fromFont.BaseUnitY(), fromFont.BaseUnitX() / 2);
 }
 
 TEST(DialogTemplate, ControlsAreCreatedPlacedAndFoundByNumber)
 {
-    static constexpr ControlTemplate kControls[] = {
-        {1, ControlKind::DefPushButton, "确定", 10, 10, 50, 14},
-        {1000, ControlKind::ComboBox, nullptr, 10, 30, 80, 60},
-        {1001, ControlKind::CheckBox, "去底色", 10, 50, 80, 10},
+    static constexpr platform::ControlTemplate kControls[] = {
+        {1, platform::ControlKind::DefPushButton, "确定", 10, 10, 50, 14},
+        {1000, platform::ControlKind::ComboBox, nullptr, 10, 30, 80, 60},
+        {1001, platform::ControlKind::CheckBox, "去底色", 10, 50, 80, 10},
     };
     QWidget dialog;
-    CreateControls(&dialog, kControls, DialogUnits(8, 16));
-    auto *ok = DlgItemAs<QPushButton>(&dialog, 1);
+    platform::CreateControls(&dialog, kControls, platform::DialogUnits(8, 16));
+    auto *ok = platform::DlgItemAs<QPushButton>(&dialog, 1);
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), QStringLiteral("确定"));
     EXPECT_TRUE(ok->isDefault());
     EXPECT_EQ(ok->geometry(), QRect(20, 20, 100, 28));
-    EXPECT_NE(DlgItemAs<QComboBox>(&dialog, 1000), nullptr);
-    EXPECT_EQ(DlgItemAs<QCheckBox>(&dialog, 1001)->text(), QStringLiteral("去底色"));
-    EXPECT_EQ(DlgItemId(ok), 1);
-    EXPECT_EQ(DlgItem(&dialog, 4242), nullptr);
-    EXPECT_EQ(DlgItemAs<QComboBox>(&dialog, 1), nullptr) << "wrong kind gives null, not a bad cast";
+    EXPECT_NE(platform::DlgItemAs<QComboBox>(&dialog, 1000), nullptr);
+    EXPECT_EQ(platform::DlgItemAs<QCheckBox>(&dialog, 1001)->text(), QStringLiteral("去底色"));
+    EXPECT_EQ(platform::DlgItemId(ok), 1);
+    EXPECT_EQ(platform::DlgItem(&dialog, 4242), nullptr);
+    EXPECT_EQ(platform::DlgItemAs<QComboBox>(&dialog, 1), nullptr) << "wrong kind gives null, not a bad cast";
 }
 
 } // namespace

@@ -12,32 +12,32 @@
 
 namespace {
 
-class Recorder : public MessageTarget
+class Recorder : public platform::MessageTarget
 {
 public:
-    intptr_t OnMessage(const Message &message) override
+    intptr_t OnMessage(const platform::Message &message) override
     {
         received.push_back(message);
         threads.push_back(QThread::currentThread());
         return message.wparam * 2;
     }
-    std::vector<Message> received;
+    std::vector<platform::Message> received;
     std::vector<QThread *> threads;
 };
 
 TEST(MessageTarget, SendIsADirectCallAndReturnsTheAnswer)
 {
     Recorder target;
-    EXPECT_EQ(SendMessage(&target, msg::kButtonClicked, 21), 42);
+    EXPECT_EQ(platform::SendMessage(&target, msg::kButtonClicked, 21), 42);
     ASSERT_EQ(target.received.size(), 1u);
     EXPECT_EQ(target.received[0].id, msg::kButtonClicked);
-    EXPECT_EQ(SendMessage(nullptr, msg::kButtonClicked, 21), 0);
+    EXPECT_EQ(platform::SendMessage(nullptr, msg::kButtonClicked, 21), 0);
 }
 
 TEST(MessageTarget, PostArrivesLaterOnTheTargetsThreadWithItsText)
 {
     Recorder target;
-    EXPECT_TRUE(PostMessage(&target, msg::kOcrFinished, 5, 0, QStringLiteral("/p/图.jpg")));
+    EXPECT_TRUE(platform::PostMessage(&target, msg::kOcrFinished, 5, 0, QStringLiteral("/p/图.jpg")));
     EXPECT_TRUE(target.received.empty()) << "a posted message must not be delivered inside the post";
     ASSERT_TRUE(testsupport::WaitFor([&] { return !target.received.empty(); }));
     EXPECT_EQ(target.received[0].text, QStringLiteral("/p/图.jpg"));
@@ -48,7 +48,7 @@ TEST(MessageTarget, PostArrivesLaterOnTheTargetsThreadWithItsText)
 TEST(MessageTarget, PostsFromManyThreadsAllArriveInOrderPerThread)
 {
     Recorder target;
-    const MessageHandle handle = target.Handle();
+    const platform::MessageHandle handle = target.Handle();
     constexpr int kThreads = 4, kEach = 200;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
@@ -60,7 +60,7 @@ TEST(MessageTarget, PostsFromManyThreadsAllArriveInOrderPerThread)
         thread.join();
     ASSERT_TRUE(testsupport::WaitFor([&] { return target.received.size() == kThreads * kEach; }));
     std::vector<intptr_t> last(kThreads, -1);
-    for (const Message &m : target.received) {
+    for (const platform::Message &m : target.received) {
         EXPECT_GT(m.lparam, last[m.wparam]);
         last[m.wparam] = m.lparam;
         EXPECT_EQ(target.threads.front(), QThread::currentThread());
@@ -69,7 +69,7 @@ TEST(MessageTarget, PostsFromManyThreadsAllArriveInOrderPerThread)
 
 TEST(MessageTarget, MessagesToAGoneTargetAreDropped)
 {
-    MessageHandle handle;
+    platform::MessageHandle handle;
     {
         Recorder target;
         handle = target.Handle();
@@ -80,7 +80,7 @@ TEST(MessageTarget, MessagesToAGoneTargetAreDropped)
     EXPECT_FALSE(handle.Post(msg::kCardReadCycleEnded));
     // The queued one must vanish with the target instead of reaching freed memory.
     QCoreApplication::processEvents();
-    EXPECT_FALSE(MessageHandle().Post(msg::kCardReadCycleEnded));
+    EXPECT_FALSE(platform::MessageHandle().Post(msg::kCardReadCycleEnded));
 }
 
 TEST(MessageTarget, PostingWhileTheTargetIsBeingDestroyedIsSafe)

@@ -38,22 +38,22 @@ TEST(Paths, ProgramDirectoryIsTheFolderOfThisProgram)
 
 TEST(SingleInstanceLock, ASecondHolderIsRefusedUntilTheFirstLetsGo)
 {
-    auto first = std::make_unique<SingleInstanceLock>(QStringLiteral("LockTest"));
+    auto first = std::make_unique<platform::SingleInstanceLock>(QStringLiteral("LockTest"));
     EXPECT_TRUE(first->IsFirst());
     {
-        SingleInstanceLock second(QStringLiteral("LockTest"));
+        platform::SingleInstanceLock second(QStringLiteral("LockTest"));
         EXPECT_FALSE(second.IsFirst());
     }
-    SingleInstanceLock other(QStringLiteral("OtherName"));
+    platform::SingleInstanceLock other(QStringLiteral("OtherName"));
     EXPECT_TRUE(other.IsFirst());
     first.reset();
-    SingleInstanceLock third(QStringLiteral("LockTest"));
+    platform::SingleInstanceLock third(QStringLiteral("LockTest"));
     EXPECT_TRUE(third.IsFirst());
 }
 
 TEST(RuntimeLibrary, AMissingLibraryOrSymbolGivesEmptyEntries)
 {
-    RuntimeLibrary library;
+    platform::RuntimeLibrary library;
     EXPECT_FALSE(library.Load(QStringLiteral("DoesNotExist")));
     void (*entry)() = reinterpret_cast<void (*)()>(1);
     EXPECT_FALSE(library.Bind(entry, "anything"));

@@ -38,7 +38,7 @@ QString Visible(const CXWinBar &bar)
 std::vector<intptr_t> Requests(const MessageRecorder &recorder)
 {
     std::vector<intptr_t> requests;
-    for (const Message &m : recorder.messages)
+    for (const platform::Message &m : recorder.messages)
         if (m.id == msg::kWinBarAction)
             requests.push_back(m.wparam);
     return requests;
@@ -125,7 +125,7 @@ TEST(CXWinBar, ButtonsAndDoubleClicksBecomeRequests)
         QTest::mouseClick(f.bar->Button(id), Qt::LeftButton, {}, QPoint(5, 5));
     f.bar->SetMaximised(true);
     QTest::mouseClick(f.bar->Button(CXWinBar::kRestoreId), Qt::LeftButton, {}, QPoint(5, 5));
-    SendMessage(f.bar, msg::kButtonClicked, 777); // not one of the bar's buttons
+    platform::SendMessage(f.bar, msg::kButtonClicked, 777); // not one of the bar's buttons
     QTest::mouseDClick(f.bar, Qt::LeftButton, {}, QPoint(100, 10));
     Flush();
     EXPECT_EQ(Requests(f.window), (std::vector<intptr_t>{4, 3, 5, 3, 3}));
@@ -208,10 +208,10 @@ TEST(CQDiaglog, WithoutBarFlagThereIsNoBar)
     dialog.resize(200, 100);
     dialog.show();
     EXPECT_EQ(dialog.WinBar(), nullptr);
-    SendMessage(&dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
-    Message move{msg::kWinBarAction, CXWinBar::kActionMove, 0, {}, QPoint(30, 30)};
+    platform::SendMessage(&dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+    platform::Message move{msg::kWinBarAction, CXWinBar::kActionMove, 0, {}, QPoint(30, 30)};
     const QRect before = dialog.geometry();
-    SendMessage(&dialog, move);
+    platform::SendMessage(&dialog, move);
     EXPECT_EQ(dialog.geometry(), before);
 }
 
@@ -224,7 +224,7 @@ TEST(CQDiaglog, MaximiseAndRestore)
     const QRect centred = dialog.RestoreRect();
 
     // The first maximise keeps the centred rectangle.
-    SendMessage(&dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+    platform::SendMessage(&dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
     EXPECT_TRUE(dialog.IsMaximised());
     EXPECT_EQ(dialog.geometry(), WorkArea());
     EXPECT_EQ(dialog.WinBar()->width(), WorkArea().width() - 2);
@@ -232,26 +232,26 @@ TEST(CQDiaglog, MaximiseAndRestore)
     EXPECT_EQ(dialog.RestoreRect(), centred);
 
     // Moving a maximised window does nothing.
-    Message move{msg::kWinBarAction, CXWinBar::kActionMove, 0, {}, QPoint(30, 20)};
-    SendMessage(&dialog, move);
+    platform::Message move{msg::kWinBarAction, CXWinBar::kActionMove, 0, {}, QPoint(30, 20)};
+    platform::SendMessage(&dialog, move);
     EXPECT_EQ(dialog.geometry(), WorkArea());
 
-    SendMessage(&dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+    platform::SendMessage(&dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
     EXPECT_FALSE(dialog.IsMaximised());
     EXPECT_EQ(dialog.geometry(), centred);
     EXPECT_EQ(Visible(*dialog.WinBar()), QStringLiteral("close maximise minimise"));
 
     // Later maximises remember where the window was.
     dialog.setGeometry(60, 70, 300, 200);
-    SendMessage(&dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+    platform::SendMessage(&dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
     EXPECT_EQ(dialog.RestoreRect(), QRect(60, 70, 300, 200));
-    SendMessage(&dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+    platform::SendMessage(&dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
     EXPECT_EQ(dialog.geometry(), QRect(60, 70, 300, 200));
     EXPECT_EQ(dialog.WinBar()->geometry(), QRect(1, 1, 298, 32));
 
     // Unknown actions do nothing.
-    SendMessage(&dialog, msg::kWinBarAction, 9);
-    SendMessage(&dialog, msg::kWinBarAction, -1);
+    platform::SendMessage(&dialog, msg::kWinBarAction, 9);
+    platform::SendMessage(&dialog, msg::kWinBarAction, -1);
     EXPECT_EQ(dialog.geometry(), QRect(60, 70, 300, 200));
     EXPECT_TRUE(dialog.isVisible());
 }
@@ -288,7 +288,7 @@ TEST(CQDiaglog, DraggingTheBarMovesTheWindowUnlessMaximised)
     QTest::mouseRelease(dialog.WinBar(), Qt::LeftButton, {}, QPoint(30, 10));
     EXPECT_EQ(dialog.pos(), start + QPoint(2, 7));
 
-    SendMessage(&dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+    platform::SendMessage(&dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
     QTest::mousePress(dialog.WinBar(), Qt::LeftButton, {}, QPoint(40, 10));
     QTest::mouseMove(dialog.WinBar(), QPoint(80, 50));
     QTest::mouseRelease(dialog.WinBar(), Qt::LeftButton, {}, QPoint(80, 50));

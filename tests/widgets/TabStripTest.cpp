@@ -220,8 +220,8 @@ TEST(CTabManager, PagesAreMadeByKindAndNumberedInOrder)
     CTabCellView *a = strip.AddPage(QStringLiteral("TestPage"));
     CTabCellView *b = strip.AddPage(QStringLiteral("TestPage"));
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(DlgItemId(a), CTabManager::kFirstPageId);
-    EXPECT_EQ(DlgItemId(b), CTabManager::kFirstPageId + 1);
+    EXPECT_EQ(platform::DlgItemId(a), CTabManager::kFirstPageId);
+    EXPECT_EQ(platform::DlgItemId(b), CTabManager::kFirstPageId + 1);
     EXPECT_EQ(a->parentWidget(), &strip);
     EXPECT_FALSE(a->IsOwnerPainted());
     EXPECT_EQ(strip.AddPage(std::unique_ptr<CTabCellView>()), nullptr);

@@ -48,10 +48,10 @@ void Save(const QImage &image, const QString &name)
 }
 
 // A parent window for widgets that report to theirs.
-class Host : public QWidget, public MessageTarget
+class Host : public QWidget, public platform::MessageTarget
 {
 public:
-    intptr_t OnMessage(const Message &) override { return 0; }
+    intptr_t OnMessage(const platform::Message &) override { return 0; }
 };
 
 // Stacks the pictures vertically on a neutral grey, with a caption above each, at
