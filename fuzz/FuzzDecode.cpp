@@ -2,9 +2,9 @@
 // Each input goes through Picture::LoadMemory; what decodes is written back as BMP so
 // that every decoded pixel is read once. JPEG input also goes through the decoder's
 // straight-to-grey path.
-#include "CodecSupport.h"
-#include "JpegCodec.h"
-#include "Picture.h"
+#include "imagekit/CodecSupport.h"
+#include "imagekit/JpegCodec.h"
+#include "imagekit/Picture.h"
 
 #include <cstddef>
 #include <cstdint>

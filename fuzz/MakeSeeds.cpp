@@ -1,7 +1,7 @@
 // Writes the fuzzers' seed corpus: a few tiny files of each format, in the variants the
 // decoders handle (depths, headers, compressions, progressive, CMYK, tiles, alpha).
 //   fuzz_make_seeds <corpus folder>   ->  <folder>/{bmp,jpeg,png,tiff}/*
-#include "Picture.h"
+#include "imagekit/Picture.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -8,10 +8,10 @@
 // profiling the two programs by hand.
 
 #define ZX_USE_UTF8
-#include "BenchFolder.h"
-#include "ChildProcess.h"
+#include "common/BenchFolder.h"
+#include "common/ChildProcess.h"
 
-#include "Picture.h"
+#include "imagekit/Picture.h"
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/CharacterSet.h>

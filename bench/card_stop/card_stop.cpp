@@ -4,8 +4,8 @@
 // and the time until ReadCycle() returns is taken. Ten rounds; the design is within
 // 300 ms (one poll interval).
 // Last line: RESULT card_stop ms=<median milliseconds from the request to the return>.
-#include "CIdCardReader.h"
 #include "RdCard.h"
+#include "idcard/CIdCardReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,9 +6,9 @@
 // (the design: within 1 s), as when the program closes during a recognition.
 // Usage: bench_ocr [language key, default English] [rounds, default 3]
 // Last line: RESULT ocr ratio=<engine time / command time>.
-#include "CameraEngine.h"
 #include "OcrLanguages.h"
-#include "Picture.h"
+#include "capture/CameraEngine.h"
+#include "imagekit/Picture.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,12 +2,12 @@
 // repaint of a tab strip with four pages, against a plain QPainter fillRect of the
 // same area, interleaved in one process on the raster engine.
 // Last line: RESULT paint ratio=<gradient time / fillRect time>.
-#include "CTabCellView.h"
-#include "CTabManager.h"
-#include "DrawStyle.h"
-#include "FontSubstitutes.h"
-#include "Gradients.h"
-#include "WidgetColours.h"
+#include "widgets/CTabCellView.h"
+#include "widgets/CTabManager.h"
+#include "widgets/DrawStyle.h"
+#include "widgets/FontSubstitutes.h"
+#include "widgets/Gradients.h"
+#include "widgets/WidgetColours.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,10 +7,10 @@
 // An optional argument names a folder that receives the pictures and documents and is
 // kept, for profiling the two programs by hand.
 
-#include "BenchFolder.h"
-#include "ChildProcess.h"
+#include "common/BenchFolder.h"
+#include "common/ChildProcess.h"
 
-#include "Picture.h"
+#include "imagekit/Picture.h"
 
 #include <QCoreApplication>
 #include <QDir>

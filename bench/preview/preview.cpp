@@ -4,8 +4,8 @@
 // presented per second and the process's CPU time per presented frame, against a plain
 // libjpeg-turbo decode of the same frames at full size.
 // Last line: RESULT preview ratio=<engine CPU per frame / plain decode CPU per frame>.
-#include "JpegCodec.h"
 #include "ZadidIrur.h"
+#include "JpegCodec.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -3,7 +3,7 @@
 #include "PdfError.h"
 #include "XPDFEnc.h"
 
-#include "Picture.h"
+#include "imagekit/Picture.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>

@@ -1,8 +1,8 @@
 #include "CPlaceholderMainWindow.h"
 
-#include "AppContext.h"
-#include "Messages.h"
-#include "TakePhotograph.h"
+#include "capture/TakePhotograph.h"
+#include "platform/Messages.h"
+#include "settings/AppContext.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CameraEngine.h"
-#include "EngineWindow.h"
-#include "MainSettings.h"
-#include "MessageTarget.h"
-#include "TakePhotograph.h"
+#include "capture/CameraEngine.h"
+#include "capture/EngineWindow.h"
+#include "capture/TakePhotograph.h"
+#include "platform/MessageTarget.h"
+#include "settings/MainSettings.h"
 
 #include <QImage>
 #include <QWidget>

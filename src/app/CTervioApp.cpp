@@ -1,8 +1,8 @@
 #include "CTervioApp.h"
 
-#include "AppContext.h"
 #include "CPlaceholderMainWindow.h"
-#include "SingleInstanceLock.h"
+#include "platform/SingleInstanceLock.h"
+#include "settings/AppContext.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "CTervioApp.h"
-#include "FontSubstitutes.h"
-#include "ProcessMemory.h"
+#include "platform/ProcessMemory.h"
+#include "widgets/FontSubstitutes.h"
 
 #include <QApplication>
 

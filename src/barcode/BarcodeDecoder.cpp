@@ -1,7 +1,7 @@
 #include "BarcodeDecoder.h"
 
 #include "DecodeFile.h"
-#include "Messages.h"
+#include "platform/Messages.h"
 
 BarcodeDecoder::BarcodeDecoder(const BarcodeLibrary &library, platform::MessageHandle target)
     : m_library(library), m_target(std::move(target))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BarcodeResult.h"
-#include "MessageTarget.h"
+#include "platform/MessageTarget.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RuntimeLibrary.h"
 #include "XBarcodeKit.h"
+#include "platform/RuntimeLibrary.h"
 
 #include <QString>
 

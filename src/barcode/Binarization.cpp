@@ -1,6 +1,6 @@
 #include "Binarization.h"
 
-#include "Picture.h"
+#include "imagekit/Picture.h"
 
 #include <array>
 #include <cstring>

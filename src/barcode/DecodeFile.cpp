@@ -2,8 +2,8 @@
 
 #include "BarcodeLibrary.h"
 #include "Binarization.h"
-#include "ImageTypes.h"
-#include "Picture.h"
+#include "capture/ImageTypes.h"
+#include "imagekit/Picture.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RuntimeLibrary.h"
 #include "ZadidIrur.h"
+#include "platform/RuntimeLibrary.h"
 
 #include <QString>
 

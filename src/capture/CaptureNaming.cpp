@@ -1,6 +1,6 @@
 #include "CaptureNaming.h"
 
-#include "CIniFile.h"
+#include "settings/CIniFile.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MessageTarget.h"
 #include "ZadidIrur.h"
+#include "platform/MessageTarget.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "ImageTypes.h"
 
-#include "Picture.h"
+#include "imagekit/Picture.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "TakePhotograph.h"
 
-#include "CIniFile.h"
 #include "CameraEngine.h"
 #include "CaptureNaming.h"
 #include "ImageTypes.h"
-#include "Messages.h"
-#include "Picture.h"
-#include "SettingsKeys.h"
+#include "imagekit/Picture.h"
+#include "platform/Messages.h"
+#include "settings/CIniFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <QSize>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CaptureParameters.h"
-#include "MessageTarget.h"
 #include "ZadidIrur.h"
+#include "platform/MessageTarget.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 #include "CTonePlayer.h"
 #include "CardFiles.h"
 #include "CardTextBlock.h"
-#include "Paths.h"
 #include "UdevUsbDeviceSource.h"
 #include "UsbInstanceId.h"
+#include "platform/Paths.h"
 
 #include <QFile>
 #include <QLoggingCategory>

@@ -2,7 +2,7 @@
 
 #include "CardReaderSettings.h"
 #include "IdCardRecord.h"
-#include "RuntimeLibrary.h"
+#include "platform/RuntimeLibrary.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "CardReaderSettings.h"
 
-#include "CIniFile.h"
+#include "settings/CIniFile.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "WritePdf.h"
 
-#include "ImageTypes.h"
 #include "PictureHeader.h"
 #include "XPDFEnc.h"
+#include "capture/ImageTypes.h"
 
 #include <QFile>
 

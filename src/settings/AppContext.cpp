@@ -1,7 +1,7 @@
 #include "AppContext.h"
 
-#include "FolderTree.h"
 #include "SettingsPaths.h"
+#include "platform/FolderTree.h"
 
 #include <QDir>
 

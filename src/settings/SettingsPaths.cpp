@@ -1,6 +1,6 @@
 #include "SettingsPaths.h"
 
-#include "Paths.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "CCommonWnd.h"
 
 #include "CXQMemDC.h"
-#include "DialogTemplate.h"
+#include "platform/DialogTemplate.h"
 
 #include <QPainter>
 #include <QScrollBar>

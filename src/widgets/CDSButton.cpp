@@ -1,8 +1,8 @@
 #include "CDSButton.h"
 
-#include "DialogTemplate.h"
-#include "MessageTarget.h"
-#include "Messages.h"
+#include "platform/DialogTemplate.h"
+#include "platform/MessageTarget.h"
+#include "platform/Messages.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "CGlobalNotice.h"
 
-#include "DialogTemplate.h"
 #include "FontMetricsUtil.h"
 #include "WidgetColours.h"
+#include "platform/DialogTemplate.h"
 
 #include <QPainter>
 

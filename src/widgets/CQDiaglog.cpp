@@ -1,7 +1,7 @@
 #include "CQDiaglog.h"
 
 #include "CXWinBar.h"
-#include "Messages.h"
+#include "platform/Messages.h"
 
 #include <QApplication>
 #include <QChildEvent>

@@ -2,9 +2,9 @@
 
 #include "DrawStyle.h"
 #include "Gradients.h"
-#include "MessageTarget.h"
-#include "Messages.h"
 #include "WidgetColours.h"
+#include "platform/MessageTarget.h"
+#include "platform/Messages.h"
 
 #include <QMouseEvent>
 #include <QPainter>

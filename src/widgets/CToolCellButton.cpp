@@ -1,7 +1,7 @@
 #include "CToolCellButton.h"
 
-#include "MessageTarget.h"
-#include "Messages.h"
+#include "platform/MessageTarget.h"
+#include "platform/Messages.h"
 
 #include <QMouseEvent>
 #include <QPainter>

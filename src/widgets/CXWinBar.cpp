@@ -4,7 +4,7 @@
 #include "DrawStyle.h"
 #include "GlowText.h"
 #include "Gradients.h"
-#include "Messages.h"
+#include "platform/Messages.h"
 
 #include <QMouseEvent>
 #include <QPainter>

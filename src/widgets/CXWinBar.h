@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageTarget.h"
+#include "platform/MessageTarget.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,6 +1,6 @@
 #include "LensEffects.h"
 
-#include "Picture.h"
+#include "imagekit/Picture.h"
 
 #include <cmath>
 #include <cstring>

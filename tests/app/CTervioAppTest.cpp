@@ -1,7 +1,7 @@
-#include "CTervioApp.h"
-#include "Paths.h"
-#include "SingleInstanceLock.h"
-#include "TestSupport.h"
+#include "app/CTervioApp.h"
+#include "common/TestSupport.h"
+#include "platform/Paths.h"
+#include "platform/SingleInstanceLock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "BarcodeDecoder.h"
-#include "BarcodeLibrary.h"
 #include "FakeKit.h"
-#include "Messages.h"
-#include "Picture.h"
-#include "TestSupport.h"
+#include "barcode/BarcodeDecoder.h"
+#include "barcode/BarcodeLibrary.h"
+#include "common/TestSupport.h"
+#include "imagekit/Picture.h"
+#include "platform/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Binarization.h"
-#include "Picture.h"
+#include "barcode/Binarization.h"
+#include "imagekit/Picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "BarcodeLibrary.h"
-#include "DecodeFile.h"
 #include "FakeKit.h"
-#include "Picture.h"
-#include "TestSupport.h"
+#include "barcode/BarcodeLibrary.h"
+#include "barcode/DecodeFile.h"
+#include "common/TestSupport.h"
+#include "imagekit/Picture.h"
 
 #include <gtest/gtest.h>
 

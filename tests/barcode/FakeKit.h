@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestSupport.h"
+#include "common/TestSupport.h"
 
 #include <QString>
 

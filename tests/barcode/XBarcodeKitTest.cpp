@@ -1,11 +1,11 @@
 // libXBarcodeKit.so itself, loaded from the program's folder as the program loads it,
 // on pictures made with ZXing-cpp's writer.
 
-#include "BarcodeLibrary.h"
 #include "BarcodePage.h"
-#include "DecodeFile.h"
-#include "Picture.h"
-#include "TestSupport.h"
+#include "barcode/BarcodeLibrary.h"
+#include "barcode/DecodeFile.h"
+#include "common/TestSupport.h"
+#include "imagekit/Picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CIniFile.h"
-#include "CaptureNaming.h"
-#include "TestSupport.h"
+#include "capture/CaptureNaming.h"
+#include "common/TestSupport.h"
+#include "settings/CIniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "EngineWindow.h"
-#include "MessageTarget.h"
-#include "TestSupport.h"
+#include "capture/EngineWindow.h"
+#include "common/TestSupport.h"
+#include "platform/MessageTarget.h"
 
 #include <gtest/gtest.h>
 

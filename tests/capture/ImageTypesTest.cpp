@@ -1,6 +1,6 @@
-#include "ImageTypes.h"
-#include "Picture.h"
-#include "TestSupport.h"
+#include "capture/ImageTypes.h"
+#include "common/TestSupport.h"
+#include "imagekit/Picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "CIniFile.h"
-#include "CameraEngine.h"
-#include "Messages.h"
-#include "Picture.h"
-#include "SettingsKeys.h"
-#include "TakePhotograph.h"
-#include "TestSupport.h"
+#include "capture/CameraEngine.h"
+#include "capture/TakePhotograph.h"
+#include "common/TestSupport.h"
+#include "imagekit/Picture.h"
+#include "platform/Messages.h"
+#include "settings/CIniFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // tervio-cli as a script would run it.
 
 #include "../barcode/BarcodePage.h"
-#include "Picture.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "imagekit/Picture.h"
 
 #include <gtest/gtest.h>
 

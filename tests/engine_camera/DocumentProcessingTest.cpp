@@ -1,7 +1,7 @@
 #include "DocumentFinder.h"
 #include "ImageFilters.h"
-#include "JpegCodec.h"
 #include "TestScenes.h"
+#include "JpegCodec.h"
 
 #include <gtest/gtest.h>
 

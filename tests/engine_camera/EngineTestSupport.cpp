@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 
-#include "Picture.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "imagekit/Picture.h"
 
 #include <QProcess>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CameraEngine.h"
+#include "capture/CameraEngine.h"
 
 #include <opencv2/core.hpp>
 

@@ -2,7 +2,7 @@
 // file source standing in for a camera.
 #include "EngineTestSupport.h"
 #include "TestScenes.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 

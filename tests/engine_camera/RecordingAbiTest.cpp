@@ -1,7 +1,7 @@
 // Recordings made through the engine's C interface, checked with ffprobe.
 #include "EngineTestSupport.h"
 #include "TestScenes.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The recognition operations of libZadidIrur.so, loaded and called the way the
 // program does it.
-#include "CameraEngine.h"
 #include "OcrTestSupport.h"
-#include "TestSupport.h"
+#include "capture/CameraEngine.h"
+#include "common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 // recognition of Chinese and English, and a written result full of text that would
 // break a careless writer (markup, control words, formulas, every script, enough
 // strings to continue the shared string table across records).
-#include "CameraEngine.h"
 #include "OcrResultFiles.h"
 #include "OcrTestSupport.h"
-#include "TestSupport.h"
+#include "capture/CameraEngine.h"
+#include "common/TestSupport.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

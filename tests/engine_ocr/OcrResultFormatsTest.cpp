@@ -1,8 +1,8 @@
 // The result documents, read back by independent readers: Qt's HTML reader (the
 // program shows the page in a QTextBrowser), and small readers of the Compound File
 // and BIFF8 record structure written here from the formats' published layout.
-#include "OcrResultFormats.h"
 #include "CompoundFile.h"
+#include "OcrResultFormats.h"
 #include "XlsWorkbook.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "OcrTestSupport.h"
 
-#include "Picture.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "imagekit/Picture.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,9 +1,9 @@
 // CIdCardReader through real read cycles: libRdCard.so over a feed folder, and a
 // scripted library for the library's misbehaviours.
-#include "CIdCardReader.h"
 #include "IdCardTestSupport.h"
-#include "Paths.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "idcard/CIdCardReader.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "CTonePlayer.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "idcard/CTonePlayer.h"
 
 #include <gtest/gtest.h>
 

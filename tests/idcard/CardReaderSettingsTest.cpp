@@ -1,6 +1,6 @@
-#include "CardReaderSettings.h"
-#include "CIniFile.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "idcard/CardReaderSettings.h"
+#include "settings/CIniFile.h"
 
 #include <gtest/gtest.h>
 

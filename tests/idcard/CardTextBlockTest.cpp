@@ -1,6 +1,6 @@
-#include "CardTextBlock.h"
-#include "EthnicGroupName.h"
 #include "IdCardTestSupport.h"
+#include "idcard/CardTextBlock.h"
+#include "idcard/EthnicGroupName.h"
 
 #include <gtest/gtest.h>
 

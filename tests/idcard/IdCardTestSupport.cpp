@@ -1,6 +1,6 @@
 #include "IdCardTestSupport.h"
 
-#include "TestSupport.h"
+#include "common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // libRdCard.so on its own: the commands over a feed folder, as any host would call them.
 #include "IdCardTestSupport.h"
 #include "RdCard.h"
-#include "RuntimeLibrary.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "platform/RuntimeLibrary.h"
 
 #include <QDir>
 #include <QFile>

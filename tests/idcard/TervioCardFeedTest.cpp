@@ -1,8 +1,8 @@
 // The tervio-cardfeed tool: what it lays into a feed, and what it refuses.
-#include "CardTextBlock.h"
 #include "IdCardTestSupport.h"
-#include "Picture.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "idcard/CardTextBlock.h"
+#include "imagekit/Picture.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "CIdCardReader.h"
-#include "CUsbDeviceWatcher.h"
-#include "UdevUsbDeviceSource.h"
-#include "UsbInstanceId.h"
+#include "idcard/CIdCardReader.h"
+#include "idcard/CUsbDeviceWatcher.h"
+#include "idcard/UdevUsbDeviceSource.h"
+#include "idcard/UsbInstanceId.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "BmpCodec.h"
 #include "ImageTestUtil.h"
-#include "Picture.h"
+#include "imagekit/BmpCodec.h"
+#include "imagekit/Picture.h"
 
 #include <gtest/gtest.h>
 

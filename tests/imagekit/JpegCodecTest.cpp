@@ -1,7 +1,7 @@
-#include "JpegCodec.h"
 #include "ImageTestUtil.h"
-#include "Picture.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "imagekit/JpegCodec.h"
+#include "imagekit/Picture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

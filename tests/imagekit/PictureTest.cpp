@@ -1,6 +1,6 @@
-#include "Picture.h"
 #include "ImageTestUtil.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "imagekit/Picture.h"
 
 #include <QDir>
 #include <QFile>

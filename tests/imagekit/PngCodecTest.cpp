@@ -1,6 +1,6 @@
-#include "PngCodec.h"
 #include "ImageTestUtil.h"
-#include "Picture.h"
+#include "imagekit/Picture.h"
+#include "imagekit/PngCodec.h"
 
 #include <gtest/gtest.h>
 

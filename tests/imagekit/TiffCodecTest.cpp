@@ -1,7 +1,7 @@
-#include "TiffCodec.h"
 #include "ImageTestUtil.h"
-#include "Picture.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "imagekit/Picture.h"
+#include "imagekit/TiffCodec.h"
 
 #include <gtest/gtest.h>
 

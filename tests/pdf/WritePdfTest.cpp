@@ -1,7 +1,7 @@
 #include "PdfTools.h"
-#include "Picture.h"
-#include "TestSupport.h"
-#include "WritePdf.h"
+#include "common/TestSupport.h"
+#include "imagekit/Picture.h"
+#include "pdf/WritePdf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PdfTools.h"
-#include "Picture.h"
-#include "TestSupport.h"
 #include "XPDFEnc.h"
+#include "common/TestSupport.h"
+#include "imagekit/Picture.h"
 
 #include <gtest/gtest.h>
 

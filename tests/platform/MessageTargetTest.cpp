@@ -1,6 +1,6 @@
-#include "MessageTarget.h"
-#include "Messages.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "platform/MessageTarget.h"
+#include "platform/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Paths.h"
-#include "RuntimeLibrary.h"
-#include "SingleInstanceLock.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "platform/Paths.h"
+#include "platform/RuntimeLibrary.h"
+#include "platform/SingleInstanceLock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "AppContext.h"
-#include "FolderTree.h"
-#include "MainSettings.h"
-#include "Paths.h"
-#include "SettingsKeys.h"
-#include "SettingsPaths.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "platform/FolderTree.h"
+#include "platform/Paths.h"
+#include "settings/AppContext.h"
+#include "settings/MainSettings.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsPaths.h"
 
 #include <gtest/gtest.h>
 

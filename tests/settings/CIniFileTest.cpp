@@ -1,5 +1,5 @@
-#include "CIniFile.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "settings/CIniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "CDSButton.h"
-#include "CDSTipCtrl.h"
-#include "CQSeprator.h"
-#include "CRichButton.h"
-#include "CToolCellButton.h"
 #include "MessageRecorder.h"
-#include "Messages.h"
-#include "WidgetColours.h"
+#include "platform/Messages.h"
+#include "widgets/CDSButton.h"
+#include "widgets/CDSTipCtrl.h"
+#include "widgets/CQSeprator.h"
+#include "widgets/CRichButton.h"
+#include "widgets/CToolCellButton.h"
+#include "widgets/WidgetColours.h"
 
 #include <QApplication>
 #include <QEnterEvent>

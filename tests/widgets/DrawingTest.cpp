@@ -1,10 +1,10 @@
-#include "CXQMemDC.h"
-#include "DrawStyle.h"
-#include "FontSubstitutes.h"
-#include "GlowText.h"
-#include "Gradients.h"
-#include "RoundBox.h"
-#include "WidgetColours.h"
+#include "widgets/CXQMemDC.h"
+#include "widgets/DrawStyle.h"
+#include "widgets/FontSubstitutes.h"
+#include "widgets/GlowText.h"
+#include "widgets/Gradients.h"
+#include "widgets/RoundBox.h"
+#include "widgets/WidgetColours.h"
 
 #include <QFontInfo>
 #include <QImage>

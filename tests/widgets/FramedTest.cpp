@@ -1,10 +1,10 @@
-#include "CDSButton.h"
-#include "CQDiaglog.h"
-#include "CXWinBar.h"
-#include "FontSubstitutes.h"
 #include "MessageRecorder.h"
-#include "Messages.h"
-#include "TestSupport.h"
+#include "common/TestSupport.h"
+#include "platform/Messages.h"
+#include "widgets/CDSButton.h"
+#include "widgets/CQDiaglog.h"
+#include "widgets/CXWinBar.h"
+#include "widgets/FontSubstitutes.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

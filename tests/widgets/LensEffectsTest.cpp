@@ -1,5 +1,5 @@
-#include "LensEffects.h"
-#include "Picture.h"
+#include "imagekit/Picture.h"
+#include "widgets/LensEffects.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

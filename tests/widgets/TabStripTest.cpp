@@ -1,12 +1,12 @@
-#include "CTabCellView.h"
-#include "CTabCellView1.h"
-#include "CTabManager.h"
-#include "CTabManager1.h"
-#include "CTabPageFactory.h"
-#include "DialogTemplate.h"
-#include "DrawStyle.h"
-#include "FontSubstitutes.h"
 #include "MessageRecorder.h"
+#include "platform/DialogTemplate.h"
+#include "widgets/CTabCellView.h"
+#include "widgets/CTabCellView1.h"
+#include "widgets/CTabManager.h"
+#include "widgets/CTabManager1.h"
+#include "widgets/CTabPageFactory.h"
+#include "widgets/DrawStyle.h"
+#include "widgets/FontSubstitutes.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CardTextBlock.h"
-#include "Picture.h"
+#include "idcard/CardTextBlock.h"
+#include "imagekit/Picture.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "CliCommands.h"
 
-#include "BarcodeLibrary.h"
-#include "DecodeFile.h"
-#include "WritePdf.h"
+#include "barcode/BarcodeLibrary.h"
+#include "barcode/DecodeFile.h"
+#include "pdf/WritePdf.h"
 
 #include <QTextStream>
 

@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-#include "ProcessMemory.h"
+#include "platform/ProcessMemory.h"
 
 int main(int argc, char **argv)
 {

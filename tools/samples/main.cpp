@@ -1,7 +1,7 @@
 // Writes the sample document pictures into a folder.
 // Usage: tervio-samples <output folder>
-#include "Picture.h"
 #include "SampleDocuments.h"
+#include "imagekit/Picture.h"
 
 #include <QDir>
 #include <QGuiApplication>

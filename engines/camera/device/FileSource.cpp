@@ -1,6 +1,6 @@
 #include "FileSource.h"
 
-#include "Picture.h"
+#include "imagekit/Picture.h"
 #include "VideoFileReader.h"
 
 #include <opencv2/imgproc.hpp>

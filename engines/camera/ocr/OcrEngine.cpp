@@ -2,7 +2,7 @@
 
 #include "OcrRecognizer.h"
 #include "OcrResultFiles.h"
-#include "Picture.h"
+#include "imagekit/Picture.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "OcrRecognizer.h"
 
 #include "OcrLanguages.h"
-#include "Picture.h"
+#include "imagekit/Picture.h"
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
