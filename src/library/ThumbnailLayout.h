@@ -11,7 +11,7 @@
 // for the vertical scroll position s. Plain rules, no window: any thread.
 namespace thumbnails {
 
-constexpr int kThumbnailSize = 128; // every thumbnail is this square, aspect ratio not kept
+constexpr int kThumbnailSize = 128; // every thumbnail is this square, width and height scaled apart
 constexpr int kLeftMargin = 10;
 constexpr int kTopMargin = 10;
 constexpr int kCellPitch = 148; // square plus the 20 pixels that hold the label and the gap

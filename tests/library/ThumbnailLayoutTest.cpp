@@ -112,7 +112,7 @@ TEST(ThumbnailLayout, TheNameIsThePathAfterItsLastSlash)
         {"/home/u/Pictures/LMO/Picture/201503090805037.jpg", "201503090805037.jpg"},
         {"3.png", "3.png"},
         {"Picture/照片 1.jpg", "照片 1.jpg"},
-        {"C:\\LMO\\Picture\\1.jpg", "C:\\LMO\\Picture\\1.jpg"}, // a backslash is part of a Linux name
+        {"C:\\LMO\\Picture\\1.jpg", "C:\\LMO\\Picture\\1.jpg"}, // a backslash belongs to a Linux name
         {"/folder/", ""},
         {"", ""},
     };
