@@ -1,0 +1,197 @@
+#include "CThumbnailView.h"
+
+#include "FontMetricsUtil.h"
+#include "MessageTarget.h"
+#include "Messages.h"
+#include "Picture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
+
+Q_LOGGING_CATEGORY(lcThumbnails, "tervio.library.thumbnails", QtWarningMsg)
+
+namespace {
+
+const QColor kFrameColour(0, 0, 0);
+const QColor kSelectedFrameColour(255, 0, 0);
+const QColor kLabelColour(0, 0, 0);
+const QColor kSelectedLabelColour(100, 100, 255);
+constexpr int kLabelFontHeight = 16;
+
+// The picture goes to the desktop's trash, where the user can still get it back. A
+// failure leaves the file where it is.
+void MoveFileToTrash(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() && !info.isSymLink()) {
+        // Already gone, or no longer a picture file: a folder is never thrown away here.
+        if (info.exists())
+            qCWarning(lcThumbnails) << "not deleting" << path << ": not a file";
+        return;
+    }
+    if (!QFile::moveToTrash(path))
+        qCWarning(lcThumbnails) << "could not move" << path << "to the trash";
+}
+
+} // namespace
+
+CThumbnailView::CThumbnailView(QWidget *parent)
+    : CCommonWnd(parent),
+      m_labelFont(FontForCellHeight(QStringLiteral("宋体"), kLabelFontHeight)),
+      m_selectedLabelFont(FontForCellHeight(QStringLiteral("宋体"), kLabelFontHeight))
+{
+    SetOwnerPainted(true);
+    SetBackgroundColour(Qt::white);
+    setAccessibleName(QStringLiteral("缩略图"));
+    UpdateAccessibleDescription();
+}
+
+void CThumbnailView::AddCell(const Picture &picture, const QString &path)
+{
+    m_cells.Add(picture, path);
+    UpdateScrollRange();
+    update();
+    UpdateAccessibleDescription();
+}
+
+void CThumbnailView::DeleteSelected()
+{
+    std::optional<CELLPIC> cell = m_cells.TakeSelected();
+    if (!cell)
+        return;
+    MoveFileToTrash(cell->path);
+    cell.reset();
+    update();
+    UpdateScrollRange();
+    UpdateAccessibleDescription();
+}
+
+void CThumbnailView::UpdateScrollRange()
+{
+    const int before = Position();
+    SetScrollRange(Qt::Vertical, 0, thumbnails::ScrollLimit(m_cells.Count(), ClientRect().height()));
+    if (Position() != before)
+        update(); // a shorter range has pulled the position back
+}
+
+void CThumbnailView::SelectCell(int index)
+{
+    const std::vector<int> changed = m_cells.Select(index);
+    for (int i : changed) {
+        // The label changes colour with the frame, so its band is repainted too.
+        const QRect square = thumbnails::CellSquare(i, Position());
+        update(QRect(0, square.top(), width(), thumbnails::kCellPitch));
+    }
+    if (!changed.empty())
+        UpdateAccessibleDescription();
+}
+
+void CThumbnailView::UpdateAccessibleDescription()
+{
+    const int selected = m_cells.SelectedIndex();
+    QString description = QStringLiteral("%1 张图片").arg(m_cells.Count());
+    if (selected >= 0)
+        description += QStringLiteral("，已选中 %1").arg(m_cells.Cells()[size_t(selected)].name);
+    setAccessibleDescription(description);
+}
+
+void CThumbnailView::DrawContent(QPainter &painter, const QRect &rect)
+{
+    // FillBackground has made it white.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(kFrameColour);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.setBackgroundMode(Qt::TransparentMode);
+
+    const int labelHeight = std::max(QFontMetrics(m_labelFont).height(), QFontMetrics(m_selectedLabelFont).height());
+    const int pos = Position();
+    const std::vector<CELLPIC> &cells = m_cells.Cells();
+    for (int i = 0; i < int(cells.size()); ++i) {
+        const CELLPIC &cell = cells[size_t(i)];
+        const QRect square = thumbnails::CellSquare(i, pos);
+        // Cells out of sight would draw nothing; a long strip need not be walked pixel by pixel.
+        if (square.top() > rect.bottom() || square.top() + thumbnails::kThumbnailSize + labelHeight < rect.top())
+            continue;
+        const QImage &thumbnail = cell.thumbnail.View();
+        if (!thumbnail.isNull()) {
+            painter.drawImage(square.topLeft(), thumbnail);
+            if (cell.selected) {
+                painter.setPen(kSelectedFrameColour);
+                painter.drawRect(QRect(square.topLeft(), thumbnail.size()).adjusted(0, 0, -1, -1));
+            }
+        }
+        if (m_showLabels) {
+            const QFont &font = cell.selected ? m_selectedLabelFont : m_labelFont;
+            const QPoint origin = thumbnails::LabelOrigin(i, pos);
+            painter.setFont(font);
+            painter.setPen(cell.selected ? kSelectedLabelColour : kLabelColour);
+            painter.drawText(origin.x(), origin.y() + QFontMetrics(font).ascent(), cell.name);
+        }
+    }
+}
+
+void CThumbnailView::OnScroll(Qt::Orientation orientation, ScrollRequest request, int trackPosition)
+{
+    if (orientation == Qt::Vertical) {
+        const int pos = Position();
+        const int target
+            = thumbnails::ScrollTarget(request, pos, ScrollMin(Qt::Vertical), ScrollMax(Qt::Vertical), trackPosition);
+        if (target != pos) {
+            SetScrollPos(Qt::Vertical, target);
+            update();
+        }
+    }
+    CCommonWnd::OnScroll(orientation, request, trackPosition);
+}
+
+void CThumbnailView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        SelectCell(thumbnails::CellAt(event->position().toPoint(), m_cells.Count(), Position()));
+    CCommonWnd::mousePressEvent(event);
+}
+
+void CThumbnailView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const int index = thumbnails::CellAt(event->position().toPoint(), m_cells.Count(), Position());
+        if (index >= 0) {
+            // A copy: whoever opens the picture may change the strip meanwhile.
+            const QString path = m_cells.Cells()[size_t(index)].path;
+            SendMessage(dynamic_cast<MessageTarget *>(parentWidget()), msg::kThumbnailOpened, 0, 0, path);
+        }
+        SelectCell(index);
+    }
+    CCommonWnd::mouseDoubleClickEvent(event);
+}
+
+void CThumbnailView::wheelEvent(QWheelEvent *event)
+{
+    const QPoint delta = event->angleDelta();
+    // Tilting the wheel moves the strip a line per report, up for a tilt to the right.
+    // Qt counts a tilt to the left as positive.
+    if (delta.x() != 0)
+        OnScroll(Qt::Vertical, delta.x() < 0 ? ScrollRequest::LineUp : ScrollRequest::LineDown, 0);
+    // The ordinary wheel scrolls the strip as it does any list on the desktop, by the
+    // desktop's lines per notch.
+    if (delta.y() != 0) {
+        const int lines = m_wheel.Add(delta.y(), QApplication::wheelScrollLines());
+        for (int i = 0; i < std::abs(lines); ++i)
+            OnScroll(Qt::Vertical, lines > 0 ? ScrollRequest::LineUp : ScrollRequest::LineDown, 0);
+    }
+    event->accept();
+}
+
+void CThumbnailView::resizeEvent(QResizeEvent *event)
+{
+    CCommonWnd::resizeEvent(event);
+    UpdateScrollRange();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "CCommonWnd.h"
+#include "ThumbnailCellList.h"
+#include "ThumbnailLayout.h"
+
+#include <QFont>
+#include <QString>
+
+// The scrolling strip of thumbnails inside CThumNailPane: one column of 128 x 128
+// cells, newest first, each with its file name below. A click selects a cell (a click
+// beside the squares clears the selection), a double click asks the parent to open
+// the picture (msg::kThumbnailOpened, text = path), and DeleteSelected moves the
+// selected picture's file to the desktop's trash.
+//
+// Each view starts with an empty list of its own: the strip shows the pictures taken
+// since its capture window opened, never a folder. Owned by its pane; UI thread.
+class CThumbnailView : public CCommonWnd
+{
+    Q_OBJECT
+public:
+    explicit CThumbnailView(QWidget *parent = nullptr);
+
+    // A selected cell for the picture just saved at path, at the top. The picture is
+    // only read during the call.
+    void AddCell(const Picture &picture, const QString &path);
+    // Takes the selected cell out of the strip and its file off the disk (into the
+    // trash); the cell that takes its place, or the new last one, is selected. Nothing
+    // happens without a selection.
+    void DeleteSelected();
+
+protected:
+    void DrawContent(QPainter &painter, const QRect &rect) override;
+    void OnScroll(Qt::Orientation orientation, ScrollRequest request, int trackPosition) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void UpdateScrollRange();
+    // Selects the cell at index (or none) and repaints the cells that changed.
+    void SelectCell(int index);
+    void UpdateAccessibleDescription();
+    int Position() const { return ScrollPos(Qt::Vertical); }
+
+    QFont m_labelFont;
+    QFont m_selectedLabelFont;
+    bool m_showLabels = true;
+    ThumbnailCellList m_cells;
+    thumbnails::WheelLines m_wheel;
+};
