@@ -1,7 +1,7 @@
 #include "CThumNailPane.h"
 
 #include "CThumbnailView.h"
-#include "Messages.h"
+#include "platform/Messages.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -54,7 +54,7 @@ void CThumNailPane::AddPicture(const QString &path, const Picture &picture)
         m_view->AddCell(picture, path);
 }
 
-intptr_t CThumNailPane::OnMessage(const Message &message)
+intptr_t CThumNailPane::OnMessage(const platform::Message &message)
 {
     if (message.id == msg::kThumbnailOpened && m_open)
         m_open(message.text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageTarget.h"
+#include "platform/MessageTarget.h"
 
 #include <QPointer>
 #include <QString>
@@ -15,7 +15,7 @@ class Picture;
 // CThumbnailView over its whole area, hands it each photograph as it is saved, and
 // opens a picture that the view double-clicks with the desktop's default program. It
 // draws nothing itself. Owned, placed and shown by the capture window; UI thread.
-class CThumNailPane : public QWidget, public MessageTarget
+class CThumNailPane : public QWidget, public platform::MessageTarget
 {
     Q_OBJECT
 public:
@@ -38,7 +38,7 @@ public:
     // the call only. Nothing happens before the view exists.
     void AddPicture(const QString &path, const Picture &picture);
 
-    intptr_t OnMessage(const Message &message) override;
+    intptr_t OnMessage(const platform::Message &message) override;
 
 protected:
     virtual bool OnInitDialog();

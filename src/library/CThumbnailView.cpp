@@ -1,9 +1,9 @@
 #include "CThumbnailView.h"
 
-#include "FontMetricsUtil.h"
-#include "MessageTarget.h"
-#include "Messages.h"
-#include "Picture.h"
+#include "imagekit/Picture.h"
+#include "platform/MessageTarget.h"
+#include "platform/Messages.h"
+#include "widgets/FontMetricsUtil.h"
 
 #include <QApplication>
 #include <QFile>
@@ -166,7 +166,7 @@ void CThumbnailView::mouseDoubleClickEvent(QMouseEvent *event)
         if (index >= 0) {
             // A copy: whoever opens the picture may change the strip meanwhile.
             const QString path = m_cells.Cells()[size_t(index)].path;
-            SendMessage(dynamic_cast<MessageTarget *>(parentWidget()), msg::kThumbnailOpened, 0, 0, path);
+            platform::SendMessage(dynamic_cast<platform::MessageTarget *>(parentWidget()), msg::kThumbnailOpened, 0, 0, path);
         }
         SelectCell(index);
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CCommonWnd.h"
 #include "ThumbnailCellList.h"
 #include "ThumbnailLayout.h"
+#include "widgets/CCommonWnd.h"
 
 #include <QFont>
 #include <QString>

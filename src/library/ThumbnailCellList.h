@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Picture.h"
+#include "imagekit/Picture.h"
 
 #include <QString>
 

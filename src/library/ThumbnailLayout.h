@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CCommonWnd.h"
+#include "widgets/CCommonWnd.h"
 
 #include <QPoint>
 #include <QRect>

@@ -39,6 +39,9 @@ void CCommonWnd::MakeScrollBar(Qt::Orientation orientation)
     bar->setTracking(false);
     bar->hide();
     connect(bar, &QAbstractSlider::actionTriggered, this, [this, orientation](int action) { OnBarAction(orientation, action); });
+    // Without tracking the bar reports a dragged thumb only through sliderMoved.
+    connect(bar, &QAbstractSlider::sliderMoved, this,
+            [this, orientation](int position) { OnScroll(orientation, ScrollRequest::ThumbTrack, position); });
     connect(bar, &QAbstractSlider::sliderReleased, this, [this, orientation] {
         QScrollBar *bar = ScrollBar(orientation);
         const int dropped = bar->sliderPosition();
@@ -51,12 +54,8 @@ void CCommonWnd::MakeScrollBar(Qt::Orientation orientation)
 void CCommonWnd::OnBarAction(Qt::Orientation orientation, int action)
 {
     QScrollBar *bar = ScrollBar(orientation);
-    if (action == QAbstractSlider::SliderMove && bar->isSliderDown()) {
-        // The thumb follows the pointer while it is dragged; the position stays
-        // the window's until the thumb is let go.
-        OnScroll(orientation, ScrollRequest::ThumbTrack, bar->sliderPosition());
-        return;
-    }
+    if (action == QAbstractSlider::SliderMove && bar->isSliderDown())
+        return; // a drag in progress: reported by sliderMoved as ThumbTrack
     // The bar has already moved its thumb for the action; put it back, so that only
     // the window's answer moves it.
     bar->setSliderPosition(bar->value());

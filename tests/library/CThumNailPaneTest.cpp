@@ -1,10 +1,10 @@
-#include "CThumNailPane.h"
-#include "CThumbnailView.h"
-#include "DialogTemplate.h"
-#include "FontSubstitutes.h"
-#include "Picture.h"
-#include "TestSupport.h"
-#include "ThumbnailLayout.h"
+#include "common/TestSupport.h"
+#include "imagekit/Picture.h"
+#include "library/CThumNailPane.h"
+#include "library/CThumbnailView.h"
+#include "library/ThumbnailLayout.h"
+#include "platform/DialogTemplate.h"
+#include "widgets/FontSubstitutes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,7 +51,7 @@ struct Strip
         pane->setGeometry(0, 0, 200, height);
         pane->show();
         host.show();
-        view = DlgItemAs<CThumbnailView>(&host, CThumNailPane::kViewId);
+        view = platform::DlgItemAs<CThumbnailView>(&host, CThumNailPane::kViewId);
         folder = testsupport::MakeTempFolder(QStringLiteral("strip"));
     }
 

@@ -1,4 +1,4 @@
-#include "ThumbnailCellList.h"
+#include "library/ThumbnailCellList.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ThumbnailLayout.h"
+#include "library/ThumbnailLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -295,6 +295,15 @@ TEST(TabPages, HaveWindowScrollBarsThatMoveOnlyWhenThePageSaysSo)
                                   R::LineDown, R::EndScroll, R::LineDown, R::EndScroll};
     EXPECT_EQ(page->requests, expected);
 
+    // Dragging the thumb reports where it is; letting it go reports where it was dropped.
+    page->requests.clear();
+    vertical->setSliderDown(true);
+    vertical->setSliderPosition(7);
+    vertical->setSliderDown(false);
+    const std::vector<R> drag{R::ThumbTrack, R::ThumbPosition, R::EndScroll};
+    EXPECT_EQ(page->requests, drag);
+    EXPECT_EQ(page->ScrollPos(Qt::Vertical), 25) << "an unanswered drag leaves the position";
+
     page->SetScrollRange(Qt::Vertical, 0, 5);
     EXPECT_EQ(page->ScrollPos(Qt::Vertical), 5) << "a smaller range clamps the position";
     page->SetScrollRange(Qt::Vertical, 0, 0);
