@@ -2,7 +2,7 @@
 // engine, JPEG quality 75, no resampling, written to disk) against a plain
 // libjpeg-turbo encode of the same pixels to memory, interleaved in one process.
 // Last line: RESULT capture_save ratio=<TakePhotograph / plain encode>.
-#include "capture/CameraEngine.h"
+#include "camera/CameraEngine.h"
 #include "capture/TakePhotograph.h"
 #include "platform/ProcessMemory.h"
 #include "settings/CIniFile.h"

@@ -7,7 +7,7 @@
 // Usage: bench_ocr [language key, default English] [rounds, default 3]
 // Last line: RESULT ocr ratio=<engine time / command time>.
 #include "OcrLanguages.h"
-#include "capture/CameraEngine.h"
+#include "camera/CameraEngine.h"
 #include "imagekit/Picture.h"
 
 #include <QDir>

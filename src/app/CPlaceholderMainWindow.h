@@ -1,7 +1,7 @@
 #pragma once
 
-#include "capture/CameraEngine.h"
-#include "capture/EngineWindow.h"
+#include "camera/CameraEngine.h"
+#include "camera/EngineWindow.h"
 #include "capture/TakePhotograph.h"
 #include "platform/MessageTarget.h"
 #include "settings/MainSettings.h"

@@ -1,8 +1,8 @@
 #include "TakePhotograph.h"
 
-#include "CameraEngine.h"
 #include "CaptureNaming.h"
 #include "ImageTypes.h"
+#include "camera/CameraEngine.h"
 #include "imagekit/Picture.h"
 #include "platform/Messages.h"
 #include "settings/CIniFile.h"

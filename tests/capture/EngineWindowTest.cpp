@@ -1,4 +1,4 @@
-#include "capture/EngineWindow.h"
+#include "camera/EngineWindow.h"
 #include "common/TestSupport.h"
 #include "platform/MessageTarget.h"
 

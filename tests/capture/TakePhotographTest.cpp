@@ -1,4 +1,4 @@
-#include "capture/CameraEngine.h"
+#include "camera/CameraEngine.h"
 #include "capture/TakePhotograph.h"
 #include "common/TestSupport.h"
 #include "imagekit/Picture.h"

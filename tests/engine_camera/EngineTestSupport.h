@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/CameraEngine.h"
+#include "camera/CameraEngine.h"
 
 #include <opencv2/core.hpp>
 

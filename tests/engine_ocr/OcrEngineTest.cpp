@@ -1,7 +1,7 @@
 // The recognition operations of libZadidIrur.so, loaded and called the way the
 // program does it.
 #include "OcrTestSupport.h"
-#include "capture/CameraEngine.h"
+#include "camera/CameraEngine.h"
 #include "common/TestSupport.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // strings to continue the shared string table across records).
 #include "OcrResultFiles.h"
 #include "OcrTestSupport.h"
-#include "capture/CameraEngine.h"
+#include "camera/CameraEngine.h"
 #include "common/TestSupport.h"
 
 #include <QFile>
