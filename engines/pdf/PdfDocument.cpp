@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
@@ -29,7 +31,7 @@
 
 namespace {
 
-constexpr int kJpeg = 3;
+using core::ImageType;
 
 std::string Number(double value)
 {
@@ -42,18 +44,20 @@ std::string Number(double value)
     return s == "-0" ? "0" : s;
 }
 
-int TypeOfName(const std::string &name)
+// The type a PDF_load_image type name asks for: a type's name or one of its extensions
+// (lower case, as the library's callers write them), or "auto" for None.
+std::optional<ImageType> TypeOfName(const std::string &name)
 {
-    struct Row
-    {
-        const char *name;
-        int type;
-    };
-    static constexpr Row kTypes[] = {{"jpeg", 3}, {"jpg", 3}, {"png", 4}, {"bmp", 1}, {"tiff", 6}, {"tif", 6}, {"auto", 0}};
-    for (const Row &row : kTypes)
-        if (name == row.name)
+    if (name == "auto")
+        return ImageType::None;
+    for (const core::ImageTypeInfo &row : core::kImageTypes) {
+        if (name == row.pdfName)
             return row.type;
-    return -1;
+        for (std::string_view extension : row.extensions)
+            if (!extension.empty() && name == extension)
+                return row.type;
+    }
+    return std::nullopt;
 }
 
 QString PathOf(const std::string &narrow)
@@ -63,7 +67,7 @@ QString PathOf(const std::string &narrow)
 
 // The picture as the library writes it: 8-bit grey or RGB rows, an alpha channel
 // laid over white.
-bool LoadForPdf(const std::string &path, int type, Picture &picture, int &channels)
+bool LoadForPdf(const std::string &path, ImageType type, Picture &picture, int &channels)
 {
     if (!picture.Load(PathOf(path), type) || !picture.IsValid())
         return false;
@@ -139,8 +143,8 @@ void ProvideJpeg(const std::string &path, const PictureHeader &opened, Pipeline 
             break;
         size += size_t(n);
     }
-    const auto header = PictureHeader::Parse(bytes.get(), size, kJpeg);
-    if (!header || header->type != kJpeg || header->width != opened.width || header->height != opened.height
+    const auto header = PictureHeader::Parse(bytes.get(), size, ImageType::Jpeg);
+    if (!header || header->type != ImageType::Jpeg || header->width != opened.width || header->height != opened.height
         || header->components != opened.components)
         throw PdfError(PDF_ERR_IMAGE_DATA, "Image file '" + path + "' changed after it was opened");
     pipeline->write(bytes.get(), size);
@@ -265,10 +269,10 @@ int PdfDocument::OpenImage(const std::string &type, const std::string &path)
 {
     if (m_scope == Scope::Object)
         Require(Scope::Document, "Opening an image");
-    const int hint = TypeOfName(type);
-    if (hint < 0)
+    const std::optional<ImageType> hint = TypeOfName(type);
+    if (!hint)
         throw PdfError(PDF_ERR_PARAMETER, "Unknown image type '" + type + "'");
-    const auto header = PictureHeader::Read(path, hint);
+    const auto header = PictureHeader::Read(path, *hint);
     if (!header)
         throw PdfError(PDF_ERR_IMAGE_OPEN, "Cannot open image file '" + path + "'");
 
@@ -283,7 +287,7 @@ int PdfDocument::OpenImage(const std::string &type, const std::string &path)
 
     image.stream = QPDFObjectHandle::newStream(m_pdf.get());
     const PictureHeader opened = *header;
-    if (header->type == kJpeg) {
+    if (header->type == ImageType::Jpeg) {
         image.channels = header->components;
         if (image.channels == 4 && header->adobeMarker) {
             // Adobe's CMYK JPEGs store the inks inverted.
@@ -306,7 +310,7 @@ int PdfDocument::OpenImage(const std::string &type, const std::string &path)
     dictionary.replaceKey("/ColorSpace", QPDFObjectHandle::newName(kSpaces[image.channels]));
     image.stream.replaceDict(dictionary);
 
-    if (header->type == kJpeg) {
+    if (header->type == ImageType::Jpeg) {
         image.stream.replaceStreamData([path, opened](Pipeline *pipeline) { ProvideJpeg(path, opened, pipeline); },
                                        QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
     } else {

@@ -55,7 +55,7 @@ cv::Mat LoadPicture(const std::string &path)
         got = fread(head, 1, sizeof head, file);
         fclose(file);
     }
-    if (Picture::DetectType(head, got) == kImageTypeNone)
+    if (Picture::DetectType(head, got) == core::ImageType::None)
         return cv::Mat();
     Picture picture;
     if (!picture.Load(QString::fromStdString(path)))
