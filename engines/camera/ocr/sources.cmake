@@ -4,7 +4,6 @@
 pkg_check_modules(TERVIO_TESSERACT REQUIRED IMPORTED_TARGET GLOBAL tesseract)
 
 add_library(tervio_engine_ocr STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/AtomicFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CompoundFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OcrEngine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OcrLanguages.cpp
@@ -18,6 +17,7 @@ set_target_properties(tervio_engine_ocr PROPERTIES
 target_include_directories(tervio_engine_ocr PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(tervio_engine_ocr
   PUBLIC tervio_camera_api tervio_imagekit Threads::Threads
+  PRIVATE tervio_core
   PRIVATE PkgConfig::TERVIO_TESSERACT)
 
 list(APPEND TERVIO_ENGINE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/OcrExports.cpp)
