@@ -3,14 +3,13 @@
 #include "PdfError.h"
 #include "XPDFEnc.h"
 
-#include "Picture.h"
+#include "core/PictureCodec.h"
+#include "core/PixelConversion.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-
-#include <QString>
 
 #include <cerrno>
 #include <climits>
@@ -60,45 +59,24 @@ std::optional<ImageType> TypeOfName(const std::string &name)
     return std::nullopt;
 }
 
-QString PathOf(const std::string &narrow)
-{
-    return QString::fromLocal8Bit(narrow.data(), qsizetype(narrow.size()));
-}
-
 // The picture as the library writes it: 8-bit grey or RGB rows, an alpha channel
-// laid over white.
-bool LoadForPdf(const std::string &path, ImageType type, Picture &picture, int &channels)
+// laid over white; channels tells which.
+bool LoadForPdf(const std::string &path, ImageType type, core::PixelBuffer &picture, int &channels)
 {
-    if (!picture.Load(PathOf(path), type) || !picture.IsValid())
+    if (!core::LoadPictureFile(path, type, picture))
         return false;
-    if (picture.IsGrey()) {
-        if (!picture.GrayScale())
-            return false;
+    if (core::IsGreyPicture(picture.View())) {
+        if (picture.Format() != core::PixelFormat::Grey8)
+            picture = core::ConvertToGrey(picture.View());
         channels = 1;
-        return true;
+        return !picture.IsNull();
     }
-    if (picture.Bpp() == 32) {
-        QImage flat(picture.Width(), picture.Height(), QImage::Format_RGB888);
-        if (flat.isNull())
-            return false;
-        flat.fill(Qt::white);
-        const QImage &view = picture.View();
-        for (int y = 0; y < view.height(); ++y) {
-            const QRgb *src = reinterpret_cast<const QRgb *>(view.constScanLine(y));
-            uchar *dst = flat.scanLine(y);
-            for (int x = 0; x < view.width(); ++x) {
-                const int a = qAlpha(src[x]);
-                dst[3 * x] = uchar((qRed(src[x]) * a + 255 * (255 - a)) / 255);
-                dst[3 * x + 1] = uchar((qGreen(src[x]) * a + 255 * (255 - a)) / 255);
-                dst[3 * x + 2] = uchar((qBlue(src[x]) * a + 255 * (255 - a)) / 255);
-            }
-        }
-        picture = Picture(flat, picture.DpiX(), picture.DpiY());
-    } else if (!picture.SetBpp(24)) {
-        return false;
-    }
+    if (picture.Format() == core::PixelFormat::Argb32)
+        picture = core::FlattenOnWhite(picture.View(), 0);
+    else if (picture.Format() != core::PixelFormat::Rgb888)
+        picture = core::ConvertToRgb(picture.View());
     channels = 3;
-    return picture.View().format() == QImage::Format_RGB888;
+    return !picture.IsNull();
 }
 
 // Writes a JPEG file's bytes as they are, checking that it is still the picture that
@@ -153,14 +131,14 @@ void ProvideJpeg(const std::string &path, const PictureHeader &opened, Pipeline 
 
 void ProvidePixels(const std::string &path, const PictureHeader &opened, int channels, Pipeline *pipeline)
 {
-    Picture picture;
+    core::PixelBuffer picture;
     int loadedChannels = 0;
     if (!LoadForPdf(path, opened.type, picture, loadedChannels) || loadedChannels != channels
         || picture.Width() != opened.width || picture.Height() != opened.height)
         throw PdfError(PDF_ERR_IMAGE_DATA, "Image file '" + path + "' cannot be read as it was opened");
     const size_t rowBytes = size_t(picture.Width()) * size_t(channels);
     for (int y = 0; y < picture.Height(); ++y)
-        pipeline->write(picture.ScanLine(y), rowBytes);
+        pipeline->write(picture.Row(y), rowBytes);
     pipeline->finish();
 }
 
@@ -301,7 +279,7 @@ int PdfDocument::OpenImage(const std::string &type, const std::string &path)
     } else {
         // The picture is decoded once here to be sure it can be, and again when the
         // document is written; its pixels are not kept in between.
-        Picture picture;
+        core::PixelBuffer picture;
         if (!LoadForPdf(path, header->type, picture, image.channels) || picture.Width() != header->width
             || picture.Height() != header->height)
             throw PdfError(PDF_ERR_IMAGE_OPEN, "Cannot read image file '" + path + "'");

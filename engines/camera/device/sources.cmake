@@ -34,10 +34,8 @@ target_include_directories(tervio_camera_core PUBLIC ${_camera_dir})
 target_include_directories(tervio_camera_core SYSTEM PUBLIC ${TERVIO_OPENCV_INCLUDE})
 target_link_libraries(tervio_camera_core
   PUBLIC tervio_camera_api tervio_core ${TERVIO_OPENCV_IMGPROC} ${TERVIO_OPENCV_CORE} Threads::Threads
-  PRIVATE tervio_imagekit PkgConfig::TERVIO_FFMPEG)
+  PRIVATE PkgConfig::TERVIO_FFMPEG)
 
 list(APPEND TERVIO_ENGINE_SOURCES ${_camera_dir}/ZadidIrurCamera.cpp)
-# The picture kit is linked in statically; keep its symbols out of the engine's exports
-# so they never interpose on the program's own copy.
-list(APPEND TERVIO_ENGINE_LIBS tervio_camera_core "-Wl,--exclude-libs,libtervio_imagekit.a")
+list(APPEND TERVIO_ENGINE_LIBS tervio_camera_core)
 list(APPEND TERVIO_ENGINE_INCLUDES ${_camera_dir})

@@ -2,9 +2,8 @@
 
 #include "OcrRecognizer.h"
 #include "OcrResultFiles.h"
-#include "Picture.h"
 
-#include <QString>
+#include "core/PictureCodec.h"
 
 #include <climits>
 #include <cstring>
@@ -141,8 +140,8 @@ void OcrEngine::Run()
 std::string OcrEngine::RecognizeJob(OcrRecognizer &recognizer, const Job &job, bool &cancelled)
 {
     // Only regular files: a folder, a pipe or a device would fail or block in the reader.
-    Picture picture;
-    if (!IsRegularFile(job.source) || !picture.Load(QString::fromUtf8(job.source.c_str())))
+    core::PixelBuffer picture;
+    if (!IsRegularFile(job.source) || !core::LoadPictureFile(job.source, core::ImageType::None, picture))
         return {};
     if (m_cancel.load()) {
         cancelled = true;
