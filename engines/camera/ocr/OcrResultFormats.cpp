@@ -9,10 +9,13 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes UTF-8; each byte that does not begin a complete, shortest-form sequence of a
-// Unicode scalar value becomes U+FFFD, as the program's own decoding does.
+// Decodes UTF-8 as the program's own decoding does: a byte order mark at the start is
+// dropped, and each byte that does not begin a complete, shortest-form sequence of a
+// Unicode scalar value becomes U+FFFD.
 std::u32string DecodeUtf8(std::string_view text)
 {
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
     std::u32string out;
     out.reserve(text.size());
     const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
