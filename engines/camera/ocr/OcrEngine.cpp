@@ -129,7 +129,8 @@ void OcrEngine::Run()
         WriteOcrResultFiles(job->resultBase, text, FileName(job->source));
         {
             std::lock_guard lock(m_mutex);
-            // The program may read the byte through a pointer it holds; written once.
+            // The program reads the byte through a pointer it holds, with acquire order
+            // after the message posted below (ZadidIrur.h); written once.
             std::atomic_ref<uint8_t>(const_cast<Job *>(job)->item.finished).store(1, std::memory_order_release);
             ++m_next;
         }
