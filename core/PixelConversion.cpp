@@ -13,13 +13,17 @@ uint32_t ColourAt(const PixelView &image, uint8_t index)
     return index < image.colourCount ? image.colours[index] : Argb(0, 0, 0);
 }
 
+// A buffer of the picture's size in another format; null for a null picture.
+PixelBuffer AllocateLike(const PixelView &image, PixelFormat format)
+{
+    return image.IsNull() ? PixelBuffer() : PixelBuffer::Allocate(image.width, image.height, format);
+}
+
 } // namespace
 
 PixelBuffer ConvertToGrey(const PixelView &image)
 {
-    if (image.IsNull())
-        return {};
-    PixelBuffer result = PixelBuffer::Allocate(image.width, image.height, PixelFormat::Grey8);
+    PixelBuffer result = AllocateLike(image, PixelFormat::Grey8);
     if (result.IsNull())
         return result;
     const int width = image.width;
@@ -54,9 +58,7 @@ PixelBuffer ConvertToGrey(const PixelView &image)
 
 PixelBuffer ConvertToRgb(const PixelView &image)
 {
-    if (image.IsNull())
-        return {};
-    PixelBuffer result = PixelBuffer::Allocate(image.width, image.height, PixelFormat::Rgb888);
+    PixelBuffer result = AllocateLike(image, PixelFormat::Rgb888);
     if (result.IsNull())
         return result;
     const int width = image.width;
@@ -85,9 +87,9 @@ PixelBuffer ConvertToRgb(const PixelView &image)
 
 PixelBuffer FlattenOnWhite(const PixelView &argb, int rounding)
 {
-    if (argb.IsNull() || argb.format != PixelFormat::Argb32)
+    if (argb.format != PixelFormat::Argb32)
         return {};
-    PixelBuffer result = PixelBuffer::Allocate(argb.width, argb.height, PixelFormat::Rgb888);
+    PixelBuffer result = AllocateLike(argb, PixelFormat::Rgb888);
     if (result.IsNull())
         return result;
     for (int y = 0; y < argb.height; ++y) {
