@@ -25,7 +25,9 @@ bool AtomicFile::Create(const std::string &target, std::string &error, int mode)
         error = "no file name given";
         return false;
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     // lstat: a link planted at the name is replaced by rename, whatever it points to.
     if (::lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         error = Describe("Cannot create file", target, EISDIR);

@@ -87,8 +87,8 @@ void PadColourTable(PixelBuffer &indexed)
 
 bool IsGreyColourTable(const uint32_t *colours, int count)
 {
-    return std::all_of(colours, colours + count,
-        [](uint32_t c) { return RedOf(c) == GreenOf(c) && GreenOf(c) == BlueOf(c); });
+    return std::all_of(
+        colours, colours + count, [](uint32_t c) { return RedOf(c) == GreenOf(c) && GreenOf(c) == BlueOf(c); });
 }
 
 void GreyRowFromRgb(const uint8_t *rgb, uint8_t *grey, int width)

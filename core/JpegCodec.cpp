@@ -84,8 +84,8 @@ struct DecodeState
     jpeg_progress_mgr progress;
     PixelBuffer image;
     std::vector<uint8_t> cmykRow;
-    bool greyWanted = false;             // colour files straight to grey, see DecodeJpegGrey
-    std::vector<uint8_t> rgbRows;        // a band of decoded colour rows on the way to grey
+    bool greyWanted = false; // colour files straight to grey, see DecodeJpegGrey
+    std::vector<uint8_t> rgbRows; // a band of decoded colour rows on the way to grey
     int dpiX = kDefaultDpi;
     int dpiY = kDefaultDpi;
 };
@@ -327,8 +327,8 @@ bool RunReadSize(FrameState &s, const uint8_t *data, size_t size, int &width, in
     return width > 0 && height > 0;
 }
 
-bool RunFrameDecode(FrameState &s, const uint8_t *data, size_t size, int denom, int64_t maxPixels,
-    const RowTarget &target)
+bool RunFrameDecode(
+    FrameState &s, const uint8_t *data, size_t size, int denom, int64_t maxPixels, const RowTarget &target)
 {
     if (setjmp(s.err.jump))
         return false;
@@ -426,7 +426,7 @@ bool EncodeJpeg(const PixelView &image, int dpiX, int dpiY, int quality, const B
         if (image.format == PixelFormat::Indexed8) {
             s.palette.assign(image.colours, image.colours + image.colourCount);
             rowSource = IsGreyColourTable(image.colours, image.colourCount) ? RowSource::GreyPalette
-                                                                             : RowSource::ColourPalette;
+                                                                            : RowSource::ColourPalette;
             s.rowBuffer.resize(static_cast<size_t>(image.width) * 3);
         } else {
             s.rows.resize(static_cast<size_t>(image.height));
@@ -452,8 +452,8 @@ bool EncodeJpeg(const PixelView &image, int dpiX, int dpiY, int quality, std::ve
     // Room for a typical file up front, so that the buffer rarely has to move.
     const size_t pixels = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
     try {
-        out.reserve(std::max<size_t>(
-            65536, pixels * (BytesPerPixel(image.format) > 1 ? 3 : 1) / (quality > 90 ? 2 : 4)));
+        out.reserve(
+            std::max<size_t>(65536, pixels * (BytesPerPixel(image.format) > 1 ? 3 : 1) / (quality > 90 ? 2 : 4)));
     } catch (const std::bad_alloc &) {
         return false;
     }

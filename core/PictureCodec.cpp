@@ -57,7 +57,9 @@ bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, 
     } closer {fd};
     // Nothing we decode comes near this size; refuse before reading such a file whole.
     constexpr int64_t kMaxFileBytes = int64_t(1) << 31;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || info.st_size > kMaxFileBytes)
         return false;
     std::vector<uint8_t> bytes;

@@ -14,11 +14,15 @@ PixelBuffer::~PixelBuffer()
 }
 
 PixelBuffer::PixelBuffer(PixelBuffer &&other) noexcept
-    : colourTable(std::move(other.colourTable)), dpiX(other.dpiX), dpiY(other.dpiY),
-      m_pixels(std::exchange(other.m_pixels, nullptr)), m_width(std::exchange(other.m_width, 0)),
-      m_height(std::exchange(other.m_height, 0)), m_stride(std::exchange(other.m_stride, 0)), m_format(other.m_format)
-{
-}
+    : colourTable(std::move(other.colourTable)),
+      dpiX(other.dpiX),
+      dpiY(other.dpiY),
+      m_pixels(std::exchange(other.m_pixels, nullptr)),
+      m_width(std::exchange(other.m_width, 0)),
+      m_height(std::exchange(other.m_height, 0)),
+      m_stride(std::exchange(other.m_stride, 0)),
+      m_format(other.m_format)
+{ }
 
 PixelBuffer &PixelBuffer::operator=(PixelBuffer &&other) noexcept
 {

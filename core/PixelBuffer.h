@@ -26,10 +26,22 @@ constexpr uint32_t Argb(int r, int g, int b, int a = 255)
 {
     return (uint32_t(a & 0xff) << 24) | (uint32_t(r & 0xff) << 16) | (uint32_t(g & 0xff) << 8) | uint32_t(b & 0xff);
 }
-constexpr int RedOf(uint32_t c) { return int((c >> 16) & 0xff); }
-constexpr int GreenOf(uint32_t c) { return int((c >> 8) & 0xff); }
-constexpr int BlueOf(uint32_t c) { return int(c & 0xff); }
-constexpr int AlphaOf(uint32_t c) { return int(c >> 24); }
+constexpr int RedOf(uint32_t c)
+{
+    return int((c >> 16) & 0xff);
+}
+constexpr int GreenOf(uint32_t c)
+{
+    return int((c >> 8) & 0xff);
+}
+constexpr int BlueOf(uint32_t c)
+{
+    return int(c & 0xff);
+}
+constexpr int AlphaOf(uint32_t c)
+{
+    return int(c >> 24);
+}
 
 // A picture someone else owns, read only: what the encoders take.
 struct PixelView

@@ -92,7 +92,8 @@ bool RunDecode(DecodeState &s)
         if (!png_get_tRNS(s.png, s.info, &alpha, &alphaCount, nullptr))
             alphaCount = 0;
         for (int i = 0; i < paletteSize; ++i)
-            s.palette.push_back(Argb(palette[i].red, palette[i].green, palette[i].blue, i < alphaCount ? alpha[i] : 255));
+            s.palette.push_back(
+                Argb(palette[i].red, palette[i].green, palette[i].blue, i < alphaCount ? alpha[i] : 255));
         if (bitDepth < 8)
             png_set_packing(s.png);
         format = PixelFormat::Indexed8;
@@ -244,8 +245,8 @@ bool EncodePng(const PixelView &image, int dpiX, int dpiY, std::vector<uint8_t> 
             const std::vector<uint32_t> table = CoveringColourTable(image);
             bool anyAlpha = false;
             for (uint32_t c : table) {
-                s.palette.push_back(png_color {
-                    static_cast<png_byte>(RedOf(c)), static_cast<png_byte>(GreenOf(c)), static_cast<png_byte>(BlueOf(c))});
+                s.palette.push_back(png_color {static_cast<png_byte>(RedOf(c)), static_cast<png_byte>(GreenOf(c)),
+                    static_cast<png_byte>(BlueOf(c))});
                 s.paletteAlpha.push_back(static_cast<png_byte>(AlphaOf(c)));
                 anyAlpha = anyAlpha || AlphaOf(c) != 255;
             }

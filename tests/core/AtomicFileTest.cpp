@@ -47,7 +47,9 @@ TEST(AtomicFile, ALinkAtTheTargetIsReplacedNeverFollowed)
     ASSERT_EQ(::symlink(victim.c_str(), target.c_str()), 0);
     ASSERT_TRUE(core::WriteFileAtomically(target, "new content", 0600));
     EXPECT_EQ(Read(victim), "untouched");
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::lstat(target.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);
