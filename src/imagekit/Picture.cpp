@@ -84,6 +84,17 @@ template<class Place> void MovePixels(const QImage &source, QImage &target, Plac
     }
 }
 
+// Puts converted pixels in place of the image's, without a copy; false (the image as
+// it was) when the conversion had no memory.
+bool ReplacePixels(QImage &image, core::PixelBuffer &&converted)
+{
+    QImage result = AdoptBuffer(std::move(converted));
+    if (result.isNull())
+        return false;
+    image = std::move(result);
+    return true;
+}
+
 } // namespace
 
 Picture::Picture(int width, int height, int bpp)
@@ -429,11 +440,7 @@ bool Picture::GrayScale()
         return false;
     if (m_image.format() == QImage::Format_Grayscale8)
         return true;
-    QImage result = AdoptBuffer(core::ConvertToGrey(ImageView(m_image).View()));
-    if (result.isNull())
-        return false;
-    m_image = std::move(result);
-    return true;
+    return ReplacePixels(m_image, core::ConvertToGrey(ImageView(m_image).View()));
 }
 
 bool Picture::SetBpp(int bpp)
@@ -446,9 +453,5 @@ bool Picture::SetBpp(int bpp)
         return false;
     if (m_image.format() == QImage::Format_RGB888)
         return true;
-    QImage result = AdoptBuffer(core::ConvertToRgb(ImageView(m_image).View()));
-    if (result.isNull())
-        return false;
-    m_image = std::move(result);
-    return true;
+    return ReplacePixels(m_image, core::ConvertToRgb(ImageView(m_image).View()));
 }
