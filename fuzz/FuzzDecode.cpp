@@ -1,10 +1,11 @@
 // libFuzzer entry for one picture decoder, chosen at build time by TERVIO_FUZZ_TYPE.
-// Each input goes through Picture::LoadMemory; what decodes is written back as BMP so
+// Each input goes through core::DecodePicture; what decodes is written back as BMP so
 // that every decoded pixel is read once. JPEG input also goes through the decoder's
 // straight-to-grey path.
-#include "imagekit/CodecSupport.h"
-#include "imagekit/JpegCodec.h"
-#include "imagekit/Picture.h"
+#include "core/BmpCodec.h"
+#include "core/CodecSupport.h"
+#include "core/JpegCodec.h"
+#include "core/PictureCodec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,26 +15,25 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // Smaller than the program's limits so that each input stays cheap; the size checks
     // themselves are the same code.
-    imagekit::DecodeLimits limits;
+    core::DecodeLimits limits;
     limits.maxPixels = 4'000'000;
     limits.maxMemory = 256 << 20;
-    imagekit::SetDecodeLimits(limits);
+    core::SetDecodeLimits(limits);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    Picture picture;
-    if (picture.LoadMemory(data, size, TERVIO_FUZZ_TYPE)) {
+    core::PixelBuffer picture;
+    if (core::DecodePicture(data, size, TERVIO_FUZZ_TYPE, picture)) {
         std::vector<uint8_t> out;
-        picture.SaveMemory(out, kImageTypeBmp);
+        core::EncodeBmp(picture.View(), picture.dpiX, picture.dpiY, out);
     }
-    if constexpr (TERVIO_FUZZ_TYPE == kImageTypeJpeg) {
-        imagekit::DecodedPicture grey;
-        if (imagekit::DecodeJpegGrey(data, size, grey)) {
-            Picture decoded(grey.image);
+    if constexpr (TERVIO_FUZZ_TYPE == core::ImageType::Jpeg) {
+        core::PixelBuffer grey;
+        if (core::DecodeJpegGrey(data, size, grey)) {
             std::vector<uint8_t> out;
-            decoded.SaveMemory(out, kImageTypeBmp);
+            core::EncodeBmp(grey.View(), grey.dpiX, grey.dpiY, out);
         }
     }
     return 0;

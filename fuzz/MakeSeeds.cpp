@@ -71,7 +71,7 @@ Picture MakeIndexed()
     return Picture(image, 72, 72);
 }
 
-QByteArray Saved(const Picture &picture, int type)
+QByteArray Saved(const Picture &picture, core::ImageType type)
 {
     std::vector<uint8_t> out;
     if (!picture.SaveMemory(out, type)) {
@@ -149,9 +149,9 @@ QByteArray Rows(int bpp, const std::function<uint32_t(int, int)> &value)
 
 void MakeBmpSeeds()
 {
-    Write("bmp", "rgb24.bmp", Saved(MakePicture(24), kImageTypeBmp));
-    Write("bmp", "grey8.bmp", Saved(MakePicture(8), kImageTypeBmp));
-    Write("bmp", "palette8.bmp", Saved(MakeIndexed(), kImageTypeBmp));
+    Write("bmp", "rgb24.bmp", Saved(MakePicture(24), core::ImageType::Bmp));
+    Write("bmp", "grey8.bmp", Saved(MakePicture(8), core::ImageType::Bmp));
+    Write("bmp", "palette8.bmp", Saved(MakeIndexed(), core::ImageType::Bmp));
     Write("bmp", "bits1.bmp", Bmp(40, 1, 0, false, {}, 2, Rows(1, [](int x, int y) { return (x + y) & 1; })));
     Write("bmp", "bits4-topdown.bmp", Bmp(40, 4, 0, true, {}, 16, Rows(4, [](int x, int y) { return (x * y) & 15; })));
     Write("bmp", "core8.bmp", Bmp(12, 8, 0, false, {}, 256, Rows(8, [](int x, int y) { return x * 9 + y; })));
@@ -238,8 +238,8 @@ QByteArray LibjpegFile(const JpegVariant &v)
 
 void MakeJpegSeeds()
 {
-    Write("jpeg", "rgb.jpg", Saved(MakePicture(24), kImageTypeJpeg));
-    Write("jpeg", "grey.jpg", Saved(MakePicture(8), kImageTypeJpeg));
+    Write("jpeg", "rgb.jpg", Saved(MakePicture(24), core::ImageType::Jpeg));
+    Write("jpeg", "grey.jpg", Saved(MakePicture(8), core::ImageType::Jpeg));
     const JpegVariant variants[] = {
         {"progressive.jpg", JCS_RGB, true, false, 0, 1, false},
         {"progressive-grey.jpg", JCS_GRAYSCALE, true, false, 0, 0, false},
@@ -314,10 +314,10 @@ QByteArray LibpngFile(int colourType, int bitDepth, bool interlaced, bool transp
 
 void MakePngSeeds()
 {
-    Write("png", "rgb.png", Saved(MakePicture(24), kImageTypePng));
-    Write("png", "grey.png", Saved(MakePicture(8), kImageTypePng));
-    Write("png", "rgba.png", Saved(MakePicture(32), kImageTypePng));
-    Write("png", "palette.png", Saved(MakeIndexed(), kImageTypePng));
+    Write("png", "rgb.png", Saved(MakePicture(24), core::ImageType::Png));
+    Write("png", "grey.png", Saved(MakePicture(8), core::ImageType::Png));
+    Write("png", "rgba.png", Saved(MakePicture(32), core::ImageType::Png));
+    Write("png", "palette.png", Saved(MakeIndexed(), core::ImageType::Png));
     Write("png", "grey1.png", LibpngFile(PNG_COLOR_TYPE_GRAY, 1, false, false));
     Write("png", "grey4-trns.png", LibpngFile(PNG_COLOR_TYPE_GRAY, 4, false, true));
     Write("png", "grey16-interlaced.png", LibpngFile(PNG_COLOR_TYPE_GRAY, 16, true, false));
@@ -422,8 +422,8 @@ QByteArray LibtiffFile(const TiffVariant &v)
 
 void MakeTiffSeeds()
 {
-    Write("tiff", "rgb-lzw.tif", Saved(MakePicture(24), kImageTypeTiff));
-    Write("tiff", "grey-lzw.tif", Saved(MakePicture(8), kImageTypeTiff));
+    Write("tiff", "rgb-lzw.tif", Saved(MakePicture(24), core::ImageType::Tiff));
+    Write("tiff", "grey-lzw.tif", Saved(MakePicture(8), core::ImageType::Tiff));
     const TiffVariant variants[] = {
         {"rgb-none-be.tif", 8, 3, PHOTOMETRIC_RGB, COMPRESSION_NONE, false, false, "wb"},
         {"rgb-deflate-tiled.tif", 8, 3, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE, true, false, "wl"},

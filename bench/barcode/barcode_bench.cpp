@@ -105,7 +105,7 @@ int main(int argc, char **argv)
     Picture picture(page.convertToFormat(QImage::Format_RGB888), 300, 300);
     picture.SetJpegQuality(90);
     const std::string path = folder.filePath(QStringLiteral("page.jpg")).toStdString();
-    if (!picture.Save(QString::fromStdString(path), kImageTypeJpeg))
+    if (!picture.Save(QString::fromStdString(path), core::ImageType::Jpeg))
         return 1;
 
     const std::vector<ChildRun> runs = MedianRuns({{cli, "barcode", path}, {"zbarimg", "-q", path}}, 5);

@@ -67,7 +67,7 @@ QString RenderPage(const QString &path)
         }
     }
     Picture picture(image.convertToFormat(QImage::Format_Grayscale8), 300, 300);
-    return picture.Save(path, kImageTypePng) ? path : QString();
+    return picture.Save(path, core::ImageType::Png) ? path : QString();
 }
 
 double Median(std::vector<double> values)

@@ -59,7 +59,7 @@ int main(int argc, char **argv)
     std::vector<std::string> pictures;
     for (int i = 0; i < 30; ++i) {
         const QString path = folder.filePath(QStringLiteral("page%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
-        if (!DocumentPage(i).Save(path, kImageTypeJpeg)) {
+        if (!DocumentPage(i).Save(path, core::ImageType::Jpeg)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }

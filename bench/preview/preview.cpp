@@ -4,8 +4,8 @@
 // presented per second and the process's CPU time per presented frame, against a plain
 // libjpeg-turbo decode of the same frames at full size.
 // Last line: RESULT preview ratio=<engine CPU per frame / plain decode CPU per frame>.
+#include "Frame.h"
 #include "ZadidIrur.h"
-#include "JpegCodec.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -50,7 +50,7 @@ std::vector<std::vector<uint8_t>> MakeFrames()
             cv::putText(frame, "Tervio preview benchmark 0123456789", cv::Point(page.x + 60, y),
                         cv::FONT_HERSHEY_SIMPLEX, 0.8, cv::Scalar(30, 30, 30), 2);
         std::vector<uint8_t> jpeg;
-        JpegCodec::Encode(frame, 85, jpeg);
+        EncodeJpegFrame(frame, 85, jpeg);
         frames.push_back(std::move(jpeg));
     }
     return frames;
@@ -159,7 +159,7 @@ int main()
         for (const auto &jpeg : frames) {
             cv::Mat rgb;
             const double before = CpuSeconds();
-            JpegCodec::Decode(jpeg.data(), jpeg.size(), 1, rgb);
+            DecodeJpegFrame(jpeg.data(), jpeg.size(), 1, rgb);
             plainCpu += CpuSeconds() - before;
             ++decoded;
         }

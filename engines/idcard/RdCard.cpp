@@ -3,12 +3,15 @@
 
 #include "CardFeed.h"
 
+#include "core/AtomicFile.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,35 +42,8 @@ bool ValidPrefix(const char *prefix, std::string &out)
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool WriteAll(int fd, const std::vector<uint8_t> &data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes one output file whole or not at all, readable by its owner only. The final
-// name is replaced by rename, so a link planted there is replaced, never followed.
-bool WriteOutputFile(const std::string &path, const std::vector<uint8_t> &data)
-{
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
-        return true;
-    ::unlink(temp.c_str());
-    return false;
-}
+// Card files are readable by their owner only.
+constexpr int kOutputFileMode = 0600;
 
 int32_t ReadCard(const std::string &prefix)
 {
@@ -88,7 +64,10 @@ int32_t ReadCard(const std::string &prefix)
             ::unlink(path.c_str());
             continue;
         }
-        ok = WriteOutputFile(path, contents.data[i]);
+        // Whole or not at all; a link planted at the final name is replaced, never followed.
+        ok = core::WriteFileAtomically(path,
+            std::string_view(reinterpret_cast<const char *>(contents.data[i].data()), contents.data[i].size()),
+            kOutputFileMode);
         written[i] = ok;
     }
     if (!ok) {

@@ -3,14 +3,13 @@
 #include "PdfError.h"
 #include "XPDFEnc.h"
 
-#include "imagekit/Picture.h"
+#include "core/PictureCodec.h"
+#include "core/PixelConversion.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-
-#include <QString>
 
 #include <cerrno>
 #include <climits>
@@ -18,6 +17,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int kJpeg = 3;
+using core::ImageType;
 
 std::string Number(double value)
 {
@@ -42,59 +43,40 @@ std::string Number(double value)
     return s == "-0" ? "0" : s;
 }
 
-int TypeOfName(const std::string &name)
+// The type a PDF_load_image type name asks for: a type's name or one of its extensions
+// (lower case, as the library's callers write them), or "auto" for None.
+std::optional<ImageType> TypeOfName(const std::string &name)
 {
-    struct Row
-    {
-        const char *name;
-        int type;
-    };
-    static constexpr Row kTypes[] = {{"jpeg", 3}, {"jpg", 3}, {"png", 4}, {"bmp", 1}, {"tiff", 6}, {"tif", 6}, {"auto", 0}};
-    for (const Row &row : kTypes)
-        if (name == row.name)
+    if (name == "auto")
+        return ImageType::None;
+    for (const core::ImageTypeInfo &row : core::kImageTypes) {
+        if (name == row.pdfName)
             return row.type;
-    return -1;
-}
-
-QString PathOf(const std::string &narrow)
-{
-    return QString::fromLocal8Bit(narrow.data(), qsizetype(narrow.size()));
+        for (std::string_view extension : row.extensions)
+            if (!extension.empty() && name == extension)
+                return row.type;
+    }
+    return std::nullopt;
 }
 
 // The picture as the library writes it: 8-bit grey or RGB rows, an alpha channel
-// laid over white.
-bool LoadForPdf(const std::string &path, int type, Picture &picture, int &channels)
+// laid over white; channels tells which.
+bool LoadForPdf(const std::string &path, ImageType type, core::PixelBuffer &picture, int &channels)
 {
-    if (!picture.Load(PathOf(path), type) || !picture.IsValid())
+    if (!core::LoadPictureFile(path, type, picture))
         return false;
-    if (picture.IsGrey()) {
-        if (!picture.GrayScale())
-            return false;
+    if (core::IsGreyPicture(picture.View())) {
+        if (picture.Format() != core::PixelFormat::Grey8)
+            picture = core::ConvertToGrey(picture.View());
         channels = 1;
-        return true;
+        return !picture.IsNull();
     }
-    if (picture.Bpp() == 32) {
-        QImage flat(picture.Width(), picture.Height(), QImage::Format_RGB888);
-        if (flat.isNull())
-            return false;
-        flat.fill(Qt::white);
-        const QImage &view = picture.View();
-        for (int y = 0; y < view.height(); ++y) {
-            const QRgb *src = reinterpret_cast<const QRgb *>(view.constScanLine(y));
-            uchar *dst = flat.scanLine(y);
-            for (int x = 0; x < view.width(); ++x) {
-                const int a = qAlpha(src[x]);
-                dst[3 * x] = uchar((qRed(src[x]) * a + 255 * (255 - a)) / 255);
-                dst[3 * x + 1] = uchar((qGreen(src[x]) * a + 255 * (255 - a)) / 255);
-                dst[3 * x + 2] = uchar((qBlue(src[x]) * a + 255 * (255 - a)) / 255);
-            }
-        }
-        picture = Picture(flat, picture.DpiX(), picture.DpiY());
-    } else if (!picture.SetBpp(24)) {
-        return false;
-    }
+    if (picture.Format() == core::PixelFormat::Argb32)
+        picture = core::FlattenOnWhite(picture.View(), 0);
+    else if (picture.Format() != core::PixelFormat::Rgb888)
+        picture = core::ConvertToRgb(picture.View());
     channels = 3;
-    return picture.View().format() == QImage::Format_RGB888;
+    return !picture.IsNull();
 }
 
 // Writes a JPEG file's bytes as they are, checking that it is still the picture that
@@ -139,8 +121,8 @@ void ProvideJpeg(const std::string &path, const PictureHeader &opened, Pipeline 
             break;
         size += size_t(n);
     }
-    const auto header = PictureHeader::Parse(bytes.get(), size, kJpeg);
-    if (!header || header->type != kJpeg || header->width != opened.width || header->height != opened.height
+    const auto header = PictureHeader::Parse(bytes.get(), size, ImageType::Jpeg);
+    if (!header || header->type != ImageType::Jpeg || header->width != opened.width || header->height != opened.height
         || header->components != opened.components)
         throw PdfError(PDF_ERR_IMAGE_DATA, "Image file '" + path + "' changed after it was opened");
     pipeline->write(bytes.get(), size);
@@ -149,14 +131,14 @@ void ProvideJpeg(const std::string &path, const PictureHeader &opened, Pipeline 
 
 void ProvidePixels(const std::string &path, const PictureHeader &opened, int channels, Pipeline *pipeline)
 {
-    Picture picture;
+    core::PixelBuffer picture;
     int loadedChannels = 0;
     if (!LoadForPdf(path, opened.type, picture, loadedChannels) || loadedChannels != channels
         || picture.Width() != opened.width || picture.Height() != opened.height)
         throw PdfError(PDF_ERR_IMAGE_DATA, "Image file '" + path + "' cannot be read as it was opened");
     const size_t rowBytes = size_t(picture.Width()) * size_t(channels);
     for (int y = 0; y < picture.Height(); ++y)
-        pipeline->write(picture.ScanLine(y), rowBytes);
+        pipeline->write(picture.Row(y), rowBytes);
     pipeline->finish();
 }
 
@@ -265,10 +247,10 @@ int PdfDocument::OpenImage(const std::string &type, const std::string &path)
 {
     if (m_scope == Scope::Object)
         Require(Scope::Document, "Opening an image");
-    const int hint = TypeOfName(type);
-    if (hint < 0)
+    const std::optional<ImageType> hint = TypeOfName(type);
+    if (!hint)
         throw PdfError(PDF_ERR_PARAMETER, "Unknown image type '" + type + "'");
-    const auto header = PictureHeader::Read(path, hint);
+    const auto header = PictureHeader::Read(path, *hint);
     if (!header)
         throw PdfError(PDF_ERR_IMAGE_OPEN, "Cannot open image file '" + path + "'");
 
@@ -283,7 +265,7 @@ int PdfDocument::OpenImage(const std::string &type, const std::string &path)
 
     image.stream = QPDFObjectHandle::newStream(m_pdf.get());
     const PictureHeader opened = *header;
-    if (header->type == kJpeg) {
+    if (header->type == ImageType::Jpeg) {
         image.channels = header->components;
         if (image.channels == 4 && header->adobeMarker) {
             // Adobe's CMYK JPEGs store the inks inverted.
@@ -297,7 +279,7 @@ int PdfDocument::OpenImage(const std::string &type, const std::string &path)
     } else {
         // The picture is decoded once here to be sure it can be, and again when the
         // document is written; its pixels are not kept in between.
-        Picture picture;
+        core::PixelBuffer picture;
         if (!LoadForPdf(path, header->type, picture, image.channels) || picture.Width() != header->width
             || picture.Height() != header->height)
             throw PdfError(PDF_ERR_IMAGE_OPEN, "Cannot read image file '" + path + "'");
@@ -306,7 +288,7 @@ int PdfDocument::OpenImage(const std::string &type, const std::string &path)
     dictionary.replaceKey("/ColorSpace", QPDFObjectHandle::newName(kSpaces[image.channels]));
     image.stream.replaceDict(dictionary);
 
-    if (header->type == kJpeg) {
+    if (header->type == ImageType::Jpeg) {
         image.stream.replaceStreamData([path, opened](Pipeline *pipeline) { ProvideJpeg(path, opened, pipeline); },
                                        QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
     } else {

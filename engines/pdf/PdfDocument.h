@@ -1,7 +1,8 @@
 #pragma once
 
-#include "AtomicOutputFile.h"
 #include "PictureHeader.h"
+
+#include "core/AtomicFile.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -58,7 +59,7 @@ private:
     Scope m_scope = Scope::Object;
     std::map<std::string, std::string> m_info;
     std::unique_ptr<QPDF> m_pdf;
-    AtomicOutputFile m_output;
+    core::AtomicFile m_output;
     std::map<int, Image> m_images;
     int m_nextImage = 0;
     int m_nextResource = 0;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kBmp = 1, kJpeg = 3, kPng = 4, kTiff = 6;
+using core::ImageType;
 
 // Reads n bytes at an offset of the file or buffer; false when they are not all there.
 using ByteSource = std::function<bool(uint64_t offset, size_t n, unsigned char *out)>;
@@ -24,20 +24,14 @@ bool SizeOk(int64_t width, int64_t height)
     return width > 0 && height > 0 && width <= PictureHeader::kMaxSide && height <= PictureHeader::kMaxSide;
 }
 
-int DetectType(const ByteSource &read)
+ImageType DetectType(const ByteSource &read)
 {
-    unsigned char b[8];
-    if (!read(0, 4, b))
-        return 0;
-    if (b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
-        return kJpeg;
-    if (b[0] == 'B' && b[1] == 'M')
-        return kBmp;
-    if ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) || (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42))
-        return kTiff;
-    if (read(0, 8, b) && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0)
-        return kPng;
-    return 0;
+    // As many of the first bytes as the file has, up to what the detection looks at.
+    unsigned char b[18];
+    for (const size_t n : {sizeof b, size_t(8), size_t(4)})
+        if (read(0, n, b))
+            return core::DetectImageType(b, n);
+    return ImageType::None;
 }
 
 std::optional<PictureHeader> ParseJpeg(const ByteSource &read)
@@ -46,7 +40,7 @@ std::optional<PictureHeader> ParseJpeg(const ByteSource &read)
     if (!read(0, 2, b) || b[0] != 0xFF || b[1] != 0xD8)
         return std::nullopt;
     PictureHeader header;
-    header.type = kJpeg;
+    header.type = ImageType::Jpeg;
     uint64_t at = 2;
     for (int markers = 0; markers < 100000; ++markers) {
         // A marker is 0xFF and its code; further 0xFF bytes before the code are fill.
@@ -93,7 +87,7 @@ std::optional<PictureHeader> ParsePng(const ByteSource &read)
     if (!read(0, 26, b) || std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0)
         return std::nullopt;
     PictureHeader header;
-    header.type = kPng;
+    header.type = ImageType::Png;
     const uint32_t width = Be32(b + 16), height = Be32(b + 20);
     if (!SizeOk(width, height))
         return std::nullopt;
@@ -127,7 +121,7 @@ std::optional<PictureHeader> ParseBmp(const ByteSource &read)
     if (!SizeOk(width, height))
         return std::nullopt;
     PictureHeader header;
-    header.type = kBmp;
+    header.type = ImageType::Bmp;
     header.width = int(width);
     header.height = int(height);
     return header;
@@ -163,30 +157,30 @@ std::optional<PictureHeader> ParseTiff(const ByteSource &read)
     if (!SizeOk(width, height))
         return std::nullopt;
     PictureHeader header;
-    header.type = kTiff;
+    header.type = ImageType::Tiff;
     header.width = int(width);
     header.height = int(height);
     return header;
 }
 
-std::optional<PictureHeader> ParseAs(int type, const ByteSource &read)
+std::optional<PictureHeader> ParseAs(ImageType type, const ByteSource &read)
 {
     switch (type) {
-    case kJpeg: return ParseJpeg(read);
-    case kPng: return ParsePng(read);
-    case kBmp: return ParseBmp(read);
-    case kTiff: return ParseTiff(read);
+    case ImageType::Jpeg: return ParseJpeg(read);
+    case ImageType::Png: return ParsePng(read);
+    case ImageType::Bmp: return ParseBmp(read);
+    case ImageType::Tiff: return ParseTiff(read);
     default: return std::nullopt;
     }
 }
 
-std::optional<PictureHeader> ParseWith(const ByteSource &read, int typeHint)
+std::optional<PictureHeader> ParseWith(const ByteSource &read, ImageType typeHint)
 {
-    if (typeHint != 0)
+    if (typeHint != ImageType::None)
         if (auto header = ParseAs(typeHint, read))
             return header;
-    const int detected = DetectType(read);
-    if (detected == 0 || detected == typeHint)
+    const ImageType detected = DetectType(read);
+    if (detected == ImageType::None || detected == typeHint)
         return std::nullopt;
     return ParseAs(detected, read);
 }
@@ -198,7 +192,7 @@ struct FileCloser
 
 } // namespace
 
-std::optional<PictureHeader> PictureHeader::Read(const std::string &path, int typeHint)
+std::optional<PictureHeader> PictureHeader::Read(const std::string &path, ImageType typeHint)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
@@ -212,7 +206,7 @@ std::optional<PictureHeader> PictureHeader::Read(const std::string &path, int ty
     return ParseWith(read, typeHint);
 }
 
-std::optional<PictureHeader> PictureHeader::Parse(const unsigned char *data, size_t size, int typeHint)
+std::optional<PictureHeader> PictureHeader::Parse(const unsigned char *data, size_t size, ImageType typeHint)
 {
     const ByteSource read = [data, size](uint64_t offset, size_t n, unsigned char *out) {
         if (!data || offset > size || n > size - offset)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ImageType.h"
+
 #include <optional>
 #include <string>
 
@@ -8,7 +10,7 @@
 // library to open pictures and by the PDF writer to size pages.
 struct PictureHeader
 {
-    int type = 0;            // image type code: 1 BMP, 3 JPEG, 4 PNG, 6 TIFF
+    core::ImageType type = core::ImageType::None;
     int width = 0;
     int height = 0;
     int components = 0;      // JPEG: 1 grey, 3 colour, 4 CMYK; 0 for the other formats
@@ -18,11 +20,11 @@ struct PictureHeader
     static constexpr int kMaxSide = 100000;
 
     // Reads the header of the file at path (a narrow path). The format named by
-    // typeHint (0 for none) is tried first, then the format the content shows. No value
+    // typeHint (None for none) is tried first, then the format the content shows. No value
     // when the file cannot be read or its header does not parse; a JPEG counts only
     // when a PDF can carry it as it is (8-bit baseline or progressive, 1, 3 or 4
     // components).
-    static std::optional<PictureHeader> Read(const std::string &path, int typeHint = 0);
+    static std::optional<PictureHeader> Read(const std::string &path, core::ImageType typeHint = core::ImageType::None);
     // The same on the first bytes of a file (for JPEG, as many as reach its frame header).
-    static std::optional<PictureHeader> Parse(const unsigned char *data, size_t size, int typeHint = 0);
+    static std::optional<PictureHeader> Parse(const unsigned char *data, size_t size, core::ImageType typeHint = core::ImageType::None);
 };

@@ -2,7 +2,7 @@
 
 #include "BarcodeLibrary.h"
 #include "Binarization.h"
-#include "capture/ImageTypes.h"
+#include "imagekit/ImageTypes.h"
 #include "imagekit/Picture.h"
 
 #include <algorithm>

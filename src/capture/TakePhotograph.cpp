@@ -1,8 +1,8 @@
 #include "TakePhotograph.h"
 
 #include "CaptureNaming.h"
-#include "ImageTypes.h"
 #include "camera/CameraEngine.h"
+#include "imagekit/ImageTypes.h"
 #include "imagekit/Picture.h"
 #include "platform/Messages.h"
 #include "settings/CIniFile.h"

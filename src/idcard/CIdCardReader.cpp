@@ -151,7 +151,7 @@ bool CIdCardReader::TryReadCard()
     // A card without a readable photo gets no photo, rather than the previous holder's.
     QByteArray photo;
     if (cardfiles::ReadHead(prefix + QLatin1String(RDCARD_FILE_PHOTO), kMaxPhotoFileSize, &photo)
-        && record.photo.LoadMemory(photo, kImageTypeBmp)) {
+        && record.photo.LoadMemory(photo, core::ImageType::Bmp)) {
         if (record.photo.Bpp() != 24 && !record.photo.SetBpp(24))
             record.photo.Clear();
     }

@@ -1,10 +1,11 @@
 #include "Picture.h"
 
-#include "BmpCodec.h"
-#include "CodecSupport.h"
-#include "JpegCodec.h"
-#include "PngCodec.h"
-#include "TiffCodec.h"
+#include "CoreImage.h"
+
+#include "core/CodecSupport.h"
+#include "core/JpegCodec.h"
+#include "core/PictureCodec.h"
+#include "core/PixelConversion.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 using namespace imagekit;
+using core::ImageType;
 
 namespace {
 
@@ -54,15 +56,6 @@ int BytesPerPixel(const QImage &image)
     }
 }
 
-QList<QRgb> GreyRamp()
-{
-    QList<QRgb> table;
-    table.reserve(256);
-    for (int i = 0; i < 256; ++i)
-        table.append(qRgb(i, i, i));
-    return table;
-}
-
 // Index i of x in a nearest-neighbour resample from `from` to `to` pixels: the source
 // pixel whose span holds the centre of destination pixel i, that is
 // floor((i + 0.5) * from / to), computed exactly in integers and clamped to the picture.
@@ -89,6 +82,17 @@ template<class Place> void MovePixels(const QImage &source, QImage &target, Plac
                 src + static_cast<size_t>(x) * bytes, static_cast<size_t>(bytes));
         }
     }
+}
+
+// Puts converted pixels in place of the image's, without a copy; false (the image as
+// it was) when the conversion had no memory.
+bool ReplacePixels(QImage &image, core::PixelBuffer &&converted)
+{
+    QImage result = AdoptBuffer(std::move(converted));
+    if (result.isNull())
+        return false;
+    image = std::move(result);
+    return true;
 }
 
 } // namespace
@@ -198,17 +202,17 @@ Picture Picture::FromPixels(const uint8_t *pixels, int width, int height, int st
     return picture;
 }
 
-bool Picture::Load(const QString &path, int type)
+bool Picture::Load(const QString &path, ImageType type)
 {
     return LoadFile(path, type, false);
 }
 
-bool Picture::LoadGrey(const QString &path, int type)
+bool Picture::LoadGrey(const QString &path, ImageType type)
 {
     return LoadFile(path, type, true) && GrayScale();
 }
 
-bool Picture::LoadFile(const QString &path, int type, bool grey)
+bool Picture::LoadFile(const QString &path, ImageType type, bool grey)
 {
     Clear();
     QFile file(path);
@@ -220,44 +224,28 @@ bool Picture::LoadFile(const QString &path, int type, bool grey)
     return Decode(reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size()), type, grey);
 }
 
-bool Picture::LoadMemory(const uint8_t *data, size_t size, int type)
+bool Picture::LoadMemory(const uint8_t *data, size_t size, ImageType type)
 {
     return Decode(data, size, type, false);
 }
 
-bool Picture::Decode(const uint8_t *data, size_t size, int type, bool grey)
+bool Picture::Decode(const uint8_t *data, size_t size, ImageType type, bool grey)
 {
     Clear();
-    if (!data || size == 0)
+    core::PixelBuffer decoded;
+    if (!core::DecodePicture(data, size, type, decoded, grey))
         return false;
-    if (type == kImageTypeNone)
-        type = DetectType(data, size);
-    DecodedPicture decoded;
-    bool ok = false;
-    switch (type) {
-    case kImageTypeBmp:
-        ok = DecodeBmp(data, size, decoded);
-        break;
-    case kImageTypeJpeg:
-        ok = grey ? DecodeJpegGrey(data, size, decoded) : DecodeJpeg(data, size, decoded);
-        break;
-    case kImageTypePng:
-        ok = DecodePng(data, size, decoded);
-        break;
-    case kImageTypeTiff:
-        ok = DecodeTiff(data, size, decoded);
-        break;
-    default:
-        break;
-    }
-    if (!ok || decoded.image.isNull())
+    const int dpiX = decoded.dpiX;
+    const int dpiY = decoded.dpiY;
+    // The decoded pixels become the picture's without a copy.
+    m_image = AdoptBuffer(std::move(decoded));
+    if (m_image.isNull())
         return false;
-    m_image = std::move(decoded.image);
-    SetDpi(decoded.dpiX, decoded.dpiY);
+    SetDpi(dpiX, dpiY);
     return true;
 }
 
-bool Picture::LoadMemory(const QByteArray &data, int type)
+bool Picture::LoadMemory(const QByteArray &data, ImageType type)
 {
     return LoadMemory(reinterpret_cast<const uint8_t *>(data.constData()), static_cast<size_t>(data.size()), type);
 }
@@ -268,14 +256,14 @@ bool Picture::LoadResource(const QString &resourcePath)
     QFile file(resourcePath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return LoadMemory(file.readAll(), kImageTypeNone);
+    return LoadMemory(file.readAll(), ImageType::None);
 }
 
-bool Picture::Save(const QString &path, int type) const
+bool Picture::Save(const QString &path, ImageType type) const
 {
     if (!IsValid())
         return false;
-    if (type == kImageTypeJpeg)
+    if (type == ImageType::Jpeg)
         return SaveJpegStreaming(path);
     // Encode first: a picture that cannot be encoded never touches the file system.
     std::vector<uint8_t> bytes;
@@ -308,7 +296,7 @@ bool Picture::SaveJpegStreaming(const QString &path) const
     constexpr qint64 kWritebackStep = 512 * 1024;
     qint64 written = 0;
     qint64 scheduled = 0;
-    const imagekit::ByteSink sink = [&](const uint8_t *data, size_t size) {
+    const core::ByteSink sink = [&](const uint8_t *data, size_t size) {
         const qint64 length = static_cast<qint64>(size);
         if (file.write(reinterpret_cast<const char *>(data), length) != length)
             return false;
@@ -319,56 +307,34 @@ bool Picture::SaveJpegStreaming(const QString &path) const
         }
         return true;
     };
-    if (!imagekit::EncodeJpeg(m_image, m_dpiX, m_dpiY, m_jpegQuality, sink)) {
+    if (!core::EncodeJpeg(ImageView(m_image, false).View(), m_dpiX, m_dpiY, m_jpegQuality, sink)) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
 }
 
-bool Picture::SaveMemory(std::vector<uint8_t> &out, int type) const
+bool Picture::SaveMemory(std::vector<uint8_t> &out, ImageType type) const
 {
     out.clear();
     if (!IsValid())
         return false;
-    switch (type) {
-    case kImageTypeBmp:
-        return EncodeBmp(m_image, m_dpiX, m_dpiY, out);
-    case kImageTypeJpeg:
-        return EncodeJpeg(m_image, m_dpiX, m_dpiY, m_jpegQuality, out);
-    case kImageTypePng:
-        return EncodePng(m_image, m_dpiX, m_dpiY, out);
-    case kImageTypeTiff:
-        return EncodeTiff(m_image, m_dpiX, m_dpiY, out);
-    default:
-        return false;
-    }
+    // JPEG and TIFF carry no alpha; BMP and PNG keep it.
+    const bool keepAlpha = type == ImageType::Bmp || type == ImageType::Png;
+    const ImageView view(m_image, keepAlpha);
+    return !view.IsNull() && core::EncodePicture(view.View(), type, m_dpiX, m_dpiY, m_jpegQuality, out);
 }
 
-int Picture::DetectType(const uint8_t *data, size_t size)
+ImageType Picture::DetectType(const uint8_t *data, size_t size)
 {
-    if (!data)
-        return kImageTypeNone;
-    auto startsWith = [&](std::initializer_list<uint8_t> magic) {
-        return size >= magic.size() && std::equal(magic.begin(), magic.end(), data);
-    };
-    if (startsWith({0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a}))
-        return kImageTypePng;
-    if (startsWith({0xff, 0xd8, 0xff}))
-        return kImageTypeJpeg;
-    if (startsWith({'I', 'I', 42, 0}) || startsWith({'M', 'M', 0, 42}) || startsWith({'I', 'I', 43, 0})
-        || startsWith({'M', 'M', 0, 43}))
-        return kImageTypeTiff;
-    if (startsWith({'B', 'M'}) && size >= 18)
-        return kImageTypeBmp;
-    return kImageTypeNone;
+    return core::DetectImageType(data, size);
 }
 
 void Picture::Clear()
 {
     m_image = QImage();
-    m_dpiX = kDefaultDpi;
-    m_dpiY = kDefaultDpi;
+    m_dpiX = core::kDefaultDpi;
+    m_dpiY = core::kDefaultDpi;
     m_jpegQuality = 75;
 }
 
@@ -391,13 +357,13 @@ bool Picture::IsGrey() const
 {
     if (m_image.format() == QImage::Format_Grayscale8)
         return true;
-    return m_image.format() == QImage::Format_Indexed8 && IsGreyColourTable(m_image.colorTable());
+    return m_image.format() == QImage::Format_Indexed8 && core::IsGreyPicture(ImageView(m_image).View());
 }
 
 void Picture::SetDpi(int dpiX, int dpiY)
 {
-    m_dpiX = dpiX > 0 ? dpiX : kDefaultDpi;
-    m_dpiY = dpiY > 0 ? dpiY : kDefaultDpi;
+    m_dpiX = dpiX > 0 ? dpiX : core::kDefaultDpi;
+    m_dpiY = dpiY > 0 ? dpiY : core::kDefaultDpi;
 }
 
 void Picture::SetJpegQuality(int quality)
@@ -440,7 +406,7 @@ bool Picture::Resample(int newWidth, int newHeight, ResampleMode mode)
             }
         }
     } else {
-        if (!DimensionsAllowed(newWidth, newHeight))
+        if (!core::DimensionsAllowed(newWidth, newHeight))
             return false;
         QImage source = m_image;
         const bool grey = IsGrey();
@@ -525,37 +491,7 @@ bool Picture::GrayScale()
         return false;
     if (m_image.format() == QImage::Format_Grayscale8)
         return true;
-    QImage result = AllocateImage(m_image.width(), m_image.height(), QImage::Format_Grayscale8);
-    if (result.isNull())
-        return false;
-    const int width = m_image.width();
-    uchar lookup[256] = {};
-    if (m_image.format() == QImage::Format_Indexed8) {
-        const QList<QRgb> table = m_image.colorTable();
-        for (int i = 0; i < table.size() && i < 256; ++i)
-            lookup[i] = GreyOf(qRed(table[i]), qGreen(table[i]), qBlue(table[i]));
-    }
-    for (int y = 0; y < m_image.height(); ++y) {
-        const uchar *src = m_image.constScanLine(y);
-        uchar *dst = result.scanLine(y);
-        switch (m_image.format()) {
-        case QImage::Format_Indexed8:
-            for (int x = 0; x < width; ++x)
-                dst[x] = lookup[src[x]];
-            break;
-        case QImage::Format_RGB888:
-            imagekit::GreyRowFromRgb(src, dst, width);
-            break;
-        default: { // ARGB32: the alpha goes
-            const QRgb *rgb = reinterpret_cast<const QRgb *>(src);
-            for (int x = 0; x < width; ++x)
-                dst[x] = GreyOf(qRed(rgb[x]), qGreen(rgb[x]), qBlue(rgb[x]));
-            break;
-        }
-        }
-    }
-    m_image = std::move(result);
-    return true;
+    return ReplacePixels(m_image, core::ConvertToGrey(ImageView(m_image).View()));
 }
 
 bool Picture::SetBpp(int bpp)
@@ -568,25 +504,5 @@ bool Picture::SetBpp(int bpp)
         return false;
     if (m_image.format() == QImage::Format_RGB888)
         return true;
-    QImage result = AllocateImage(m_image.width(), m_image.height(), QImage::Format_RGB888);
-    if (result.isNull())
-        return false;
-    const QList<QRgb> table = m_image.format() == QImage::Format_Indexed8 ? m_image.colorTable() : GreyRamp();
-    const int width = m_image.width();
-    for (int y = 0; y < m_image.height(); ++y) {
-        const uchar *src = m_image.constScanLine(y);
-        uchar *dst = result.scanLine(y);
-        for (int x = 0; x < width; ++x, dst += 3) {
-            QRgb c;
-            if (m_image.format() == QImage::Format_ARGB32)
-                c = reinterpret_cast<const QRgb *>(src)[x]; // the alpha goes
-            else
-                c = src[x] < table.size() ? table[src[x]] : qRgb(0, 0, 0);
-            dst[0] = static_cast<uchar>(qRed(c));
-            dst[1] = static_cast<uchar>(qGreen(c));
-            dst[2] = static_cast<uchar>(qBlue(c));
-        }
-    }
-    m_image = std::move(result);
-    return true;
+    return ReplacePixels(m_image, core::ConvertToRgb(ImageView(m_image).View()));
 }

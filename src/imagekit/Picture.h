@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ImageType.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -7,15 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-// Image type codes used wherever a picture is loaded or saved by type.
-enum ImageType : int {
-    kImageTypeNone = 0,
-    kImageTypeBmp = 1,
-    kImageTypeJpeg = 3,
-    kImageTypePng = 4,
-    kImageTypeTiff = 6,
-};
 
 enum class ResampleMode { Nearest, Smooth };
 
@@ -59,24 +52,24 @@ public:
     Picture &operator=(Picture &&other) noexcept;
     ~Picture() = default;
 
-    // type 0 detects the format from the content. A named type whose decoder fails does
+    // ImageType::None detects the format from the content. A named type whose decoder fails does
     // not fall back here; LoadImageByExtension does that.
-    bool Load(const QString &path, int type = kImageTypeNone);
+    bool Load(const QString &path, core::ImageType type = core::ImageType::None);
     // Load followed by GrayScale, with the same pixels, but a colour JPEG is turned grey
     // as it is decoded: faster, and the colour picture is never held whole.
-    bool LoadGrey(const QString &path, int type = kImageTypeNone);
-    bool LoadMemory(const uint8_t *data, size_t size, int type = kImageTypeNone);
-    bool LoadMemory(const QByteArray &data, int type = kImageTypeNone);
+    bool LoadGrey(const QString &path, core::ImageType type = core::ImageType::None);
+    bool LoadMemory(const uint8_t *data, size_t size, core::ImageType type = core::ImageType::None);
+    bool LoadMemory(const QByteArray &data, core::ImageType type = core::ImageType::None);
     // A PNG carried in the program's Qt resources, e.g. ":/res/132.png".
     bool LoadResource(const QString &resourcePath);
 
-    // Saves with the picture's DPI (and JPEG quality for type 3). BMP is written as
+    // Saves with the picture's DPI (and JPEG quality for JPEG). BMP is written as
     // 24-bit colour or, for grey and palette pictures, 8 bits with a palette.
-    bool Save(const QString &path, int type) const;
-    bool SaveMemory(std::vector<uint8_t> &out, int type) const;
+    bool Save(const QString &path, core::ImageType type) const;
+    bool SaveMemory(std::vector<uint8_t> &out, core::ImageType type) const;
 
-    // The format detected from the first bytes, or kImageTypeNone.
-    static int DetectType(const uint8_t *data, size_t size);
+    // The format detected from the first bytes, or ImageType::None.
+    static core::ImageType DetectType(const uint8_t *data, size_t size);
 
     bool IsValid() const { return !m_image.isNull(); }
     void Clear();
@@ -114,8 +107,8 @@ public:
     qsizetype Stride() const { return m_image.bytesPerLine(); }
 
 private:
-    bool LoadFile(const QString &path, int type, bool grey);
-    bool Decode(const uint8_t *data, size_t size, int type, bool grey);
+    bool LoadFile(const QString &path, core::ImageType type, bool grey);
+    bool Decode(const uint8_t *data, size_t size, core::ImageType type, bool grey);
     bool RotateQuarter(bool left);
     bool SaveJpegStreaming(const QString &path) const;
 

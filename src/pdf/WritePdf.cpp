@@ -2,7 +2,7 @@
 
 #include "PictureHeader.h"
 #include "XPDFEnc.h"
-#include "capture/ImageTypes.h"
+#include "imagekit/ImageTypes.h"
 
 #include <QFile>
 

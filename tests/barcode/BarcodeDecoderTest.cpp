@@ -42,7 +42,7 @@ protected:
         for (int y = 0; y < 6; ++y)
             std::fill_n(picture.ScanLine(y), 6, value);
         const QString path = m_folder + QLatin1Char('/') + name;
-        EXPECT_TRUE(picture.Save(path, kImageTypePng));
+        EXPECT_TRUE(picture.Save(path, core::ImageType::Png));
         return path;
     }
 

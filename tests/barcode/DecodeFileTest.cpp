@@ -19,7 +19,7 @@ protected:
         m_folder = testsupport::MakeTempFolder(QStringLiteral("decode"));
     }
 
-    QString UniformPicture(const QString &name, int width, int height, uint8_t value, int type = kImageTypePng)
+    QString UniformPicture(const QString &name, int width, int height, uint8_t value, core::ImageType type = core::ImageType::Png)
     {
         Picture picture(width, height, 8);
         for (int y = 0; y < height; ++y)
@@ -89,7 +89,7 @@ TEST_F(DecodeFileTest, TheLibraryGetsTheSizeAndPaddedRows)
 {
     // 7 pixels wide: rows padded to 8 bytes; a JPEG named .png loads through the fallback.
     m_fake.SetCodes({{"QRCode", "x"}});
-    const QString path = UniformPicture(QStringLiteral("odd.png"), 7, 3, 200, kImageTypeJpeg);
+    const QString path = UniformPicture(QStringLiteral("odd.png"), 7, 3, 200, core::ImageType::Jpeg);
     EXPECT_EQ(DecodeFile(path, m_library).size(), 1);
     const auto [width, height] = m_fake.LastSize();
     EXPECT_EQ(width, 7);

@@ -25,7 +25,7 @@ protected:
         m_folder = testsupport::MakeTempFolder(QStringLiteral("kit"));
     }
 
-    QString Save(const QImage &page, const QString &name, int type)
+    QString Save(const QImage &page, const QString &name, core::ImageType type)
     {
         Picture picture(page.convertToFormat(QImage::Format_RGB888));
         const QString path = m_folder + QLatin1Char('/') + name;
@@ -45,14 +45,14 @@ TEST_F(XBarcodeKitTest, ReadsEachSymbologyOnARotatedPage)
         const char *text;
         int scale;
         double degrees;
-        int fileType;
+        core::ImageType fileType;
     };
     const std::vector<Row> rows = {
-        {"QRCode", "条码识别 Tervio 二维码测试", 6, 3.0, kImageTypeJpeg},
-        {"Code128", "TERVIO-0042-x", 3, -2.0, kImageTypePng},
-        {"EAN-13", "5901234123457", 3, 2.5, kImageTypeJpeg},
-        {"DataMatrix", "Tervio DataMatrix 42", 8, -3.0, kImageTypePng},
-        {"PDF417", "Tervio PDF417 sample text", 3, 1.5, kImageTypeBmp},
+        {"QRCode", "条码识别 Tervio 二维码测试", 6, 3.0, core::ImageType::Jpeg},
+        {"Code128", "TERVIO-0042-x", 3, -2.0, core::ImageType::Png},
+        {"EAN-13", "5901234123457", 3, 2.5, core::ImageType::Jpeg},
+        {"DataMatrix", "Tervio DataMatrix 42", 8, -3.0, core::ImageType::Png},
+        {"PDF417", "Tervio PDF417 sample text", 3, 1.5, core::ImageType::Bmp},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.format);
@@ -80,7 +80,7 @@ TEST_F(XBarcodeKitTest, ReadsSeveralCodesOfOnePage)
     barcodepage::Place(page, barcodepage::RenderCode("QRCode", "https://example.org/页", 6), 300, 300, 2);
     barcodepage::Place(page, barcodepage::RenderCode("Code128", "LINE-ONE", 3), 700, 800, -1);
     barcodepage::Place(page, barcodepage::RenderCode("EAN-8", "96385074", 3), 700, 1100, 1);
-    const BarcodeResultSet results = DecodeFile(Save(page, QStringLiteral("page.png"), kImageTypePng), m_library);
+    const BarcodeResultSet results = DecodeFile(Save(page, QStringLiteral("page.png"), core::ImageType::Png), m_library);
 
     std::multiset<std::pair<QString, QString>> found;
     for (const BarcodeResult &result : results)
@@ -98,7 +98,7 @@ TEST_F(XBarcodeKitTest, ReadsLinearCodesLyingOnTheirSideOnce)
     // Turned by 88 degrees the bars lie across the rows: only the column scan reads it.
     QImage sideways = barcodepage::WhitePage(900, 1200);
     barcodepage::Place(sideways, barcodepage::RenderCode("Code128", "SIDEWAYS-7", 3), 450, 600, 88);
-    const QString sidewaysPath = Save(sideways, QStringLiteral("sideways.png"), kImageTypePng);
+    const QString sidewaysPath = Save(sideways, QStringLiteral("sideways.png"), core::ImageType::Png);
     BarcodeResultSet results = DecodeFile(sidewaysPath, m_library);
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results[0].type, QStringLiteral("Code128"));

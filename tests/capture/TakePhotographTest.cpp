@@ -89,7 +89,7 @@ TEST_F(TakePhotographTest, IntegerNameQualityAndDpiReachTheSavedFile)
     EXPECT_EQ(args[6], 1);   // one face
 
     Picture saved;
-    ASSERT_TRUE(saved.Load(result.path, kImageTypeJpeg));
+    ASSERT_TRUE(saved.Load(result.path, core::ImageType::Jpeg));
     EXPECT_EQ(saved.Width(), 800);
     EXPECT_EQ(saved.Height(), 600);
     EXPECT_EQ(saved.DpiX(), 200);
@@ -138,9 +138,9 @@ TEST_F(TakePhotographTest, BothFacesComeAsOnePictureAndEveryFormatSaves)
     struct Row
     {
         const char *ext;
-        int type;
+        core::ImageType type;
     };
-    const Row rows[] = {{"jpg", kImageTypeJpeg}, {"bmp", kImageTypeBmp}, {"tif", kImageTypeTiff}, {"png", kImageTypePng}};
+    const Row rows[] = {{"jpg", core::ImageType::Jpeg}, {"bmp", core::ImageType::Bmp}, {"tif", core::ImageType::Tiff}, {"png", core::ImageType::Png}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.ext);
         source.params.pictureExtension = QString::fromLatin1(row.ext);

@@ -1,7 +1,8 @@
 #include "DocumentFinder.h"
+#include "Frame.h"
 #include "ImageFilters.h"
 #include "TestScenes.h"
-#include "JpegCodec.h"
+#include "core/JpegCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -169,33 +170,33 @@ TEST(ImageFilters, RemoveBackgroundWhitensThePaperAndKeepsInkAndPictures)
     EXPECT_LT(red[1], 150);
 }
 
-TEST(JpegCodec, DecodesAtReducedScaleAndRefusesDamagedData)
+TEST(JpegFrame, DecodesAtReducedScaleAndRefusesDamagedData)
 {
     cv::Mat picture(75, 101, CV_8UC3, cv::Scalar(10, 200, 30));
     std::vector<uint8_t> jpeg;
-    ASSERT_TRUE(JpegCodec::Encode(picture, 90, jpeg));
+    ASSERT_TRUE(EncodeJpegFrame(picture, 90, jpeg));
     int w = 0, h = 0;
-    ASSERT_TRUE(JpegCodec::ReadSize(jpeg.data(), jpeg.size(), w, h));
+    ASSERT_TRUE(core::ReadJpegSize(jpeg.data(), jpeg.size(), w, h));
     EXPECT_EQ(cv::Size(w, h), cv::Size(101, 75));
     const std::pair<int, cv::Size> scales[] = {{1, {101, 75}}, {2, {51, 38}}, {4, {26, 19}}, {8, {13, 10}}};
     for (const auto &[denom, size] : scales) {
         SCOPED_TRACE(denom);
         cv::Mat decoded;
-        ASSERT_TRUE(JpegCodec::Decode(jpeg.data(), jpeg.size(), denom, decoded));
+        ASSERT_TRUE(DecodeJpegFrame(jpeg.data(), jpeg.size(), denom, decoded));
         EXPECT_EQ(decoded.size(), size);
         EXPECT_NEAR(decoded.at<cv::Vec3b>(decoded.rows / 2, decoded.cols / 2)[1], 200, 6);
     }
     cv::Mat out;
-    EXPECT_FALSE(JpegCodec::Decode(jpeg.data(), jpeg.size(), 3, out)) << "not a scale the decoder has";
-    EXPECT_FALSE(JpegCodec::Decode(nullptr, 0, 1, out));
+    EXPECT_FALSE(DecodeJpegFrame(jpeg.data(), jpeg.size(), 3, out)) << "not a scale the decoder has";
+    EXPECT_FALSE(DecodeJpegFrame(nullptr, 0, 1, out));
     std::vector<uint8_t> noise(4000);
     std::mt19937 random(7);
     for (auto &b : noise)
         b = uint8_t(random());
-    EXPECT_FALSE(JpegCodec::Decode(noise.data(), noise.size(), 1, out));
+    EXPECT_FALSE(DecodeJpegFrame(noise.data(), noise.size(), 1, out));
     noise[0] = 0xff, noise[1] = 0xd8, noise[2] = 0xff; // a JPEG start and then rubbish
-    EXPECT_FALSE(JpegCodec::Decode(noise.data(), noise.size(), 1, out));
+    EXPECT_FALSE(DecodeJpegFrame(noise.data(), noise.size(), 1, out));
     // A frame cut short (a USB transfer that lost its end) decodes without a crash.
-    JpegCodec::Decode(jpeg.data(), jpeg.size() / 2, 1, out);
-    EXPECT_FALSE(JpegCodec::ReadSize(jpeg.data(), 10, w, h));
+    DecodeJpegFrame(jpeg.data(), jpeg.size() / 2, 1, out);
+    EXPECT_FALSE(core::ReadJpegSize(jpeg.data(), 10, w, h));
 }

@@ -23,7 +23,7 @@ void UseSource(const QString &path)
 bool SavePicture(const cv::Mat &rgb, const QString &path)
 {
     const Picture picture = Picture::FromPixels(rgb.data, rgb.cols, rgb.rows, int(rgb.step), rgb.channels());
-    return picture.Save(path, path.endsWith(QStringLiteral(".jpg")) ? kImageTypeJpeg : kImageTypePng);
+    return picture.Save(path, path.endsWith(QStringLiteral(".jpg")) ? core::ImageType::Jpeg : core::ImageType::Png);
 }
 
 cv::Mat Copy(const TvImage *image)

@@ -1,6 +1,6 @@
 #include "FakeV4l2Io.h"
 
-#include "JpegCodec.h"
+#include "Frame.h"
 
 #include <opencv2/core.hpp>
 
@@ -199,7 +199,7 @@ int FakeV4l2Io::Ioctl(unsigned long request, void *argument)
             if (fourcc != V4L2_PIX_FMT_YUYV) {
                 cv::Mat picture(m_height, m_width, CV_8UC3, cv::Scalar::all(kDark));
                 picture.colRange(m_width / 2, m_width).setTo(cv::Scalar::all(kLight));
-                JpegCodec::Encode(picture, 80, m_jpeg);
+                EncodeJpegFrame(picture, 80, m_jpeg);
             }
             return 0;
         }

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -181,7 +183,8 @@ TEST_F(OcrEngineTest, FinishesEntriesInOrderAndBadPicturesWithAnEmptyResult)
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(QString::fromUtf8(item->source), rows[i].picture);
         EXPECT_EQ(QString::fromUtf8(item->result_base), rows[i].base);
-        EXPECT_EQ(item->finished, 1);
+        // Written by the engine's worker with release order before the message.
+        EXPECT_EQ(std::atomic_ref<const uint8_t>(item->finished).load(std::memory_order_acquire), 1);
         for (const char *extension : {".html", ".txt", ".rtf", ".xls"})
             EXPECT_TRUE(QFile::exists(rows[i].base + QLatin1String(extension))) << extension;
         const QString text = Text(rows[i].base);

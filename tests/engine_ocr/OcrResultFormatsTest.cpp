@@ -111,6 +111,29 @@ TEST(OcrResultFormats, HtmlPageShowsTheTextAsText)
     }
 }
 
+TEST(OcrResultFormats, CleanTextReplacesEachBadByteAndDropsALeadingByteOrderMark)
+{
+    struct Row
+    {
+        const char *text;
+        const char *clean;
+    };
+    const Row rows[] = {
+        {"a\xC3(b", "a\xEF\xBF\xBD(b"},                                       // a lead byte without its follower
+        {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},                     // cut off at the end
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},          // an encoded surrogate
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                            // an overlong form
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // past U+10FFFF
+        {"\xEF\xBB\xBFtext", "text"},                                          // a leading byte order mark
+        {"a\xEF\xBB\xBF" "b", "a\xEF\xBB\xBF" "b"},                                 // one inside stays
+        {"\xF0\x9F\x98\x80 \xE2\x82\xAC\r\n", "\xF0\x9F\x98\x80 \xE2\x82\xAC\n"}, // valid text kept
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(CleanOcrText(row.text), row.clean);
+    }
+}
+
 TEST(OcrResultFormats, RichTextIsPlainAsciiWithBalancedGroups)
 {
     const std::string rtf = OcrResultRtf("{\\par} 中文 Ελληνικά 😀 𠀀\n\\u1234? }{\n");

@@ -29,7 +29,7 @@ QString RenderTextPicture(const QString &path, const QStringList &lines, int wid
         }
     }
     Picture picture(image.convertToFormat(QImage::Format_Grayscale8), 300, 300);
-    return picture.Save(path, kImageTypePng) ? path : QString();
+    return picture.Save(path, core::ImageType::Png) ? path : QString();
 }
 
 QByteArray RunProgram(const QString &program, const QStringList &arguments, int timeoutMs)

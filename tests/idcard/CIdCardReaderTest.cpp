@@ -115,11 +115,11 @@ TEST_F(IdCardReaderTest, PhotoIsBroughtTo24Bits)
     QImage grey(5, 4, QImage::Format_Grayscale8);
     grey.fill(77);
     const QString greyPath = testsupport::MakeTempFolder(QStringLiteral("photo")) + QStringLiteral("/grey.bmp");
-    ASSERT_TRUE(Picture(grey).Save(greyPath, kImageTypeBmp));
+    ASSERT_TRUE(Picture(grey).Save(greyPath, core::ImageType::Bmp));
     QImage colour(6, 2, QImage::Format_RGB888);
     colour.fill(QColor(200, 100, 50));
     const QString colourPath = testsupport::MakeTempFolder(QStringLiteral("photo")) + QStringLiteral("/colour.bmp");
-    ASSERT_TRUE(Picture(colour).Save(colourPath, kImageTypeBmp));
+    ASSERT_TRUE(Picture(colour).Save(colourPath, core::ImageType::Bmp));
     struct Row
     {
         const char *what;

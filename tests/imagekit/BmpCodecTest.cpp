@@ -1,5 +1,6 @@
 #include "ImageTestUtil.h"
-#include "imagekit/BmpCodec.h"
+#include "core/BmpCodec.h"
+#include "imagekit/CoreImage.h"
 #include "imagekit/Picture.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ struct Expectation
 Picture Decode(const QByteArray &bytes)
 {
     Picture picture;
-    picture.LoadMemory(bytes, kImageTypeBmp);
+    picture.LoadMemory(bytes, core::ImageType::Bmp);
     return picture;
 }
 
@@ -374,7 +375,7 @@ TEST(BmpCodec, ReadsAndWritesPixelsPerMetre)
     for (const auto &[dpi, pelsPerMetre] : {std::pair {200, 7874u}, {300, 11811u}, {72, 2835u}, {96, 3780u}}) {
         SCOPED_TRACE(dpi);
         std::vector<uint8_t> out;
-        ASSERT_TRUE(imagekit::EncodeBmp(MakeFixture(QImage::Format_RGB888).View(), dpi, dpi, out));
+        ASSERT_TRUE(core::EncodeBmp(imagekit::ImageView(MakeFixture(QImage::Format_RGB888).View()).View(), dpi, dpi, out));
         EXPECT_EQ(out[38] | out[39] << 8 | out[40] << 16, int(pelsPerMetre));
     }
 }
@@ -397,7 +398,7 @@ TEST(BmpCodec, WritesPaddedRowsWithTheRightHeader)
         SCOPED_TRACE(row.format);
         const Picture picture = MakeFixture(row.format);
         std::vector<uint8_t> out;
-        ASSERT_TRUE(picture.SaveMemory(out, kImageTypeBmp));
+        ASSERT_TRUE(picture.SaveMemory(out, core::ImageType::Bmp));
         const size_t offset = 54 + 4 * size_t(row.paletteEntries);
         ASSERT_EQ(out.size(), offset + 2 * size_t(row.rowBytes));
         EXPECT_EQ(out[0], 'B');
@@ -413,14 +414,14 @@ TEST(BmpCodec, WritesPaddedRowsWithTheRightHeader)
             EXPECT_EQ(out[offset + 8], 128); // red of (128, 64, 32)
         }
         Picture back;
-        ASSERT_TRUE(back.LoadMemory(out.data(), out.size(), kImageTypeBmp));
+        ASSERT_TRUE(back.LoadMemory(out.data(), out.size(), core::ImageType::Bmp));
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
                 EXPECT_EQ(back.View().pixel(x, y) | 0xff000000, FixtureColour(row.format, x, y) | 0xff000000);
     }
     // The grey palette is the 256-step ramp.
     std::vector<uint8_t> out;
-    ASSERT_TRUE(MakeFixture(QImage::Format_Grayscale8).SaveMemory(out, kImageTypeBmp));
+    ASSERT_TRUE(MakeFixture(QImage::Format_Grayscale8).SaveMemory(out, core::ImageType::Bmp));
     for (int i : {0, 1, 128, 255}) {
         EXPECT_EQ(out[54 + 4 * i], i);
         EXPECT_EQ(out[54 + 4 * i + 2], i);
@@ -498,10 +499,10 @@ TEST(BmpCodec, RefusesInconsistentFiles)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        imagekit::DecodedPicture out;
-        EXPECT_FALSE(imagekit::DecodeBmp(
+        core::PixelBuffer out;
+        EXPECT_FALSE(core::DecodeBmp(
             reinterpret_cast<const uint8_t *>(row.bytes.constData()), size_t(row.bytes.size()), out));
-        EXPECT_TRUE(out.image.isNull());
+        EXPECT_TRUE(out.IsNull());
     }
 }
 
@@ -523,7 +524,7 @@ TEST(BmpCodec, ToleratesPaletteFieldsOutOfRange)
     EXPECT_GE(picture.View().colorCount(), 201);
     // And it saves with a palette that covers every index.
     std::vector<uint8_t> out;
-    ASSERT_TRUE(picture.SaveMemory(out, kImageTypeBmp));
+    ASSERT_TRUE(picture.SaveMemory(out, core::ImageType::Bmp));
     Picture back;
     ASSERT_TRUE(back.LoadMemory(out.data(), out.size()));
     EXPECT_TRUE(SamePixels(back.View(), picture.View()));

@@ -1,6 +1,7 @@
 #include "ImageTestUtil.h"
 #include "common/TestSupport.h"
-#include "imagekit/JpegCodec.h"
+#include "core/JpegCodec.h"
+#include "imagekit/CoreImage.h"
 #include "imagekit/Picture.h"
 
 #include <QFile>
@@ -88,9 +89,9 @@ TEST(JpegCodec, QualityChangesSizeAndFidelity)
     Picture photo = MakePhoto(96, 64, false);
     std::vector<uint8_t> low, high;
     photo.SetJpegQuality(10);
-    ASSERT_TRUE(photo.SaveMemory(low, kImageTypeJpeg));
+    ASSERT_TRUE(photo.SaveMemory(low, core::ImageType::Jpeg));
     photo.SetJpegQuality(95);
-    ASSERT_TRUE(photo.SaveMemory(high, kImageTypeJpeg));
+    ASSERT_TRUE(photo.SaveMemory(high, core::ImageType::Jpeg));
     EXPECT_LT(low.size() * 2, high.size());
     Picture lowBack, highBack;
     ASSERT_TRUE(lowBack.LoadMemory(low.data(), low.size()));
@@ -116,7 +117,7 @@ TEST(JpegCodec, WritesGreyPicturesAsOneComponent)
             for (int x = 0; x < 16; ++x)
                 image.scanLine(y)[x] = uchar(x * 16);
         std::vector<uint8_t> out;
-        ASSERT_TRUE(Picture(image).SaveMemory(out, kImageTypeJpeg));
+        ASSERT_TRUE(Picture(image).SaveMemory(out, core::ImageType::Jpeg));
         jpeg_decompress_struct cinfo;
         jpeg_error_mgr jerr;
         cinfo.err = jpeg_std_error(&jerr);
@@ -140,7 +141,7 @@ TEST(JpegCodec, EncodesColourPalettesAndAlphaPictures)
         ASSERT_TRUE(fixture.Resample(48, 32, ResampleMode::Nearest));
         fixture.SetJpegQuality(100);
         std::vector<uint8_t> out;
-        ASSERT_TRUE(fixture.SaveMemory(out, kImageTypeJpeg));
+        ASSERT_TRUE(fixture.SaveMemory(out, core::ImageType::Jpeg));
         Picture back;
         ASSERT_TRUE(back.LoadMemory(out.data(), out.size()));
         EXPECT_EQ(back.View().format(), QImage::Format_RGB888);
@@ -205,7 +206,7 @@ TEST(JpegCodec, ReadsGreyProgressiveAndCmykFiles)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         Picture picture;
-        ASSERT_TRUE(picture.LoadMemory(WriteWithLibjpeg(row.pixels, 16, 16, row.options), kImageTypeJpeg));
+        ASSERT_TRUE(picture.LoadMemory(WriteWithLibjpeg(row.pixels, 16, 16, row.options), core::ImageType::Jpeg));
         EXPECT_EQ(picture.View().format(), row.format);
         EXPECT_EQ(picture.Width(), 16);
         ExpectNear(picture.View().pixel(7, 9), row.colour, 3);
@@ -218,7 +219,7 @@ TEST(JpegCodec, FailsWhenTheFileIsCutShort)
     // them with grey.
     Picture photo = MakePhoto(64, 64, false);
     std::vector<uint8_t> baseline;
-    ASSERT_TRUE(photo.SaveMemory(baseline, kImageTypeJpeg));
+    ASSERT_TRUE(photo.SaveMemory(baseline, core::ImageType::Jpeg));
     JpegOptions progressive;
     progressive.progressive = true;
     std::vector<uint8_t> rgb;
@@ -232,13 +233,13 @@ TEST(JpegCodec, FailsWhenTheFileIsCutShort)
         for (const double part : {0.5, 0.8, 0.95}) {
             SCOPED_TRACE(testing::Message() << whole.size() << " bytes cut to " << part);
             Picture picture;
-            EXPECT_FALSE(picture.LoadMemory(whole.left(qsizetype(whole.size() * part)), kImageTypeJpeg));
+            EXPECT_FALSE(picture.LoadMemory(whole.left(qsizetype(whole.size() * part)), core::ImageType::Jpeg));
         }
         // Even with only the end marker missing the file counts as cut short; with it
         // and junk after it, the file is whole.
         Picture picture;
-        EXPECT_FALSE(picture.LoadMemory(whole.left(whole.size() - 2), kImageTypeJpeg));
-        EXPECT_TRUE(picture.LoadMemory(whole + QByteArray(100, 'x'), kImageTypeJpeg));
+        EXPECT_FALSE(picture.LoadMemory(whole.left(whole.size() - 2), core::ImageType::Jpeg));
+        EXPECT_TRUE(picture.LoadMemory(whole + QByteArray(100, 'x'), core::ImageType::Jpeg));
     }
 }
 
@@ -247,7 +248,7 @@ TEST(JpegCodec, RefusesOversizedAndOddFiles)
     // A header declaring 60000 x 60000 pixels (beyond what we decode) and a
     // two-component file (no colour model for it).
     std::vector<uint8_t> small;
-    ASSERT_TRUE(MakePhoto(8, 8, false).SaveMemory(small, kImageTypeJpeg));
+    ASSERT_TRUE(MakePhoto(8, 8, false).SaveMemory(small, core::ImageType::Jpeg));
     QByteArray huge(reinterpret_cast<const char *>(small.data()), qsizetype(small.size()));
     const qsizetype sof = huge.indexOf(QByteArray("\xff\xc0", 2));
     ASSERT_GT(sof, 0);
@@ -257,9 +258,9 @@ TEST(JpegCodec, RefusesOversizedAndOddFiles)
     huge[sof + 8] = char(0x60);
     Picture picture;
     EXPECT_FALSE(picture.LoadMemory(huge));
-    imagekit::DecodedPicture out;
-    EXPECT_FALSE(imagekit::DecodeJpeg(reinterpret_cast<const uint8_t *>(huge.constData()), size_t(huge.size()), out));
-    EXPECT_FALSE(imagekit::DecodeJpeg(nullptr, 0, out));
+    core::PixelBuffer out;
+    EXPECT_FALSE(core::DecodeJpeg(reinterpret_cast<const uint8_t *>(huge.constData()), size_t(huge.size()), out));
+    EXPECT_FALSE(core::DecodeJpeg(nullptr, 0, out));
 }
 
 TEST(JpegCodec, EncodesLargePicturesInOnePass)
@@ -275,7 +276,7 @@ TEST(JpegCodec, EncodesLargePicturesInOnePass)
         }
     noise.SetJpegQuality(100);
     std::vector<uint8_t> out;
-    ASSERT_TRUE(noise.SaveMemory(out, kImageTypeJpeg));
+    ASSERT_TRUE(noise.SaveMemory(out, core::ImageType::Jpeg));
     EXPECT_GT(out.size(), size_t(640 * 480 * 3 / 2)); // more than the first guess
     Picture back;
     ASSERT_TRUE(back.LoadMemory(out.data(), out.size()));
@@ -302,11 +303,11 @@ TEST(JpegCodec, LoadingStraightToGreyEqualsLoadingThenConverting)
     QByteArray baseline;
     {
         std::vector<uint8_t> bytes;
-        ASSERT_TRUE(photo.SaveMemory(bytes, kImageTypeJpeg));
+        ASSERT_TRUE(photo.SaveMemory(bytes, core::ImageType::Jpeg));
         baseline = QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
     }
     std::vector<uint8_t> png;
-    ASSERT_TRUE(photo.SaveMemory(png, kImageTypePng));
+    ASSERT_TRUE(photo.SaveMemory(png, core::ImageType::Png));
     const struct
     {
         const char *name;

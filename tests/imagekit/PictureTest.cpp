@@ -16,18 +16,18 @@ const QImage::Format kFormats[]
 
 struct TypeRow
 {
-    int type;
+    core::ImageType type;
     const char *name;
     bool lossless;
 };
 const TypeRow kTypes[] = {
-    {kImageTypeBmp, "bmp", true},
-    {kImageTypeJpeg, "jpg", false},
-    {kImageTypePng, "png", true},
-    {kImageTypeTiff, "tif", true},
+    {core::ImageType::Bmp, "bmp", true},
+    {core::ImageType::Jpeg, "jpg", false},
+    {core::ImageType::Png, "png", true},
+    {core::ImageType::Tiff, "tif", true},
 };
 
-QByteArray Encoded(const Picture &picture, int type)
+QByteArray Encoded(const Picture &picture, core::ImageType type)
 {
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(picture.SaveMemory(bytes, type));
@@ -164,17 +164,17 @@ TEST(Picture, DetectsTheFormatFromTheFirstBytes)
     const struct
     {
         QByteArray bytes;
-        int type;
+        core::ImageType type;
     } rows[] = {
-        {QByteArray("\x89PNG\r\n\x1a\n rest", 13), kImageTypePng},
-        {QByteArray("\xff\xd8\xff\xe0", 4), kImageTypeJpeg},
-        {QByteArray("II*\0rest", 8), kImageTypeTiff},
-        {QByteArray("MM\0*rest", 8), kImageTypeTiff},
-        {QByteArray("BM") + QByteArray(60, '\0'), kImageTypeBmp},
-        {QByteArray("BM"), kImageTypeNone}, // too short to be a bitmap
-        {QByteArray("\x89PNG", 4), kImageTypeNone},
-        {QByteArray("GIF89a"), kImageTypeNone},
-        {QByteArray(), kImageTypeNone},
+        {QByteArray("\x89PNG\r\n\x1a\n rest", 13), core::ImageType::Png},
+        {QByteArray("\xff\xd8\xff\xe0", 4), core::ImageType::Jpeg},
+        {QByteArray("II*\0rest", 8), core::ImageType::Tiff},
+        {QByteArray("MM\0*rest", 8), core::ImageType::Tiff},
+        {QByteArray("BM") + QByteArray(60, '\0'), core::ImageType::Bmp},
+        {QByteArray("BM"), core::ImageType::None}, // too short to be a bitmap
+        {QByteArray("\x89PNG", 4), core::ImageType::None},
+        {QByteArray("GIF89a"), core::ImageType::None},
+        {QByteArray(), core::ImageType::None},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.bytes.toHex().toStdString());
@@ -182,7 +182,7 @@ TEST(Picture, DetectsTheFormatFromTheFirstBytes)
                       reinterpret_cast<const uint8_t *>(row.bytes.constData()), static_cast<size_t>(row.bytes.size())),
             row.type);
     }
-    EXPECT_EQ(Picture::DetectType(nullptr, 10), kImageTypeNone);
+    EXPECT_EQ(Picture::DetectType(nullptr, 10), core::ImageType::None);
 }
 
 TEST(Picture, RoundTripsEveryFormatWithItsDpi)
@@ -247,12 +247,12 @@ TEST(Picture, AlphaSurvivesPngOnly)
     image.setPixel(1, 0, qRgba(200, 100, 50, 128));
     const Picture original(image);
     Picture loaded;
-    ASSERT_TRUE(loaded.LoadMemory(Encoded(original, kImageTypePng)));
+    ASSERT_TRUE(loaded.LoadMemory(Encoded(original, core::ImageType::Png)));
     EXPECT_EQ(loaded.Bpp(), 32);
     EXPECT_EQ(loaded.View().pixel(0, 0), qRgba(10, 20, 30, 0));
     EXPECT_EQ(loaded.View().pixel(1, 0), qRgba(200, 100, 50, 128));
-    for (const int type : {kImageTypeBmp, kImageTypeTiff}) {
-        SCOPED_TRACE(type);
+    for (const core::ImageType type : {core::ImageType::Bmp, core::ImageType::Tiff}) {
+        SCOPED_TRACE(static_cast<int>(type));
         ASSERT_TRUE(loaded.LoadMemory(Encoded(original, type)));
         EXPECT_EQ(loaded.Bpp(), 24);
         EXPECT_EQ(loaded.View().pixel(1, 0), qRgb(200, 100, 50));
@@ -262,12 +262,12 @@ TEST(Picture, AlphaSurvivesPngOnly)
 TEST(Picture, DetectsContentWhateverTheFileIsCalled)
 {
     const QString path = testsupport::MakeTempFolder() + QStringLiteral("/really-a-png.jpg");
-    ASSERT_TRUE(MakeFixture(QImage::Format_RGB888).Save(path, kImageTypePng));
+    ASSERT_TRUE(MakeFixture(QImage::Format_RGB888).Save(path, core::ImageType::Png));
     Picture picture;
     ASSERT_TRUE(picture.Load(path));
     EXPECT_TRUE(SamePixels(picture.View(), MakeFixture(QImage::Format_RGB888).View()));
     // A named type is taken at its word: no fallback to what the content is.
-    EXPECT_FALSE(picture.Load(path, kImageTypeJpeg));
+    EXPECT_FALSE(picture.Load(path, core::ImageType::Jpeg));
     EXPECT_FALSE(picture.IsValid());
 }
 
@@ -295,7 +295,7 @@ TEST(Picture, FailedLoadLeavesThePictureEmpty)
     EXPECT_FALSE(picture.LoadMemory(garbage));
     EXPECT_FALSE(picture.IsValid());
     EXPECT_FALSE(picture.LoadMemory(static_cast<const uint8_t *>(nullptr), 0));
-    EXPECT_FALSE(picture.LoadMemory(Encoded(MakeFixture(QImage::Format_RGB888), kImageTypePng), 99));
+    EXPECT_FALSE(picture.LoadMemory(Encoded(MakeFixture(QImage::Format_RGB888), core::ImageType::Png), static_cast<core::ImageType>(99)));
 }
 
 // Every format, cut short at several places or replaced by noise, fails without a crash.
@@ -331,7 +331,7 @@ TEST(Picture, SaveToAMissingFolderFailsAndCreatesNothing)
 {
     const QString root = testsupport::MakeTempFolder();
     const QString path = root + QStringLiteral("/no/such/folder/p.png");
-    EXPECT_FALSE(MakeFixture(QImage::Format_RGB888).Save(path, kImageTypePng));
+    EXPECT_FALSE(MakeFixture(QImage::Format_RGB888).Save(path, core::ImageType::Png));
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/no")));
     EXPECT_TRUE(FolderEntries(root).isEmpty());
 }
@@ -345,12 +345,12 @@ TEST(Picture, FailedSaveLeavesTheOldFileIntact)
     const struct
     {
         Picture picture;
-        int type;
+        core::ImageType type;
         const char *why;
     } rows[] = {
-        {MakeFixture(QImage::Format_RGB888), kImageTypeNone, "type 0"},
-        {MakeFixture(QImage::Format_RGB888), 2, "unknown type"},
-        {Picture(), kImageTypePng, "empty picture"},
+        {MakeFixture(QImage::Format_RGB888), core::ImageType::None, "type 0"},
+        {MakeFixture(QImage::Format_RGB888), static_cast<core::ImageType>(2), "unknown type"},
+        {Picture(), core::ImageType::Png, "empty picture"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.why);
@@ -365,20 +365,20 @@ TEST(Picture, SaveReplacesTheTargetAndLeavesNoTemporaryFile)
     const QString folder = testsupport::MakeTempFolder();
     const QString path = folder + QStringLiteral("/out.bmp");
     ASSERT_TRUE(testsupport::WriteFile(path, "old"));
-    ASSERT_TRUE(MakeFixture(QImage::Format_RGB888).Save(path, kImageTypeBmp));
+    ASSERT_TRUE(MakeFixture(QImage::Format_RGB888).Save(path, core::ImageType::Bmp));
     EXPECT_EQ(FolderEntries(folder), QStringList {QStringLiteral("out.bmp")});
     Picture loaded;
-    ASSERT_TRUE(loaded.Load(path, kImageTypeBmp));
+    ASSERT_TRUE(loaded.Load(path, core::ImageType::Bmp));
     EXPECT_TRUE(SamePixels(loaded.View(), MakeFixture(QImage::Format_RGB888).View()));
 }
 
 TEST(Picture, SaveMemoryRefusesUnknownTypes)
 {
     std::vector<uint8_t> out {1, 2, 3};
-    EXPECT_FALSE(MakeFixture(QImage::Format_RGB888).SaveMemory(out, kImageTypeNone));
+    EXPECT_FALSE(MakeFixture(QImage::Format_RGB888).SaveMemory(out, core::ImageType::None));
     EXPECT_TRUE(out.empty());
-    EXPECT_FALSE(MakeFixture(QImage::Format_RGB888).SaveMemory(out, 5));
-    EXPECT_FALSE(Picture().SaveMemory(out, kImageTypeBmp));
+    EXPECT_FALSE(MakeFixture(QImage::Format_RGB888).SaveMemory(out, static_cast<core::ImageType>(5)));
+    EXPECT_FALSE(Picture().SaveMemory(out, core::ImageType::Bmp));
 }
 
 TEST(Picture, NearestResampleTakesThePixelUnderEachCentre)

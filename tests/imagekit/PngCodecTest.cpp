@@ -1,6 +1,7 @@
 #include "ImageTestUtil.h"
+#include "core/PngCodec.h"
+#include "imagekit/CoreImage.h"
 #include "imagekit/Picture.h"
-#include "imagekit/PngCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -250,7 +251,7 @@ TEST(PngCodec, ReadsPhysAsDpi)
         fixture.samples = {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9}};
         fixture.phys = row.phys;
         Picture picture;
-        ASSERT_TRUE(picture.LoadMemory(fixture.Build(), kImageTypePng));
+        ASSERT_TRUE(picture.LoadMemory(fixture.Build(), core::ImageType::Png));
         EXPECT_EQ(picture.DpiX(), row.dpiX);
         EXPECT_EQ(picture.DpiY(), row.dpiY);
     }
@@ -261,7 +262,7 @@ TEST(PngCodec, WritesPhysInPixelsPerMetre)
     Picture picture = MakeFixture(QImage::Format_RGB888);
     picture.SetDpi(200, 300);
     std::vector<uint8_t> out;
-    ASSERT_TRUE(picture.SaveMemory(out, kImageTypePng));
+    ASSERT_TRUE(picture.SaveMemory(out, core::ImageType::Png));
     const QByteArray bytes(reinterpret_cast<const char *>(out.data()), qsizetype(out.size()));
     const qsizetype at = bytes.indexOf("pHYs");
     ASSERT_GT(at, 0);
@@ -281,7 +282,7 @@ TEST(PngCodec, WritesPalettesWithTransparency)
     indexed.setPixel(0, 0, 0);
     indexed.setPixel(1, 0, 1);
     std::vector<uint8_t> out;
-    ASSERT_TRUE(Picture(indexed).SaveMemory(out, kImageTypePng));
+    ASSERT_TRUE(Picture(indexed).SaveMemory(out, core::ImageType::Png));
     Picture back;
     ASSERT_TRUE(back.LoadMemory(out.data(), out.size()));
     EXPECT_EQ(back.View().format(), QImage::Format_Indexed8);
@@ -329,9 +330,9 @@ TEST(PngCodec, RefusesDamagedFiles)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        imagekit::DecodedPicture out;
-        EXPECT_FALSE(imagekit::DecodePng(
+        core::PixelBuffer out;
+        EXPECT_FALSE(core::DecodePng(
             reinterpret_cast<const uint8_t *>(row.bytes.constData()), size_t(row.bytes.size()), out));
-        EXPECT_TRUE(out.image.isNull());
+        EXPECT_TRUE(out.IsNull());
     }
 }

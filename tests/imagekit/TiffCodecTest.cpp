@@ -1,7 +1,8 @@
 #include "ImageTestUtil.h"
 #include "common/TestSupport.h"
+#include "core/TiffCodec.h"
+#include "imagekit/CoreImage.h"
 #include "imagekit/Picture.h"
-#include "imagekit/TiffCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -112,22 +113,22 @@ TEST(TiffCodec, WritesEachCompressionLosslessly)
 {
     const struct
     {
-        imagekit::TiffCompression compression;
+        core::TiffCompression compression;
         uint16_t tag;
     } rows[] = {
-        {imagekit::TiffCompression::None, COMPRESSION_NONE},
-        {imagekit::TiffCompression::Lzw, COMPRESSION_LZW},
-        {imagekit::TiffCompression::Deflate, COMPRESSION_ADOBE_DEFLATE},
+        {core::TiffCompression::None, COMPRESSION_NONE},
+        {core::TiffCompression::Lzw, COMPRESSION_LZW},
+        {core::TiffCompression::Deflate, COMPRESSION_ADOBE_DEFLATE},
     };
     for (const auto &row : rows) {
         for (const bool grey : {false, true}) {
             SCOPED_TRACE(testing::Message() << row.tag << (grey ? " grey" : " colour"));
             const Picture photo = MakePhoto(50, 40, grey);
             std::vector<uint8_t> out;
-            ASSERT_TRUE(imagekit::EncodeTiff(photo.View(), 300, 200, out, row.compression));
+            ASSERT_TRUE(core::EncodeTiff(imagekit::ImageView(photo.View()).View(), 300, 200, out, row.compression));
             EXPECT_EQ(CompressionOf(out), row.tag);
             Picture back;
-            ASSERT_TRUE(back.LoadMemory(out.data(), out.size(), kImageTypeTiff));
+            ASSERT_TRUE(back.LoadMemory(out.data(), out.size(), core::ImageType::Tiff));
             EXPECT_TRUE(SamePixels(back.View(), photo.View()));
             EXPECT_EQ(back.View().format(), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
             EXPECT_EQ(back.DpiX(), 300);
@@ -284,7 +285,7 @@ TEST(TiffCodec, ReadsResolutionInEitherUnit)
         page.resolution = row.resolution;
         page.unit = row.unit;
         Picture picture;
-        ASSERT_TRUE(picture.LoadMemory(WriteWithLibtiff({page}), kImageTypeTiff));
+        ASSERT_TRUE(picture.LoadMemory(WriteWithLibtiff({page}), core::ImageType::Tiff));
         EXPECT_EQ(picture.DpiX(), row.dpi);
         EXPECT_EQ(picture.DpiY(), row.dpi);
     }
@@ -321,8 +322,8 @@ TEST(TiffCodec, RefusesDamagedFiles)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        imagekit::DecodedPicture out;
-        EXPECT_FALSE(imagekit::DecodeTiff(
+        core::PixelBuffer out;
+        EXPECT_FALSE(core::DecodeTiff(
             reinterpret_cast<const uint8_t *>(row.bytes.constData()), size_t(row.bytes.size()), out));
     }
     // Oversized: a page claiming 40000 pixels across.

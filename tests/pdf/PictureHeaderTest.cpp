@@ -97,14 +97,14 @@ TEST(PictureHeader, ParsesTheHeadersItCanAndRefusesTheRest)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const auto header = PictureHeader::Parse(reinterpret_cast<const unsigned char *>(row.data.constData()),
-                                                 size_t(row.data.size()), row.hint);
+                                                 size_t(row.data.size()), static_cast<core::ImageType>(row.hint));
         ASSERT_EQ(header.has_value(), row.expected.has_value());
         if (header) {
-            EXPECT_EQ((std::vector<int>{header->type, header->width, header->height, header->components}), *row.expected);
+            EXPECT_EQ((std::vector<int>{static_cast<int>(header->type), header->width, header->height, header->components}), *row.expected);
         }
     }
     const QByteArray adobe = Jpeg(0xC0, 8, 10, 20, 4, true);
-    EXPECT_TRUE(PictureHeader::Parse(reinterpret_cast<const unsigned char *>(adobe.constData()), size_t(adobe.size()), 3)->adobeMarker);
+    EXPECT_TRUE(PictureHeader::Parse(reinterpret_cast<const unsigned char *>(adobe.constData()), size_t(adobe.size()), core::ImageType::Jpeg)->adobeMarker);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ protected:
     QString Path(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
 
     // A picture with four coloured quarters, so orientation and colour can be checked.
-    QString MakePicture(const QString &name, int width, int height, int type, bool grey = false)
+    QString MakePicture(const QString &name, int width, int height, core::ImageType type, bool grey = false)
     {
         QImage image(width, height, QImage::Format_RGB888);
         for (int y = 0; y < height; ++y)
@@ -62,9 +62,9 @@ protected:
 
 TEST_F(WritePdfTest, JpegPagesInListOrderWithTheirPixelSizeAndBytesUnchanged)
 {
-    const QStringList pictures = {MakePicture(QStringLiteral("a4.jpg"), 2480, 3508, kImageTypeJpeg),
-                                  MakePicture(QStringLiteral("b.JPEG"), 1600, 1200, kImageTypeJpeg),
-                                  MakePicture(QStringLiteral("c.jpg"), 640, 480, kImageTypeJpeg, true)};
+    const QStringList pictures = {MakePicture(QStringLiteral("a4.jpg"), 2480, 3508, core::ImageType::Jpeg),
+                                  MakePicture(QStringLiteral("b.JPEG"), 1600, 1200, core::ImageType::Jpeg),
+                                  MakePicture(QStringLiteral("c.jpg"), 640, 480, core::ImageType::Jpeg, true)};
     const QString pdf = Path(QStringLiteral("out.pdf"));
     const PdfWriteReport report = WritePdf(PdfDocInfo::Program(), pictures, pdf);
     EXPECT_TRUE(report.written);
@@ -91,15 +91,15 @@ TEST_F(WritePdfTest, LosslessFormatsRenderAsTheyAre)
     struct Row
     {
         const char *name;
-        int type;
+        core::ImageType type;
         bool grey;
     };
     const std::vector<Row> rows = {
-        {"p.png", kImageTypePng, false},
-        {"g.png", kImageTypePng, true},
-        {"b.bmp", kImageTypeBmp, false},
-        {"t.tif", kImageTypeTiff, false},
-        {"gt.TIFF", kImageTypeTiff, true},
+        {"p.png", core::ImageType::Png, false},
+        {"g.png", core::ImageType::Png, true},
+        {"b.bmp", core::ImageType::Bmp, false},
+        {"t.tif", core::ImageType::Tiff, false},
+        {"gt.TIFF", core::ImageType::Tiff, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -123,16 +123,16 @@ TEST_F(WritePdfTest, LosslessFormatsRenderAsTheyAre)
 
 TEST_F(WritePdfTest, UnusableFilesAreSkippedAndTheOthersBecomePages)
 {
-    const QString jpeg = MakePicture(QStringLiteral("good.jpg"), 64, 48, kImageTypeJpeg);
+    const QString jpeg = MakePicture(QStringLiteral("good.jpg"), 64, 48, core::ImageType::Jpeg);
     const QString gif = Path(QStringLiteral("anim.gif"));
     ASSERT_TRUE(testsupport::WriteFile(gif, QByteArrayLiteral("GIF89a")));
     // PNG data under a .jpg name: measured and embedded by its content.
-    const QString disguised = MakePicture(QStringLiteral("png-data.png"), 30, 20, kImageTypePng);
+    const QString disguised = MakePicture(QStringLiteral("png-data.png"), 30, 20, core::ImageType::Png);
     ASSERT_TRUE(QFile::rename(disguised, Path(QStringLiteral("scan.jpg"))));
     // A PNG whose header is fine but whose picture data is cut off: the library cannot
     // open it, and it is skipped like the other unusable files.
     const QString truncated = Path(QStringLiteral("cut.png"));
-    const QByteArray png = testsupport::ReadFile(MakePicture(QStringLiteral("whole.png"), 50, 50, kImageTypePng));
+    const QByteArray png = testsupport::ReadFile(MakePicture(QStringLiteral("whole.png"), 50, 50, core::ImageType::Png));
     ASSERT_TRUE(testsupport::WriteFile(truncated, png.left(60)));
     const QString notPicture = Path(QStringLiteral("notes.png"));
     ASSERT_TRUE(testsupport::WriteFile(notPicture, QByteArrayLiteral("just text")));
@@ -168,7 +168,7 @@ TEST_F(WritePdfTest, EmptyListGivesADocumentWithoutPages)
 TEST_F(WritePdfTest, DocumentInformation)
 {
     const QString pdf = Path(QStringLiteral("info.pdf"));
-    ASSERT_TRUE(WritePdf(PdfDocInfo::Program(), {MakePicture(QStringLiteral("i.jpg"), 8, 8, kImageTypeJpeg)}, pdf).written);
+    ASSERT_TRUE(WritePdf(PdfDocInfo::Program(), {MakePicture(QStringLiteral("i.jpg"), 8, 8, core::ImageType::Jpeg)}, pdf).written);
     const QByteArray info = RunTool(QStringLiteral("pdfinfo"), {pdf}).out;
     EXPECT_EQ(PdfInfoValue(info, QStringLiteral("Creator")), QStringLiteral("Qltx"));
     EXPECT_EQ(PdfInfoValue(info, QStringLiteral("Author")), QStringLiteral("Qltx"));
@@ -177,13 +177,13 @@ TEST_F(WritePdfTest, DocumentInformation)
     PdfDocInfo chinese;
     PdfDocInfo::SetField(chinese.title, QStringLiteral("扫描文档"));
     const QString pdf2 = Path(QStringLiteral("info2.pdf"));
-    ASSERT_TRUE(WritePdf(chinese, {MakePicture(QStringLiteral("j.jpg"), 8, 8, kImageTypeJpeg)}, pdf2).written);
+    ASSERT_TRUE(WritePdf(chinese, {MakePicture(QStringLiteral("j.jpg"), 8, 8, core::ImageType::Jpeg)}, pdf2).written);
     EXPECT_EQ(PdfInfoValue(RunTool(QStringLiteral("pdfinfo"), {pdf2}).out, QStringLiteral("Title")), QStringLiteral("扫描文档"));
 }
 
 TEST_F(WritePdfTest, NothingIsLeftWhenTheOutputCannotBeWritten)
 {
-    const QString picture = MakePicture(QStringLiteral("x.jpg"), 16, 16, kImageTypeJpeg);
+    const QString picture = MakePicture(QStringLiteral("x.jpg"), 16, 16, core::ImageType::Jpeg);
     struct Row
     {
         const char *name;
@@ -210,7 +210,7 @@ TEST_F(WritePdfTest, ReplacesAnExistingFileOnlyWhenComplete)
 {
     const QString pdf = Path(QStringLiteral("keep.pdf"));
     ASSERT_TRUE(testsupport::WriteFile(pdf, QByteArrayLiteral("old content")));
-    ASSERT_TRUE(WritePdf(PdfDocInfo::Program(), {MakePicture(QStringLiteral("k.jpg"), 8, 8, kImageTypeJpeg)}, pdf).written);
+    ASSERT_TRUE(WritePdf(PdfDocInfo::Program(), {MakePicture(QStringLiteral("k.jpg"), 8, 8, core::ImageType::Jpeg)}, pdf).written);
     ExpectValid(pdf);
     EXPECT_EQ(QDir(m_folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
 }

@@ -26,7 +26,7 @@ protected:
         m_folder = testsupport::MakeTempFolder(QStringLiteral("xpdf"));
         Picture picture(20, 10, 24);
         m_jpeg = Path(QStringLiteral("p.jpg"));
-        ASSERT_TRUE(picture.Save(QString::fromUtf8(m_jpeg.c_str()), kImageTypeJpeg));
+        ASSERT_TRUE(picture.Save(QString::fromUtf8(m_jpeg.c_str()), core::ImageType::Jpeg));
     }
 
     std::string Path(const QString &name) const { return (m_folder + QLatin1Char('/') + name).toStdString(); }

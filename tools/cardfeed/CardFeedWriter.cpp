@@ -115,7 +115,7 @@ bool CardFeedWriter::Write(
         return fail(QStringLiteral("cannot write into the feed folder %1").arg(m_feed));
     const QString dir = work.path() + QLatin1Char('/');
     if (!WritePrivateFile(dir + QStringLiteral("wz.txt"), text)
-        || !photo24.Save(dir + QStringLiteral("zp.bmp"), kImageTypeBmp)
+        || !photo24.Save(dir + QStringLiteral("zp.bmp"), core::ImageType::Bmp)
         || !QFile::setPermissions(dir + QStringLiteral("zp.bmp"), kPrivateFile)
         || !WritePrivateFile(dir + QStringLiteral("pic.wlt"), QByteArray())
         || !WritePrivateFile(dir + QStringLiteral("wx.txt"), QByteArray()))

@@ -33,7 +33,7 @@ int main(int argc, char **argv)
         Picture picture(draw().convertToFormat(QImage::Format_RGB888), 200, 200);
         picture.SetJpegQuality(90);
         const QString path = folder.filePath(QString::fromLatin1(name));
-        if (!picture.Save(path, kImageTypeJpeg)) {
+        if (!picture.Save(path, core::ImageType::Jpeg)) {
             std::fprintf(stderr, "tervio-samples: cannot write %s\n", qPrintable(path));
             return 1;
         }

@@ -170,63 +170,33 @@ cv::Rect2d CameraDevice::SelectionInFrame(const ViewState &view, FrameSize frame
     return cv::Rect2d(s.x * frame.width, s.y * frame.height, s.width * frame.width, s.height * frame.height);
 }
 
+bool CameraDevice::LazyDecode::AtLeast(double scale)
+{
+    if (pixels.empty() || this->scale < scale)
+        pixels = frame->DecodeAtLeast(std::min(1.0, scale), this->scale);
+    return !pixels.empty();
+}
+
 void CameraDevice::Present(const FramePtr &frame)
 {
     const ViewState view = SnapshotView();
     const auto now = Clock::now();
-    const bool contentChanged = frame->ContentId() != m_canvasContent;
+    // Decoded once, as large as the first user needs, and again only for a larger one.
+    LazyDecode decoded(frame);
+
+    SampleForAutoCapture(view, *frame, now, decoded);
+
     const ViewTransform transform(frame->Size(), view.turns, view.zoom, view.area);
-    const cv::Rect displayed = transform.Displayed();
-    const bool canPresent = m_hasWindow && m_window.present && displayed.area() > 0;
-
-    cv::Mat decoded;
-    double decodedScale = 1.0;
-    auto decode = [&](double scale) {
-        if (decoded.empty() || decodedScale < scale)
-            decoded = frame->DecodeAtLeast(std::min(1.0, scale), decodedScale);
-        return !decoded.empty();
-    };
-
-    // Automatic capture follows the whole frame, whatever the view shows.
-    if (view.resetDetector)
-        m_detector.Reset();
-    if (view.autoCapture && m_hasWindow && m_window.post && now - m_lastSample >= kDetectorInterval) {
-        m_lastSample = now;
-        if (m_thumbnail.empty() || frame->ContentId() != m_thumbnailContent) {
-            if (decode(0.05)) {
-                m_thumbnail = AutoCaptureDetector::Thumbnail(decoded);
-                m_thumbnailContent = frame->ContentId();
-            }
-        }
-        if (!m_thumbnail.empty() &&
-            m_detector.Feed(m_thumbnail, std::chrono::duration<double>(now - m_started).count()))
-            m_window.post(m_window.host, TV_MSG_AUTO_CAPTURE, 0, nullptr);
-    }
-    if (!canPresent)
+    if (!m_hasWindow || !m_window.present || transform.Displayed().area() <= 0)
         return;
-
+    const bool contentChanged = frame->ContentId() != m_canvasContent;
     const bool outlineDue = view.autoCrop && (view.generation != m_outlineGeneration ||
                                               (contentChanged && now - m_lastOutline >= kOutlineInterval));
     const bool redraw = contentChanged || view.generation != m_canvasGeneration || outlineDue ||
                         m_canvas.size() != cv::Size(view.area.width, view.area.height);
     if (redraw) {
-        const cv::Rect2d region = transform.Region();
-        const cv::Size scaledSize = transform.ScaledRegionSize();
-        if (!decode(scaledSize.width / std::max(1.0, region.width)))
+        if (!DrawFrame(view, transform, decoded))
             return;
-        m_canvas.create(view.area.height, view.area.width, CV_8UC3);
-        m_canvas.setTo(cv::Scalar::all(0));
-        const cv::Rect cut = ToPixels(cv::Rect2d(region.x * decodedScale, region.y * decodedScale,
-                                                 region.width * decodedScale, region.height * decodedScale),
-                                      decoded.size());
-        if (cut.area() > 0) {
-            cv::Mat scaled;
-            const bool shrinking = scaledSize.width < cut.width;
-            cv::resize(decoded(cut), scaled, scaledSize, 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
-            scaled = imagefilters::Turn(scaled, view.turns);
-            if (scaled.size() == displayed.size())
-                scaled.copyTo(m_canvas(displayed));
-        }
         std::optional<cv::Rect> selectionOnScreen;
         if (view.selection)
             selectionOnScreen = ToPixels(transform.FrameRectToArea(SelectionInFrame(view, frame->Size())),
@@ -236,31 +206,83 @@ void CameraDevice::Present(const FramePtr &frame)
         } else if (outlineDue) {
             // Look for the document where a photograph would: in the selection, or in
             // what the preview shows.
-            const cv::Rect searched = selectionOnScreen ? (*selectionOnScreen & displayed) : displayed;
-            m_outline.clear();
-            if (searched.area() > 0) {
-                const auto documents = DocumentFinder::Find(m_canvas(searched), 1);
-                if (!documents.empty())
-                    for (const cv::Point2f &corner : documents[0].corners)
-                        m_outline.emplace_back(int(std::lround(corner.x)) + searched.x,
-                                               int(std::lround(corner.y)) + searched.y);
-            }
+            const cv::Rect displayed = transform.Displayed();
+            FindOutline(selectionOnScreen ? (*selectionOnScreen & displayed) : displayed);
             m_outlineGeneration = view.generation;
             m_lastOutline = now;
         }
-        if (!m_outline.empty())
-            cv::polylines(m_canvas, m_outline, true, kOutlineColour, 2, cv::LINE_AA);
-        if (selectionOnScreen && selectionOnScreen->area() > 0)
-            cv::rectangle(m_canvas, *selectionOnScreen, kSelectionColour, 2);
-        if (view.dragging) {
-            const cv::Rect dragged(cv::Point(int(view.dragStart.x), int(view.dragStart.y)),
-                                   cv::Point(int(view.dragEnd.x), int(view.dragEnd.y)));
-            cv::rectangle(m_canvas, dragged, kSelectionColour, 1);
-        }
+        DrawMarks(view, selectionOnScreen);
         m_canvasContent = frame->ContentId();
         m_canvasGeneration = view.generation;
     }
     m_window.present(m_window.host, m_canvas.data, m_canvas.cols, m_canvas.rows, int(m_canvas.step));
+}
+
+void CameraDevice::SampleForAutoCapture(const ViewState &view, const Frame &frame, Clock::time_point now,
+                                        LazyDecode &decoded)
+{
+    // Automatic capture follows the whole frame, whatever the view shows.
+    if (view.resetDetector)
+        m_detector.Reset();
+    if (!view.autoCapture || !m_hasWindow || !m_window.post || now - m_lastSample < kDetectorInterval)
+        return;
+    m_lastSample = now;
+    if (m_thumbnail.empty() || frame.ContentId() != m_thumbnailContent) {
+        if (decoded.AtLeast(0.05)) {
+            m_thumbnail = AutoCaptureDetector::Thumbnail(decoded.pixels);
+            m_thumbnailContent = frame.ContentId();
+        }
+    }
+    if (!m_thumbnail.empty() && m_detector.Feed(m_thumbnail, std::chrono::duration<double>(now - m_started).count()))
+        m_window.post(m_window.host, TV_MSG_AUTO_CAPTURE, 0, nullptr);
+}
+
+bool CameraDevice::DrawFrame(const ViewState &view, const ViewTransform &transform, LazyDecode &decoded)
+{
+    const cv::Rect2d region = transform.Region();
+    const cv::Size scaledSize = transform.ScaledRegionSize();
+    if (!decoded.AtLeast(scaledSize.width / std::max(1.0, region.width)))
+        return false;
+    m_canvas.create(view.area.height, view.area.width, CV_8UC3);
+    m_canvas.setTo(cv::Scalar::all(0));
+    const double scale = decoded.scale;
+    const cv::Rect cut = ToPixels(
+        cv::Rect2d(region.x * scale, region.y * scale, region.width * scale, region.height * scale),
+        decoded.pixels.size());
+    if (cut.area() > 0) {
+        cv::Mat scaled;
+        const bool shrinking = scaledSize.width < cut.width;
+        cv::resize(decoded.pixels(cut), scaled, scaledSize, 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
+        scaled = imagefilters::Turn(scaled, view.turns);
+        const cv::Rect displayed = transform.Displayed();
+        if (scaled.size() == displayed.size())
+            scaled.copyTo(m_canvas(displayed));
+    }
+    return true;
+}
+
+void CameraDevice::FindOutline(const cv::Rect &searched)
+{
+    m_outline.clear();
+    if (searched.area() <= 0)
+        return;
+    const auto documents = DocumentFinder::Find(m_canvas(searched), 1);
+    if (!documents.empty())
+        for (const cv::Point2f &corner : documents[0].corners)
+            m_outline.emplace_back(int(std::lround(corner.x)) + searched.x, int(std::lround(corner.y)) + searched.y);
+}
+
+void CameraDevice::DrawMarks(const ViewState &view, const std::optional<cv::Rect> &selectionOnScreen)
+{
+    if (!m_outline.empty())
+        cv::polylines(m_canvas, m_outline, true, kOutlineColour, 2, cv::LINE_AA);
+    if (selectionOnScreen && selectionOnScreen->area() > 0)
+        cv::rectangle(m_canvas, *selectionOnScreen, kSelectionColour, 2);
+    if (view.dragging) {
+        const cv::Rect dragged(cv::Point(int(view.dragStart.x), int(view.dragStart.y)),
+                               cv::Point(int(view.dragEnd.x), int(view.dragEnd.y)));
+        cv::rectangle(m_canvas, dragged, kSelectionColour, 1);
+    }
 }
 
 // ---- preview ------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <thread>
 
 class Recorder;
+class ViewTransform;
 
 // One open camera: the handle the program holds. Owns its frame source, the capture
 // thread that reads it and presents every frame through the host's callback, the view
@@ -106,7 +107,26 @@ private:
     bool StopCapture();
     void Run();
     bool WaitStop(std::chrono::milliseconds duration);
+    // One frame on the capture thread: samples it for automatic capture, and draws and
+    // presents the preview (the frame as the view shows it, the document outline of
+    // the automatic crop, the selection) when something changed.
     void Present(const FramePtr &frame);
+    // The frame's pixels, decoded on first use at the smallest scale asked for so far.
+    struct LazyDecode {
+        explicit LazyDecode(const FramePtr &decodedFrame) : frame(decodedFrame) {}
+        const FramePtr &frame;
+        cv::Mat pixels;
+        double scale = 1.0; // of pixels to the frame's size
+        bool AtLeast(double scale);
+    };
+    void SampleForAutoCapture(const ViewState &view, const Frame &frame, Clock::time_point now, LazyDecode &decoded);
+    // The part of the frame the view shows, scaled and turned onto a black canvas of the
+    // preview area's size; false when the frame does not decode.
+    bool DrawFrame(const ViewState &view, const ViewTransform &transform, LazyDecode &decoded);
+    // The document outline found in this part of the canvas (empty when none).
+    void FindOutline(const cv::Rect &searched);
+    // The outline, the selection and the rectangle being dragged, over the canvas.
+    void DrawMarks(const ViewState &view, const std::optional<cv::Rect> &selectionOnScreen);
     FramePtr LatestFrame();
     ViewState SnapshotView();
     void ChangeView(const std::function<void(ViewState &)> &change);

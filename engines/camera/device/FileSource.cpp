@@ -1,7 +1,9 @@
 #include "FileSource.h"
 
-#include "imagekit/Picture.h"
 #include "VideoFileReader.h"
+
+#include "core/PictureCodec.h"
+#include "core/PixelConversion.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -55,15 +57,16 @@ cv::Mat LoadPicture(const std::string &path)
         got = fread(head, 1, sizeof head, file);
         fclose(file);
     }
-    if (Picture::DetectType(head, got) == kImageTypeNone)
+    if (core::DetectImageType(head, got) == core::ImageType::None)
         return cv::Mat();
-    Picture picture;
-    if (!picture.Load(QString::fromStdString(path)))
+    core::PixelBuffer picture;
+    if (!core::LoadPictureFile(path, core::ImageType::None, picture))
         return cv::Mat();
-    const QImage rgb = picture.View().convertToFormat(QImage::Format_RGB888);
-    if (rgb.isNull())
+    core::PixelBuffer rgb = picture.Format() == core::PixelFormat::Rgb888 ? std::move(picture)
+                                                                          : core::ConvertToRgb(picture.View());
+    if (rgb.IsNull())
         return cv::Mat();
-    cv::Mat view(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.constBits()), size_t(rgb.bytesPerLine()));
+    cv::Mat view(rgb.Height(), rgb.Width(), CV_8UC3, rgb.Row(0), rgb.Stride());
     cv::Mat out;
     const int side = std::max(view.cols, view.rows);
     if (side > FileSource::kMaxSide) {

@@ -1,8 +1,40 @@
 #include "Frame.h"
 
-#include "JpegCodec.h"
+#include "core/JpegCodec.h"
 
 #include <opencv2/imgproc.hpp>
+
+bool DecodeJpegFrame(const uint8_t *data, size_t size, int denom, cv::Mat &rgb)
+{
+    cv::Mat out;
+    const core::RowTarget target = [&out](int width, int height, size_t &stride) -> uint8_t * {
+        // No exception may cross the decoder's frames: a failed allocation fails the decode.
+        try {
+            out.create(height, width, CV_8UC3);
+        } catch (const cv::Exception &) {
+            return nullptr;
+        }
+        stride = out.step;
+        return out.data;
+    };
+    if (!core::DecodeJpegRgbScaled(data, size, denom, kMaxFramePixels, target))
+        return false;
+    rgb = out;
+    return true;
+}
+
+bool EncodeJpegFrame(const cv::Mat &pixels, int quality, std::vector<uint8_t> &out)
+{
+    if (pixels.empty() || pixels.depth() != CV_8U || (pixels.channels() != 3 && pixels.channels() != 1))
+        return false;
+    core::PixelView view;
+    view.pixels = pixels.data;
+    view.width = pixels.cols;
+    view.height = pixels.rows;
+    view.stride = pixels.step;
+    view.format = pixels.channels() == 3 ? core::PixelFormat::Rgb888 : core::PixelFormat::Grey8;
+    return core::EncodeJpeg(view, core::kDefaultDpi, core::kDefaultDpi, quality, out);
+}
 
 std::shared_ptr<const Frame> Frame::FromJpeg(std::shared_ptr<const std::vector<uint8_t>> jpeg, int jpegWidth,
                                              int jpegHeight, int denom, uint64_t contentId)
@@ -45,7 +77,7 @@ cv::Mat Frame::DecodeAtLeast(double scale, double &actualScale) const
     while (extra < 8 && m_denom * extra * 2 <= 8 && 1.0 / double(extra * 2) >= scale)
         extra *= 2;
     cv::Mat rgb;
-    if (!JpegCodec::Decode(m_jpeg->data(), m_jpeg->size(), m_denom * extra, rgb))
+    if (!DecodeJpegFrame(m_jpeg->data(), m_jpeg->size(), m_denom * extra, rgb))
         return cv::Mat();
     // A stream may change its size without warning; callers rely on the frame's size.
     const cv::Size expected((m_size.width + extra - 1) / extra, (m_size.height + extra - 1) / extra);

@@ -2,9 +2,21 @@
 
 #include <opencv2/core.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+// Camera pictures larger than this many pixels are refused: no document camera makes
+// them and a forged header must not make us allocate gigabytes.
+constexpr int64_t kMaxFramePixels = int64_t(64) * 1000 * 1000;
+
+// JPEG frames (MJPEG cameras and videos) through the core codec, as OpenCV matrices.
+// Decodes to RGB (CV_8UC3) at 1/denom of the stored size (denom 1, 2, 4 or 8, sizes
+// rounded up); a corrupt or hostile frame gives false, never a crash.
+bool DecodeJpegFrame(const uint8_t *data, size_t size, int denom, cv::Mat &rgb);
+// Encodes RGB (CV_8UC3) or grey (CV_8UC1) pixels.
+bool EncodeJpegFrame(const cv::Mat &pixels, int quality, std::vector<uint8_t> &out);
 
 struct FrameSize {
     int width = 0;

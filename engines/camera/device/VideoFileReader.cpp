@@ -1,6 +1,6 @@
 #include "VideoFileReader.h"
 
-#include "JpegCodec.h"
+#include "Frame.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -60,7 +60,7 @@ std::unique_ptr<VideoFileReader> VideoFileReader::Open(const std::string &path)
     AVStream *stream = reader->m_format->streams[reader->m_stream];
     const AVCodecParameters *parameters = stream->codecpar;
     if (parameters->width <= 0 || parameters->height <= 0 || parameters->width > 16384 ||
-        parameters->height > 16384 || int64_t(parameters->width) * parameters->height > JpegCodec::kMaxPixels)
+        parameters->height > 16384 || int64_t(parameters->width) * parameters->height > kMaxFramePixels)
         return nullptr;
     reader->m_width = parameters->width;
     reader->m_height = parameters->height;

@@ -4,7 +4,6 @@
 # Everything except the exported C functions lives in the static library
 # tervio_camera_core, so the engine's tests and benchmarks can drive the inner classes
 # (a fake V4L2 device, the document finder) without going through the C interface.
-find_package(JPEG REQUIRED)
 pkg_check_modules(TERVIO_FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 
 # Debian's OpenCV ships no CMake configuration: headers and libraries are found directly.
@@ -22,7 +21,6 @@ add_library(tervio_camera_core STATIC
   ${_camera_dir}/FileSource.cpp
   ${_camera_dir}/Frame.cpp
   ${_camera_dir}/ImageFilters.cpp
-  ${_camera_dir}/JpegCodec.cpp
   ${_camera_dir}/Recorder.cpp
   ${_camera_dir}/V4l2Camera.cpp
   ${_camera_dir}/V4l2FileIo.cpp
@@ -35,11 +33,9 @@ target_include_directories(tervio_camera_core PUBLIC ${_camera_dir})
 # OpenCV's headers are not clean under C++20 warnings; they are not ours to fix.
 target_include_directories(tervio_camera_core SYSTEM PUBLIC ${TERVIO_OPENCV_INCLUDE})
 target_link_libraries(tervio_camera_core
-  PUBLIC tervio_camera_api ${TERVIO_OPENCV_IMGPROC} ${TERVIO_OPENCV_CORE} Threads::Threads
-  PRIVATE tervio_imagekit PkgConfig::TERVIO_FFMPEG JPEG::JPEG)
+  PUBLIC tervio_camera_api tervio_core ${TERVIO_OPENCV_IMGPROC} ${TERVIO_OPENCV_CORE} Threads::Threads
+  PRIVATE PkgConfig::TERVIO_FFMPEG)
 
 list(APPEND TERVIO_ENGINE_SOURCES ${_camera_dir}/ZadidIrurCamera.cpp)
-# The picture kit is linked in statically; keep its symbols out of the engine's exports
-# so they never interpose on the program's own copy.
-list(APPEND TERVIO_ENGINE_LIBS tervio_camera_core "-Wl,--exclude-libs,libtervio_imagekit.a")
+list(APPEND TERVIO_ENGINE_LIBS tervio_camera_core)
 list(APPEND TERVIO_ENGINE_INCLUDES ${_camera_dir})

@@ -43,7 +43,11 @@ typedef struct TvImage {
  * Both hold UTF-8 and are cut at a character boundary, so a cut field is still valid
  * text (paths longer than 4095 bytes cannot be opened on Linux anyway).
  * finished: 0 while queued or being recognised, 1 once the four result files are in
- * place; the engine writes it once, just before it posts TV_MSG_OCR_FINISHED. */
+ * place. The engine's worker thread writes it once, with release order (an atomic
+ * store, memory_order_release), before it posts TV_MSG_OCR_FINISHED; the host reads it
+ * with acquire order after that message, for example
+ * std::atomic_ref<const uint8_t>(item->finished).load(std::memory_order_acquire), so
+ * that the result files are complete when it sees 1. */
 typedef struct TvOcrItem {
     char source[4096];
     char result_base[4096];
@@ -231,7 +235,7 @@ TV_EXPORT void SetVideoPro(TvDevice dev, int property, int value, int automatic)
  * (an Excel 97-2003 workbook, one line per row in column A) and ".html" (UTF-8 page),
  * each written under a temporary name and renamed. Then it sets the entry's finished
  * byte and posts TV_MSG_OCR_FINISHED with wparam 5 and the picture path as given.
- * A missing file, a file that is not a picture, or one the image kit cannot read gives
+ * A missing file, a file that is not a picture, or one the picture codecs cannot read gives
  * an empty result, still finished and posted. Very large pictures are scaled down
  * before recognition. Tesseract is started once per language choice and reused.
  *

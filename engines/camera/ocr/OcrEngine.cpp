@@ -2,9 +2,8 @@
 
 #include "OcrRecognizer.h"
 #include "OcrResultFiles.h"
-#include "imagekit/Picture.h"
 
-#include <QString>
+#include "core/PictureCodec.h"
 
 #include <climits>
 #include <cstring>
@@ -130,7 +129,8 @@ void OcrEngine::Run()
         WriteOcrResultFiles(job->resultBase, text, FileName(job->source));
         {
             std::lock_guard lock(m_mutex);
-            // The program may read the byte through a pointer it holds; written once.
+            // The program reads the byte through a pointer it holds, with acquire order
+            // after the message posted below (ZadidIrur.h); written once.
             std::atomic_ref<uint8_t>(const_cast<Job *>(job)->item.finished).store(1, std::memory_order_release);
             ++m_next;
         }
@@ -141,8 +141,8 @@ void OcrEngine::Run()
 std::string OcrEngine::RecognizeJob(OcrRecognizer &recognizer, const Job &job, bool &cancelled)
 {
     // Only regular files: a folder, a pipe or a device would fail or block in the reader.
-    Picture picture;
-    if (!IsRegularFile(job.source) || !picture.Load(QString::fromUtf8(job.source.c_str())))
+    core::PixelBuffer picture;
+    if (!IsRegularFile(job.source) || !core::LoadPictureFile(job.source, core::ImageType::None, picture))
         return {};
     if (m_cancel.load()) {
         cancelled = true;

@@ -1,12 +1,14 @@
 #include "OcrRecognizer.h"
 
 #include "OcrLanguages.h"
-#include "imagekit/Picture.h"
 
+#include "core/PixelBuffer.h"
+#include "core/PixelConversion.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
-
-#include <QImage>
 
 #include <algorithm>
 #include <clocale>
@@ -52,37 +54,43 @@ bool CancelRequested(void *flag, int /*words*/)
 }
 
 // The picture as Tesseract takes it: 8-bit grey for grey pictures, RGB otherwise,
-// transparency laid over white (as Tesseract does for files it reads itself).
-QImage TesseractInput(const Picture &picture)
+// transparency laid over white (as Tesseract does for files it reads itself). Grey and
+// RGB pictures are taken as they are (a null `converted`); the others are converted.
+core::PixelView TesseractInput(const core::PixelView &picture, core::PixelBuffer &converted)
 {
-    const QImage &image = picture.View();
-    switch (image.format()) {
-    case QImage::Format_Grayscale8:
-    case QImage::Format_RGB888:
-        return image;
-    case QImage::Format_Indexed8:
-        return image.convertToFormat(picture.IsGrey() ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    default:
+    switch (picture.format) {
+    case core::PixelFormat::Grey8:
+    case core::PixelFormat::Rgb888:
+        return picture;
+    case core::PixelFormat::Indexed8:
+        converted = core::IsGreyPicture(picture) ? core::ConvertToGrey(picture) : core::ConvertToRgb(picture);
+        break;
+    case core::PixelFormat::Argb32:
+        converted = core::FlattenOnWhite(picture, 127);
         break;
     }
-    if (!image.hasAlphaChannel())
-        return image.convertToFormat(QImage::Format_RGB888);
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    QImage rgb(argb.size(), QImage::Format_RGB888);
-    if (rgb.isNull())
-        return rgb;
-    for (int y = 0; y < argb.height(); ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        uchar *out = rgb.scanLine(y);
-        for (int x = 0; x < argb.width(); ++x) {
-            const int a = qAlpha(in[x]);
-            const auto blend = [a](int c) { return uchar((c * a + 255 * (255 - a) + 127) / 255); };
-            out[3 * x] = blend(qRed(in[x]));
-            out[3 * x + 1] = blend(qGreen(in[x]));
-            out[3 * x + 2] = blend(qBlue(in[x]));
-        }
+    return converted.View();
+}
+
+// The input scaled by factor (< 1) with area averaging; null when the memory is not
+// there.
+core::PixelBuffer ScaledDown(const core::PixelView &input, double factor)
+{
+    const int width = std::max(1, int(input.width * factor));
+    const int height = std::max(1, int(input.height * factor));
+    core::PixelBuffer scaled = core::PixelBuffer::Allocate(width, height, input.format);
+    if (scaled.IsNull())
+        return scaled;
+    const int type = input.format == core::PixelFormat::Grey8 ? CV_8UC1 : CV_8UC3;
+    // OpenCV only reads the source.
+    const cv::Mat from(input.height, input.width, type, const_cast<uint8_t *>(input.pixels), input.stride);
+    cv::Mat to(height, width, type, scaled.Pixels(), scaled.Stride());
+    try {
+        cv::resize(from, to, to.size(), 0, 0, cv::INTER_AREA);
+    } catch (const cv::Exception &) {
+        return {};
     }
-    return rgb;
+    return scaled;
 }
 
 } // namespace
@@ -122,34 +130,29 @@ bool OcrRecognizer::Start(const std::string &folder, const std::string &language
     return true;
 }
 
-std::optional<std::string> OcrRecognizer::Recognize(const Picture &picture, const std::atomic<bool> &cancel)
+std::optional<std::string> OcrRecognizer::Recognize(const core::PixelBuffer &picture, const std::atomic<bool> &cancel)
 {
-    if (!m_api || !picture.IsValid())
+    if (!m_api || picture.IsNull())
         return std::string();
 
-    Picture scaled;
-    const Picture *source = &picture;
+    const ThreadCLocale cLocale;
+    core::PixelBuffer converted;
+    core::PixelView input = TesseractInput(picture.View(), converted);
+    int dpi = picture.dpiY;
     const double pixels = double(picture.Width()) * double(picture.Height());
     const int side = std::max(picture.Width(), picture.Height());
     const double factor = std::min({1.0, std::sqrt(kMaxPixels / pixels), double(kMaxSide) / side});
-    if (factor < 1.0) {
-        scaled = picture;
-        const int width = std::max(1, int(picture.Width() * factor));
-        const int height = std::max(1, int(picture.Height() * factor));
-        if (!scaled.Resample(width, height, ResampleMode::Smooth))
-            return std::string();
-        scaled.SetDpi(std::max(1, int(std::lround(picture.DpiX() * factor))),
-            std::max(1, int(std::lround(picture.DpiY() * factor))));
-        source = &scaled;
+    core::PixelBuffer scaled;
+    if (factor < 1.0 && !input.IsNull()) {
+        scaled = ScaledDown(input, factor);
+        input = scaled.View();
+        dpi = std::max(1, int(std::lround(picture.dpiY * factor)));
     }
-
-    const ThreadCLocale cLocale;
-    const QImage input = TesseractInput(*source);
-    if (input.isNull() || cancel.load())
+    if (input.IsNull() || cancel.load())
         return cancel.load() ? std::nullopt : std::optional<std::string>(std::string());
-    const int bytesPerPixel = input.format() == QImage::Format_Grayscale8 ? 1 : 3;
-    m_api->SetImage(input.constBits(), input.width(), input.height(), bytesPerPixel, int(input.bytesPerLine()));
-    m_api->SetSourceResolution(source->DpiY());
+    const int bytesPerPixel = input.format == core::PixelFormat::Grey8 ? 1 : 3;
+    m_api->SetImage(input.pixels, input.width, input.height, bytesPerPixel, int(input.stride));
+    m_api->SetSourceResolution(dpi);
 
     tesseract::ETEXT_DESC monitor;
     monitor.cancel = &CancelRequested;

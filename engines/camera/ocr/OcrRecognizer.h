@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
-class Picture;
+namespace core {
+class PixelBuffer;
+}
 namespace tesseract {
 class TessBaseAPI;
 }
@@ -31,8 +33,8 @@ public:
 
     // The text of a picture, or nothing when cancel became true meanwhile (checked
     // by Tesseract after each word). Call Start first. A picture too large for
-    // recognition is scaled down first (see PictureForRecognition).
-    std::optional<std::string> Recognize(const Picture &picture, const std::atomic<bool> &cancel);
+    // recognition is scaled down first (area averaging), its DPI with it.
+    std::optional<std::string> Recognize(const core::PixelBuffer &picture, const std::atomic<bool> &cancel);
 
     // True when Tesseract starts with at least one installed language of the table.
     static bool CanStartWithAnyLanguage();

@@ -2,11 +2,86 @@
 
 #include "XlsWorkbook.h"
 
-#include <QString>
-
 #include <cstdio>
+#include <string>
 
 namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes UTF-8 as the program's own decoding does: a byte order mark at the start is
+// dropped, and each byte that does not begin a complete, shortest-form sequence of a
+// Unicode scalar value becomes U+FFFD.
+std::u32string DecodeUtf8(std::string_view text)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    std::u32string out;
+    out.reserve(text.size());
+    const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = byte(i);
+        if (lead < 0x80) {
+            out += char32_t(lead);
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t c = 0;
+        char32_t minimum = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, c = lead & 0x1F, minimum = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, c = lead & 0x0F, minimum = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, c = lead & 0x07, minimum = 0x10000;
+        }
+        bool valid = length > 0 && i + size_t(length) <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (byte(i + size_t(k)) & 0xC0) == 0x80;
+            c = (c << 6) | (byte(i + size_t(k)) & 0x3F);
+        }
+        valid = valid && c >= minimum && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+        if (valid) {
+            out += c;
+            i += size_t(length);
+        } else {
+            out += kReplacement;
+            ++i;
+        }
+    }
+    return out;
+}
+
+void AppendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// A code point as UTF-16: one unit, or a surrogate pair beyond the BMP.
+void AppendUtf16(std::u16string &out, char32_t c)
+{
+    if (c < 0x10000) {
+        out += char16_t(c);
+    } else {
+        out += char16_t(0xD800 + ((c - 0x10000) >> 10));
+        out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+}
 
 bool IsCjk(char32_t c)
 {
@@ -46,13 +121,8 @@ void AppendHtmlEscaped(std::string &out, std::string_view text)
 
 void AppendRtfLine(std::string &out, std::string_view line)
 {
-    const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
     bool inCjk = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        if (pair)
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+    for (const char32_t c : DecodeUtf8(line)) {
         const bool cjk = IsCjk(c);
         if (cjk != inCjk) {
             out += cjk ? "{\\f1 " : "}";
@@ -68,15 +138,14 @@ void AppendRtfLine(std::string &out, std::string_view line)
         } else if (c >= 0x80) {
             // \uN takes a signed 16-bit number; characters beyond the BMP go as
             // their two surrogates. '?' is what a reader without Unicode shows.
-            const int units = pair ? 2 : 1;
-            for (int k = 0; k < units; ++k) {
+            std::u16string units;
+            AppendUtf16(units, c);
+            for (const char16_t unit : units) {
                 char buffer[16];
-                std::snprintf(buffer, sizeof buffer, "\\u%d?", int(int16_t(text[i + k].unicode())));
+                std::snprintf(buffer, sizeof buffer, "\\u%d?", int(int16_t(unit)));
                 out += buffer;
             }
         }
-        if (pair)
-            ++i;
     }
     if (inCjk)
         out += '}';
@@ -86,22 +155,21 @@ void AppendRtfLine(std::string &out, std::string_view line)
 
 std::string CleanOcrText(std::string_view text)
 {
-    // The round trip through UTF-16 replaces invalid sequences with U+FFFD.
-    const QString decoded = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    QString cleaned;
-    cleaned.reserve(decoded.size());
-    for (qsizetype i = 0; i < decoded.size(); ++i) {
-        const QChar c = decoded[i];
-        if (c == u'\r') {
-            cleaned += u'\n';
-            if (i + 1 < decoded.size() && decoded[i + 1] == u'\n')
+    // Decoding replaces invalid sequences with U+FFFD.
+    const std::u32string decoded = DecodeUtf8(text);
+    std::string cleaned;
+    cleaned.reserve(text.size());
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        const char32_t c = decoded[i];
+        if (c == U'\r') {
+            cleaned += '\n';
+            if (i + 1 < decoded.size() && decoded[i + 1] == U'\n')
                 ++i;
-        } else if (c == u'\n' || c == u'\t' || !(c.unicode() < 0x20 || c.unicode() == 0x7F)) {
-            cleaned += c;
+        } else if (c == U'\n' || c == U'\t' || !(c < 0x20 || c == 0x7F)) {
+            AppendUtf8(cleaned, c);
         }
     }
-    const QByteArray utf8 = cleaned.toUtf8();
-    return std::string(utf8.constData(), size_t(utf8.size()));
+    return cleaned;
 }
 
 std::vector<std::string> OcrTextLines(std::string_view text)
@@ -161,8 +229,10 @@ std::string OcrResultSpreadsheet(std::string_view text)
 {
     std::vector<std::u16string> rows;
     for (const std::string &line : OcrTextLines(CleanOcrText(text))) {
-        const QString row = QString::fromUtf8(line.data(), qsizetype(line.size()));
-        rows.emplace_back(reinterpret_cast<const char16_t *>(row.utf16()), size_t(row.size()));
+        std::u16string row;
+        for (const char32_t c : DecodeUtf8(line))
+            AppendUtf16(row, c);
+        rows.push_back(std::move(row));
     }
     return MakeXlsWorkbook(rows);
 }

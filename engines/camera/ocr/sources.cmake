@@ -4,7 +4,6 @@
 pkg_check_modules(TERVIO_TESSERACT REQUIRED IMPORTED_TARGET GLOBAL tesseract)
 
 add_library(tervio_engine_ocr STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/AtomicFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CompoundFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OcrEngine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OcrLanguages.cpp
@@ -16,9 +15,11 @@ add_library(tervio_engine_ocr STATIC
 set_target_properties(tervio_engine_ocr PROPERTIES
   AUTOMOC OFF CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_include_directories(tervio_engine_ocr PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+# OpenCV (found by the camera half) scales pictures too large for recognition.
+target_include_directories(tervio_engine_ocr SYSTEM PRIVATE ${TERVIO_OPENCV_INCLUDE})
 target_link_libraries(tervio_engine_ocr
-  PUBLIC tervio_camera_api tervio_imagekit Threads::Threads
-  PRIVATE PkgConfig::TERVIO_TESSERACT)
+  PUBLIC tervio_camera_api tervio_core Threads::Threads
+  PRIVATE PkgConfig::TERVIO_TESSERACT ${TERVIO_OPENCV_IMGPROC} ${TERVIO_OPENCV_CORE})
 
 list(APPEND TERVIO_ENGINE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/OcrExports.cpp)
 list(APPEND TERVIO_ENGINE_LIBS tervio_engine_ocr)

@@ -1,8 +1,11 @@
-#include "PngCodec.h"
+#include "core/PngCodec.h"
+
+#include "core/CodecSupport.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -10,19 +13,19 @@
 // that must be cleaned up lives in a state struct owned by the caller, so a longjmp out
 // of libpng skips nothing.
 
-namespace imagekit {
+namespace core {
 
 namespace {
 
 [[noreturn]] void PngError(png_structp png, png_const_charp message)
 {
-    qCDebug(lcImageKit, "PNG: %s", message);
+    CodecLog("PNG: %s", message);
     png_longjmp(png, 1);
 }
 
 void PngWarning(png_structp, png_const_charp message)
 {
-    qCDebug(lcImageKit, "PNG warning: %s", message);
+    CodecLog("PNG warning: %s", message);
 }
 
 struct DecodeState
@@ -32,8 +35,8 @@ struct DecodeState
     const uint8_t *data = nullptr;
     size_t size = 0;
     size_t position = 0;
-    QImage image;
-    QList<QRgb> palette;
+    PixelBuffer image;
+    std::vector<uint32_t> palette;
     std::vector<png_bytep> rows;
     int dpiX = kDefaultDpi;
     int dpiY = kDefaultDpi;
@@ -77,7 +80,7 @@ bool RunDecode(DecodeState &s)
         s.dpiY = DpiFromPixelsPerMetre(resY);
     }
 
-    QImage::Format format;
+    PixelFormat format;
     int channels;
     if (colourType == PNG_COLOR_TYPE_PALETTE) {
         png_colorp palette = nullptr;
@@ -89,10 +92,11 @@ bool RunDecode(DecodeState &s)
         if (!png_get_tRNS(s.png, s.info, &alpha, &alphaCount, nullptr))
             alphaCount = 0;
         for (int i = 0; i < paletteSize; ++i)
-            s.palette.append(qRgba(palette[i].red, palette[i].green, palette[i].blue, i < alphaCount ? alpha[i] : 255));
+            s.palette.push_back(
+                Argb(palette[i].red, palette[i].green, palette[i].blue, i < alphaCount ? alpha[i] : 255));
         if (bitDepth < 8)
             png_set_packing(s.png);
-        format = QImage::Format_Indexed8;
+        format = PixelFormat::Indexed8;
         channels = 1;
     } else {
         if (bitDepth == 16)
@@ -106,17 +110,17 @@ bool RunDecode(DecodeState &s)
             alpha = true;
         }
         if (!alpha) {
-            format = grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
+            format = grey ? PixelFormat::Grey8 : PixelFormat::Rgb888;
             channels = grey ? 1 : 3;
         } else {
             if (grey)
                 png_set_gray_to_rgb(s.png);
             // ARGB32 is a native-endian 0xAARRGGBB word.
-            if (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+            if (std::endian::native == std::endian::little)
                 png_set_bgr(s.png);
             else
                 png_set_swap_alpha(s.png);
-            format = QImage::Format_ARGB32;
+            format = PixelFormat::Argb32;
             channels = 4;
         }
     }
@@ -126,14 +130,14 @@ bool RunDecode(DecodeState &s)
     if (png_get_rowbytes(s.png, s.info) != static_cast<size_t>(width) * static_cast<size_t>(channels))
         return false;
 
-    s.image = AllocateImage(width, height, format);
-    if (s.image.isNull())
+    s.image = PixelBuffer::Allocate(width, height, format);
+    if (s.image.IsNull())
         return false;
-    if (format == QImage::Format_Indexed8)
-        s.image.setColorTable(s.palette);
+    if (format == PixelFormat::Indexed8)
+        s.image.colourTable = s.palette;
     s.rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
-        s.rows[y] = s.image.scanLine(static_cast<int>(y));
+        s.rows[y] = s.image.Row(static_cast<int>(y));
     png_read_image(s.png, s.rows.data());
     png_read_end(s.png, nullptr);
     return true;
@@ -164,26 +168,26 @@ void WriteToVector(png_structp png, png_bytep data, size_t length)
 
 void FlushNothing(png_structp) { }
 
-bool RunEncode(EncodeState &s, const QImage &image, int dpiX, int dpiY)
+bool RunEncode(EncodeState &s, const PixelView &image, int dpiX, int dpiY)
 {
     if (setjmp(png_jmpbuf(s.png)))
         return false;
     png_set_write_fn(s.png, &s, WriteToVector, FlushNothing);
     int colourType = PNG_COLOR_TYPE_RGB;
-    switch (image.format()) {
-    case QImage::Format_Grayscale8:
+    switch (image.format) {
+    case PixelFormat::Grey8:
         colourType = PNG_COLOR_TYPE_GRAY;
         break;
-    case QImage::Format_Indexed8:
+    case PixelFormat::Indexed8:
         colourType = s.palette.empty() ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE;
         break;
-    case QImage::Format_ARGB32:
+    case PixelFormat::Argb32:
         colourType = PNG_COLOR_TYPE_RGB_ALPHA;
         break;
     default:
         break;
     }
-    png_set_IHDR(s.png, s.info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
+    png_set_IHDR(s.png, s.info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
         colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (colourType == PNG_COLOR_TYPE_PALETTE) {
         png_set_PLTE(s.png, s.info, s.palette.data(), static_cast<int>(s.palette.size()));
@@ -193,7 +197,7 @@ bool RunEncode(EncodeState &s, const QImage &image, int dpiX, int dpiY)
     png_set_pHYs(s.png, s.info, PixelsPerMetreFromDpi(dpiX), PixelsPerMetreFromDpi(dpiY), PNG_RESOLUTION_METER);
     png_write_info(s.png, s.info);
     if (colourType == PNG_COLOR_TYPE_RGB_ALPHA) {
-        if (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+        if (std::endian::native == std::endian::little)
             png_set_bgr(s.png);
         else
             png_set_swap_alpha(s.png);
@@ -205,9 +209,9 @@ bool RunEncode(EncodeState &s, const QImage &image, int dpiX, int dpiY)
 
 } // namespace
 
-bool DecodePng(const uint8_t *data, size_t size, DecodedPicture &out)
+bool DecodePng(const uint8_t *data, size_t size, PixelBuffer &out)
 {
-    out = DecodedPicture();
+    out = PixelBuffer();
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0)
         return false;
     DecodeState s;
@@ -222,54 +226,52 @@ bool DecodePng(const uint8_t *data, size_t size, DecodedPicture &out)
     if (!ok)
         return false;
     PadColourTable(s.image);
-    out.image = std::move(s.image);
+    out = std::move(s.image);
     out.dpiX = s.dpiX;
     out.dpiY = s.dpiY;
     return true;
 }
 
-bool EncodePng(const QImage &source, int dpiX, int dpiY, std::vector<uint8_t> &out)
+bool EncodePng(const PixelView &image, int dpiX, int dpiY, std::vector<uint8_t> &out)
 {
     out.clear();
-    QImage converted;
-    const QImage *image = EncodableImage(source, converted, true);
-    if (!image)
+    if (image.IsNull())
         return false;
 
     EncodeState s;
     s.out = &out;
     try {
-        if (image->format() == QImage::Format_Indexed8) {
-            const QList<QRgb> table = CoveringColourTable(*image);
+        if (image.format == PixelFormat::Indexed8) {
+            const std::vector<uint32_t> table = CoveringColourTable(image);
             bool anyAlpha = false;
-            for (QRgb c : table) {
-                s.palette.push_back(png_color {
-                    static_cast<png_byte>(qRed(c)), static_cast<png_byte>(qGreen(c)), static_cast<png_byte>(qBlue(c))});
-                s.paletteAlpha.push_back(static_cast<png_byte>(qAlpha(c)));
-                anyAlpha = anyAlpha || qAlpha(c) != 255;
+            for (uint32_t c : table) {
+                s.palette.push_back(png_color {static_cast<png_byte>(RedOf(c)), static_cast<png_byte>(GreenOf(c)),
+                    static_cast<png_byte>(BlueOf(c))});
+                s.paletteAlpha.push_back(static_cast<png_byte>(AlphaOf(c)));
+                anyAlpha = anyAlpha || AlphaOf(c) != 255;
             }
             if (!anyAlpha)
                 s.paletteAlpha.clear();
         }
-        s.rows.resize(static_cast<size_t>(image->height()));
+        s.rows.resize(static_cast<size_t>(image.height));
         // The size of a deflated file is unknown; the raw size is a generous bound.
-        out.reserve(std::min<size_t>(static_cast<size_t>(image->sizeInBytes()) / 2 + 4096, size_t {64} << 20));
+        out.reserve(std::min<size_t>(image.stride * static_cast<size_t>(image.height) / 2 + 4096, size_t {64} << 20));
     } catch (const std::bad_alloc &) {
         return false;
     }
     // libpng reads the rows only; png_write_image merely wants non-const pointers.
-    for (int y = 0; y < image->height(); ++y)
-        s.rows[static_cast<size_t>(y)] = const_cast<png_bytep>(image->constScanLine(y));
+    for (int y = 0; y < image.height; ++y)
+        s.rows[static_cast<size_t>(y)] = const_cast<png_bytep>(image.Row(y));
 
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     if (!s.png)
         return false;
     s.info = png_create_info_struct(s.png);
-    const bool ok = s.info && RunEncode(s, *image, dpiX, dpiY);
+    const bool ok = s.info && RunEncode(s, image, dpiX, dpiY);
     png_destroy_write_struct(&s.png, s.info ? &s.info : nullptr);
     if (!ok)
         out.clear();
     return ok;
 }
 
-} // namespace imagekit
+} // namespace core

@@ -1,5 +1,5 @@
-#include "capture/ImageTypes.h"
 #include "common/TestSupport.h"
+#include "imagekit/ImageTypes.h"
 #include "imagekit/Picture.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ TEST(ImageTypeOfPath, ExtensionsAndTheirTypes)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);
         const QString path = QString::fromUtf8(row.path);
-        EXPECT_EQ(ImageTypeOfPath(path), row.type);
+        EXPECT_EQ(static_cast<int>(ImageTypeOfPath(path)), row.type);
         EXPECT_EQ(PdfImageTypeName(path), row.pdf ? QString::fromLatin1(row.pdf) : QString());
         EXPECT_EQ(PdfImageTypeName(path).isNull(), row.pdf == nullptr);
     }
@@ -44,7 +44,7 @@ TEST(LoadImageByExtension, FallsBackToTheContentWhenTheExtensionLies)
 {
     const QString folder = testsupport::MakeTempFolder(QStringLiteral("types"));
     Picture original(4, 3, 24);
-    ASSERT_TRUE(original.Save(folder + QStringLiteral("/real.png"), kImageTypePng));
+    ASSERT_TRUE(original.Save(folder + QStringLiteral("/real.png"), core::ImageType::Png));
     ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/real.png"), folder + QStringLiteral("/lying.jpg")));
     ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/real.png"), folder + QStringLiteral("/noext")));
 

@@ -1,17 +1,18 @@
-#include "CodecSupport.h"
+#include "core/CodecSupport.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
-Q_LOGGING_CATEGORY(lcImageKit, "tervio.imagekit", QtWarningMsg)
-
-namespace imagekit {
+namespace core {
 
 namespace {
 std::atomic<int> g_maxSide {DecodeLimits {}.maxSide};
 std::atomic<int64_t> g_maxPixels {DecodeLimits {}.maxPixels};
 std::atomic<int64_t> g_maxMemory {DecodeLimits {}.maxMemory};
+std::atomic<CodecLogFunction> g_log {nullptr};
 constexpr int kMaxDpi = 65535;
 } // namespace
 
@@ -39,14 +40,6 @@ bool DimensionsAllowed(int64_t width, int64_t height)
     return width * height <= limits.maxPixels;
 }
 
-QImage AllocateImage(int64_t width, int64_t height, QImage::Format format)
-{
-    if (!DimensionsAllowed(width, height))
-        return {};
-    // QImage reports a failed allocation as a null image rather than throwing.
-    return QImage(static_cast<int>(width), static_cast<int>(height), format);
-}
-
 int SaneDpi(double dpi)
 {
     if (!std::isfinite(dpi) || dpi < 0.5 || dpi >= kMaxDpi + 0.5)
@@ -68,51 +61,34 @@ uint32_t PixelsPerMetreFromDpi(int dpi)
     return static_cast<uint32_t>((static_cast<int64_t>(dpi) * 10000 + 127) / 254);
 }
 
-QList<QRgb> CoveringColourTable(const QImage &indexed)
+std::vector<uint32_t> CoveringColourTable(const PixelView &indexed)
 {
-    QList<QRgb> table = indexed.colorTable();
-    if (indexed.format() != QImage::Format_Indexed8)
+    std::vector<uint32_t> table(indexed.colours, indexed.colours + indexed.colourCount);
+    if (indexed.format != PixelFormat::Indexed8 || indexed.IsNull())
         return table;
     int maxIndex = -1;
-    for (int y = 0; y < indexed.height() && maxIndex < 255; ++y) {
-        const uchar *row = indexed.constScanLine(y);
-        maxIndex = std::max<int>(maxIndex, *std::max_element(row, row + indexed.width()));
+    for (int y = 0; y < indexed.height && maxIndex < 255; ++y) {
+        const uint8_t *row = indexed.Row(y);
+        maxIndex = std::max<int>(maxIndex, *std::max_element(row, row + indexed.width));
     }
-    while (table.size() <= maxIndex)
-        table.append(qRgb(0, 0, 0));
+    while (static_cast<int>(table.size()) <= maxIndex)
+        table.push_back(Argb(0, 0, 0));
     return table;
 }
 
-void PadColourTable(QImage &indexed)
+void PadColourTable(PixelBuffer &indexed)
 {
-    if (indexed.format() != QImage::Format_Indexed8)
+    if (indexed.Format() != PixelFormat::Indexed8)
         return;
-    QList<QRgb> table = CoveringColourTable(indexed);
-    if (table.size() != indexed.colorCount())
-        indexed.setColorTable(table);
+    std::vector<uint32_t> table = CoveringColourTable(indexed.View());
+    if (table.size() != indexed.colourTable.size())
+        indexed.colourTable = std::move(table);
 }
 
-bool IsGreyColourTable(const QList<QRgb> &table)
+bool IsGreyColourTable(const uint32_t *colours, int count)
 {
     return std::all_of(
-        table.begin(), table.end(), [](QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); });
-}
-
-const QImage *EncodableImage(const QImage &source, QImage &converted, bool keepAlpha)
-{
-    if (source.isNull())
-        return nullptr;
-    switch (source.format()) {
-    case QImage::Format_Grayscale8:
-    case QImage::Format_Indexed8:
-    case QImage::Format_RGB888:
-    case QImage::Format_ARGB32:
-        return &source;
-    default:
-        converted = source.convertToFormat(keepAlpha && source.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                                                 : QImage::Format_RGB888);
-        return converted.isNull() ? nullptr : &converted;
-    }
+        colours, colours + count, [](uint32_t c) { return RedOf(c) == GreenOf(c) && GreenOf(c) == BlueOf(c); });
 }
 
 void GreyRowFromRgb(const uint8_t *rgb, uint8_t *grey, int width)
@@ -121,4 +97,22 @@ void GreyRowFromRgb(const uint8_t *rgb, uint8_t *grey, int width)
         grey[x] = GreyOf(rgb[0], rgb[1], rgb[2]);
 }
 
-} // namespace imagekit
+void SetCodecLog(CodecLogFunction log)
+{
+    g_log.store(log, std::memory_order_release);
+}
+
+void CodecLog(const char *format, ...)
+{
+    const CodecLogFunction log = g_log.load(std::memory_order_acquire);
+    if (!log)
+        return;
+    char message[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    log(message);
+}
+
+} // namespace core

@@ -1,6 +1,9 @@
-#include "JpegCodec.h"
+#include "core/JpegCodec.h"
+
+#include "core/CodecSupport.h"
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +17,7 @@
 // that must be cleaned up lives in a state struct owned by the caller, so a longjmp out
 // of libjpeg skips nothing.
 
-namespace imagekit {
+namespace core {
 
 namespace {
 
@@ -34,7 +37,7 @@ struct ErrorManager
     auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
     char message[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, message);
-    qCDebug(lcImageKit, "JPEG: %s", message);
+    CodecLog("JPEG: %s", message);
     std::longjmp(err->jump, 1);
 }
 
@@ -48,7 +51,7 @@ void EmitMessage(j_common_ptr cinfo, int level)
     if (cinfo->err->num_warnings++ == 0) {
         char message[JMSG_LENGTH_MAX];
         (*cinfo->err->format_message)(cinfo, message);
-        qCDebug(lcImageKit, "JPEG warning: %s", message);
+        CodecLog("JPEG warning: %s", message);
     }
 }
 
@@ -69,7 +72,7 @@ void ProgressMonitor(j_common_ptr cinfo)
     auto *dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (dinfo->input_scan_number > kMaxScans) {
         auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
-        qCDebug(lcImageKit, "JPEG: more than %d scans, refused", kMaxScans);
+        CodecLog("JPEG: more than %d scans, refused", kMaxScans);
         std::longjmp(err->jump, 1);
     }
 }
@@ -79,10 +82,10 @@ struct DecodeState
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     jpeg_progress_mgr progress;
-    QImage image;
+    PixelBuffer image;
     std::vector<uint8_t> cmykRow;
-    bool greyWanted = false;             // colour files straight to grey, see DecodeJpegGrey
-    std::vector<uint8_t> rgbRows;        // a band of decoded colour rows on the way to grey
+    bool greyWanted = false; // colour files straight to grey, see DecodeJpegGrey
+    std::vector<uint8_t> rgbRows; // a band of decoded colour rows on the way to grey
     int dpiX = kDefaultDpi;
     int dpiY = kDefaultDpi;
 };
@@ -122,11 +125,11 @@ bool RunDecode(DecodeState &s, const uint8_t *data, size_t size)
     }
 
     bool cmyk = false;
-    QImage::Format format = QImage::Format_RGB888;
+    PixelFormat format = PixelFormat::Rgb888;
     switch (s.cinfo.jpeg_color_space) {
     case JCS_GRAYSCALE:
         s.cinfo.out_color_space = JCS_GRAYSCALE;
-        format = QImage::Format_Grayscale8;
+        format = PixelFormat::Grey8;
         break;
     case JCS_CMYK:
     case JCS_YCCK:
@@ -137,15 +140,15 @@ bool RunDecode(DecodeState &s, const uint8_t *data, size_t size)
         s.cinfo.out_color_space = JCS_EXT_RGB;
         break;
     }
-    const bool toGrey = s.greyWanted && !cmyk && format == QImage::Format_RGB888;
+    const bool toGrey = s.greyWanted && !cmyk && format == PixelFormat::Rgb888;
     jpeg_start_decompress(&s.cinfo);
     if (s.err.prematureEnd)
         return false; // a progressive file is read whole here
-    const int expectedComponents = cmyk ? 4 : (format == QImage::Format_Grayscale8 ? 1 : 3);
+    const int expectedComponents = cmyk ? 4 : (format == PixelFormat::Grey8 ? 1 : 3);
     if (s.cinfo.output_components != expectedComponents)
         return false;
-    s.image = AllocateImage(s.cinfo.output_width, s.cinfo.output_height, toGrey ? QImage::Format_Grayscale8 : format);
-    if (s.image.isNull())
+    s.image = PixelBuffer::Allocate(s.cinfo.output_width, s.cinfo.output_height, toGrey ? PixelFormat::Grey8 : format);
+    if (s.image.IsNull())
         return false;
     if (cmyk)
         s.cmykRow.resize(static_cast<size_t>(s.cinfo.output_width) * 4);
@@ -167,15 +170,15 @@ bool RunDecode(DecodeState &s, const uint8_t *data, size_t size)
             JSAMPROW rows[kBand];
             const int count = std::min<int>(kBand, static_cast<int>(s.cinfo.output_height) - y);
             for (int i = 0; i < count; ++i)
-                rows[i] = toGrey ? s.rgbRows.data() + rgbStride * static_cast<size_t>(i) : s.image.scanLine(y + i);
+                rows[i] = toGrey ? s.rgbRows.data() + rgbStride * static_cast<size_t>(i) : s.image.Row(y + i);
             const int read = static_cast<int>(jpeg_read_scanlines(&s.cinfo, rows, static_cast<JDIMENSION>(count)));
             if (toGrey)
                 for (int i = 0; i < read; ++i)
-                    GreyRowFromRgb(rows[i], s.image.scanLine(y + i), width);
+                    GreyRowFromRgb(rows[i], s.image.Row(y + i), width);
         } else {
             JSAMPROW row = s.cmykRow.data();
             if (jpeg_read_scanlines(&s.cinfo, &row, 1) == 1) {
-                uchar *dst = s.image.scanLine(y);
+                uint8_t *dst = s.image.Row(y);
                 const uint8_t *src = s.cmykRow.data();
                 for (int x = 0; x < width; ++x, src += 4, dst += 3) {
                     const unsigned k = inverted ? src[3] : 255u - src[3];
@@ -236,32 +239,33 @@ struct EncodeState
     SinkDestination dest;
     std::vector<JSAMPROW> rows;
     std::vector<uint8_t> rowBuffer;
-    QList<QRgb> palette;
+    std::vector<uint32_t> palette;
 };
 
-bool RunEncode(EncodeState &s, const QImage &image, int dpiX, int dpiY, int quality, RowSource source)
+bool RunEncode(EncodeState &s, const PixelView &image, int dpiX, int dpiY, int quality, RowSource source)
 {
     if (setjmp(s.err.jump))
         return false;
     jpeg_create_compress(&s.cinfo);
     s.cinfo.dest = &s.dest.pub;
-    s.cinfo.image_width = static_cast<JDIMENSION>(image.width());
-    s.cinfo.image_height = static_cast<JDIMENSION>(image.height());
-    switch (image.format()) {
-    case QImage::Format_Grayscale8:
+    s.cinfo.image_width = static_cast<JDIMENSION>(image.width);
+    s.cinfo.image_height = static_cast<JDIMENSION>(image.height);
+    switch (image.format) {
+    case PixelFormat::Grey8:
         s.cinfo.in_color_space = JCS_GRAYSCALE;
         s.cinfo.input_components = 1;
         break;
-    case QImage::Format_ARGB32:
-        // QRgb in memory: B G R A on little-endian machines, A R G B on big-endian ones.
-        s.cinfo.in_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    case PixelFormat::Argb32:
+        // 0xAARRGGBB words in memory: B G R A on little-endian machines, A R G B on
+        // big-endian ones.
+        s.cinfo.in_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
         s.cinfo.input_components = 4;
         break;
-    case QImage::Format_Indexed8:
+    case PixelFormat::Indexed8:
         s.cinfo.in_color_space = source == RowSource::GreyPalette ? JCS_GRAYSCALE : JCS_EXT_RGB;
         s.cinfo.input_components = source == RowSource::GreyPalette ? 1 : 3;
         break;
-    default: // RGB888
+    default: // Rgb888
         s.cinfo.in_color_space = JCS_EXT_RGB;
         s.cinfo.input_components = 3;
         break;
@@ -277,23 +281,23 @@ bool RunEncode(EncodeState &s, const QImage &image, int dpiX, int dpiY, int qual
     const JDIMENSION height = s.cinfo.image_height;
     if (source == RowSource::Direct) {
         // libjpeg never writes through its input rows, so the const view is safe.
-        for (int y = 0; y < image.height(); ++y)
-            s.rows[static_cast<size_t>(y)] = const_cast<JSAMPROW>(image.constScanLine(y));
+        for (int y = 0; y < image.height; ++y)
+            s.rows[static_cast<size_t>(y)] = const_cast<JSAMPROW>(image.Row(y));
         while (s.cinfo.next_scanline < height)
             jpeg_write_scanlines(&s.cinfo, s.rows.data() + s.cinfo.next_scanline, height - s.cinfo.next_scanline);
     } else {
-        const int width = image.width();
+        const int width = image.width;
         while (s.cinfo.next_scanline < height) {
-            const uchar *src = image.constScanLine(static_cast<int>(s.cinfo.next_scanline));
+            const uint8_t *src = image.Row(static_cast<int>(s.cinfo.next_scanline));
             uint8_t *dst = s.rowBuffer.data();
             for (int x = 0; x < width; ++x) {
-                const QRgb c = src[x] < s.palette.size() ? s.palette[src[x]] : qRgb(0, 0, 0);
+                const uint32_t c = src[x] < s.palette.size() ? s.palette[src[x]] : Argb(0, 0, 0);
                 if (source == RowSource::GreyPalette) {
-                    dst[x] = static_cast<uint8_t>(qRed(c));
+                    dst[x] = static_cast<uint8_t>(RedOf(c));
                 } else {
-                    dst[3 * x] = static_cast<uint8_t>(qRed(c));
-                    dst[3 * x + 1] = static_cast<uint8_t>(qGreen(c));
-                    dst[3 * x + 2] = static_cast<uint8_t>(qBlue(c));
+                    dst[3 * x] = static_cast<uint8_t>(RedOf(c));
+                    dst[3 * x + 1] = static_cast<uint8_t>(GreenOf(c));
+                    dst[3 * x + 2] = static_cast<uint8_t>(BlueOf(c));
                 }
             }
             JSAMPROW row = s.rowBuffer.data();
@@ -304,13 +308,63 @@ bool RunEncode(EncodeState &s, const QImage &image, int dpiX, int dpiY, int qual
     return true;
 }
 
+struct FrameState
+{
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+};
+
+bool RunReadSize(FrameState &s, const uint8_t *data, size_t size, int &width, int &height)
+{
+    if (setjmp(s.err.jump))
+        return false;
+    jpeg_create_decompress(&s.cinfo);
+    jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&s.cinfo, TRUE) != JPEG_HEADER_OK)
+        return false;
+    width = static_cast<int>(s.cinfo.image_width);
+    height = static_cast<int>(s.cinfo.image_height);
+    return width > 0 && height > 0;
+}
+
+bool RunFrameDecode(
+    FrameState &s, const uint8_t *data, size_t size, int denom, int64_t maxPixels, const RowTarget &target)
+{
+    if (setjmp(s.err.jump))
+        return false;
+    jpeg_create_decompress(&s.cinfo);
+    jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&s.cinfo, TRUE) != JPEG_HEADER_OK
+        || static_cast<int64_t>(s.cinfo.image_width) * s.cinfo.image_height > maxPixels)
+        return false;
+    s.cinfo.out_color_space = JCS_RGB;
+    s.cinfo.scale_num = 1;
+    s.cinfo.scale_denom = static_cast<unsigned>(denom);
+    s.cinfo.dct_method = JDCT_ISLOW;
+    // Frames without Huffman tables need nothing here: libjpeg-turbo falls back to the
+    // standard tables, which is what such cameras encode with.
+    jpeg_start_decompress(&s.cinfo);
+    if (s.cinfo.output_components != 3)
+        return false;
+    size_t stride = 0;
+    uint8_t *first = target(static_cast<int>(s.cinfo.output_width), static_cast<int>(s.cinfo.output_height), stride);
+    if (!first)
+        return false;
+    while (s.cinfo.output_scanline < s.cinfo.output_height) {
+        JSAMPROW row = first + static_cast<size_t>(s.cinfo.output_scanline) * stride;
+        jpeg_read_scanlines(&s.cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&s.cinfo);
+    return true;
+}
+
 } // namespace
 
 namespace {
 
-bool Decode(const uint8_t *data, size_t size, DecodedPicture &out, bool grey)
+bool Decode(const uint8_t *data, size_t size, PixelBuffer &out, bool grey)
 {
-    out = DecodedPicture();
+    out = PixelBuffer();
     if (!data || size == 0)
         return false;
     DecodeState s {};
@@ -320,7 +374,7 @@ bool Decode(const uint8_t *data, size_t size, DecodedPicture &out, bool grey)
     jpeg_destroy_decompress(&s.cinfo);
     if (!ok)
         return false;
-    out.image = std::move(s.image);
+    out = std::move(s.image);
     out.dpiX = s.dpiX;
     out.dpiY = s.dpiY;
     return true;
@@ -328,32 +382,54 @@ bool Decode(const uint8_t *data, size_t size, DecodedPicture &out, bool grey)
 
 } // namespace
 
-bool DecodeJpeg(const uint8_t *data, size_t size, DecodedPicture &out)
+bool DecodeJpeg(const uint8_t *data, size_t size, PixelBuffer &out)
 {
     return Decode(data, size, out, false);
 }
 
-bool DecodeJpegGrey(const uint8_t *data, size_t size, DecodedPicture &out)
+bool DecodeJpegGrey(const uint8_t *data, size_t size, PixelBuffer &out)
 {
     return Decode(data, size, out, true);
 }
 
-bool EncodeJpeg(const QImage &source, int dpiX, int dpiY, int quality, const ByteSink &sink)
+bool ReadJpegSize(const uint8_t *data, size_t size, int &width, int &height)
 {
-    QImage converted;
-    const QImage *image = EncodableImage(source, converted, false);
-    if (!image)
+    width = height = 0;
+    if (!data || size < 4)
+        return false;
+    FrameState s {};
+    InstallErrorManager(s.err, reinterpret_cast<j_common_ptr>(&s.cinfo));
+    const bool ok = RunReadSize(s, data, size, width, height);
+    jpeg_destroy_decompress(&s.cinfo);
+    return ok;
+}
+
+bool DecodeJpegRgbScaled(const uint8_t *data, size_t size, int denom, int64_t maxPixels, const RowTarget &target)
+{
+    if (!data || size < 4 || (denom != 1 && denom != 2 && denom != 4 && denom != 8))
+        return false;
+    FrameState s {};
+    InstallErrorManager(s.err, reinterpret_cast<j_common_ptr>(&s.cinfo));
+    const bool ok = RunFrameDecode(s, data, size, denom, maxPixels, target);
+    jpeg_destroy_decompress(&s.cinfo);
+    return ok;
+}
+
+bool EncodeJpeg(const PixelView &image, int dpiX, int dpiY, int quality, const ByteSink &sink)
+{
+    if (image.IsNull())
         return false;
 
     EncodeState s {};
     RowSource rowSource = RowSource::Direct;
     try {
-        if (image->format() == QImage::Format_Indexed8) {
-            s.palette = image->colorTable();
-            rowSource = IsGreyColourTable(s.palette) ? RowSource::GreyPalette : RowSource::ColourPalette;
-            s.rowBuffer.resize(static_cast<size_t>(image->width()) * 3);
+        if (image.format == PixelFormat::Indexed8) {
+            s.palette.assign(image.colours, image.colours + image.colourCount);
+            rowSource = IsGreyColourTable(image.colours, image.colourCount) ? RowSource::GreyPalette
+                                                                            : RowSource::ColourPalette;
+            s.rowBuffer.resize(static_cast<size_t>(image.width) * 3);
         } else {
-            s.rows.resize(static_cast<size_t>(image->height()));
+            s.rows.resize(static_cast<size_t>(image.height));
         }
     } catch (const std::bad_alloc &) {
         return false;
@@ -363,20 +439,21 @@ bool EncodeJpeg(const QImage &source, int dpiX, int dpiY, int quality, const Byt
     s.dest.pub.empty_output_buffer = EmptyOutputBuffer;
     s.dest.pub.term_destination = TermDestination;
     InstallErrorManager(s.err, reinterpret_cast<j_common_ptr>(&s.cinfo));
-    const bool ok = RunEncode(s, *image, dpiX, dpiY, std::clamp(quality, 1, 100), rowSource);
+    const bool ok = RunEncode(s, image, dpiX, dpiY, std::clamp(quality, 1, 100), rowSource);
     jpeg_destroy_compress(&s.cinfo);
     return ok;
 }
 
-bool EncodeJpeg(const QImage &source, int dpiX, int dpiY, int quality, std::vector<uint8_t> &out)
+bool EncodeJpeg(const PixelView &image, int dpiX, int dpiY, int quality, std::vector<uint8_t> &out)
 {
     out.clear();
-    if (source.isNull())
+    if (image.IsNull())
         return false;
     // Room for a typical file up front, so that the buffer rarely has to move.
-    const size_t pixels = static_cast<size_t>(source.width()) * static_cast<size_t>(source.height());
+    const size_t pixels = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
     try {
-        out.reserve(std::max<size_t>(65536, pixels * (source.depth() > 8 ? 3 : 1) / (quality > 90 ? 2 : 4)));
+        out.reserve(
+            std::max<size_t>(65536, pixels * (BytesPerPixel(image.format) > 1 ? 3 : 1) / (quality > 90 ? 2 : 4)));
     } catch (const std::bad_alloc &) {
         return false;
     }
@@ -389,10 +466,10 @@ bool EncodeJpeg(const QImage &source, int dpiX, int dpiY, int quality, std::vect
         }
         return true;
     };
-    const bool ok = EncodeJpeg(source, dpiX, dpiY, quality, append);
+    const bool ok = EncodeJpeg(image, dpiX, dpiY, quality, append);
     if (!ok)
         out.clear();
     return ok;
 }
 
-} // namespace imagekit
+} // namespace core

@@ -1,4 +1,6 @@
-#include "TiffCodec.h"
+#include "core/TiffCodec.h"
+
+#include "core/CodecSupport.h"
 
 #include <tiffio.h>
 
@@ -11,7 +13,7 @@
 #include <mutex>
 #include <new>
 
-namespace imagekit {
+namespace core {
 
 namespace {
 
@@ -95,7 +97,7 @@ void LogMessage(const char *kind, const char *module, const char *format, va_lis
 {
     char message[512];
     std::vsnprintf(message, sizeof message, format, args);
-    qCDebug(lcImageKit, "TIFF %s: %s: %s", kind, module ? module : "", message);
+    CodecLog("TIFF %s: %s: %s", kind, module ? module : "", message);
 }
 
 int HandleError(TIFF *, void *, const char *module, const char *format, va_list args)
@@ -169,9 +171,9 @@ uint8_t Unpremultiply(uint32_t value, uint32_t alpha)
     return static_cast<uint8_t>(std::min<uint32_t>(255, (value * 255 + alpha / 2) / alpha));
 }
 
-bool WriteRows(TIFF *tif, const QImage &image, bool grey)
+bool WriteRows(TIFF *tif, const PixelView &image, bool grey)
 {
-    const int width = image.width();
+    const int width = image.width;
     const size_t rowSize = static_cast<size_t>(width) * (grey ? 1 : 3);
     std::vector<uint8_t> row;
     try {
@@ -179,36 +181,38 @@ bool WriteRows(TIFF *tif, const QImage &image, bool grey)
     } catch (const std::bad_alloc &) {
         return false;
     }
-    const QList<QRgb> table = image.format() == QImage::Format_Indexed8 ? image.colorTable() : QList<QRgb>();
-    auto colour = [&](uchar index) { return index < table.size() ? table[index] : qRgb(0, 0, 0); };
-    for (int y = 0; y < image.height(); ++y) {
+    const std::vector<uint32_t> table = image.format == PixelFormat::Indexed8
+        ? std::vector<uint32_t>(image.colours, image.colours + image.colourCount)
+        : std::vector<uint32_t>();
+    auto colour = [&](uint8_t index) { return index < table.size() ? table[index] : Argb(0, 0, 0); };
+    for (int y = 0; y < image.height; ++y) {
         // The row is copied even when it could be passed as is: libtiff's predictor
         // rewrites the buffer it is given.
-        const uchar *src = image.constScanLine(y);
+        const uint8_t *src = image.Row(y);
         uint8_t *dst = row.data();
-        switch (image.format()) {
-        case QImage::Format_Grayscale8:
-        case QImage::Format_RGB888:
+        switch (image.format) {
+        case PixelFormat::Grey8:
+        case PixelFormat::Rgb888:
             std::memcpy(dst, src, rowSize);
             break;
-        case QImage::Format_Indexed8:
+        case PixelFormat::Indexed8:
             for (int x = 0; x < width; ++x) {
-                const QRgb c = colour(src[x]);
+                const uint32_t c = colour(src[x]);
                 if (grey) {
-                    dst[x] = static_cast<uint8_t>(qRed(c));
+                    dst[x] = static_cast<uint8_t>(RedOf(c));
                 } else {
-                    dst[3 * x] = static_cast<uint8_t>(qRed(c));
-                    dst[3 * x + 1] = static_cast<uint8_t>(qGreen(c));
-                    dst[3 * x + 2] = static_cast<uint8_t>(qBlue(c));
+                    dst[3 * x] = static_cast<uint8_t>(RedOf(c));
+                    dst[3 * x + 1] = static_cast<uint8_t>(GreenOf(c));
+                    dst[3 * x + 2] = static_cast<uint8_t>(BlueOf(c));
                 }
             }
             break;
         default: { // ARGB32: alpha is not written
-            const QRgb *rgb = reinterpret_cast<const QRgb *>(src);
+            const uint32_t *rgb = reinterpret_cast<const uint32_t *>(src);
             for (int x = 0; x < width; ++x) {
-                dst[3 * x] = static_cast<uint8_t>(qRed(rgb[x]));
-                dst[3 * x + 1] = static_cast<uint8_t>(qGreen(rgb[x]));
-                dst[3 * x + 2] = static_cast<uint8_t>(qBlue(rgb[x]));
+                dst[3 * x] = static_cast<uint8_t>(RedOf(rgb[x]));
+                dst[3 * x + 1] = static_cast<uint8_t>(GreenOf(rgb[x]));
+                dst[3 * x + 2] = static_cast<uint8_t>(BlueOf(rgb[x]));
             }
             break;
         }
@@ -221,9 +225,9 @@ bool WriteRows(TIFF *tif, const QImage &image, bool grey)
 
 } // namespace
 
-bool DecodeTiff(const uint8_t *data, size_t size, DecodedPicture &out)
+bool DecodeTiff(const uint8_t *data, size_t size, PixelBuffer &out)
 {
-    out = DecodedPicture();
+    out = PixelBuffer();
     if (!data || size < 8)
         return false;
     MemoryFile file;
@@ -242,13 +246,13 @@ bool DecodeTiff(const uint8_t *data, size_t size, DecodedPicture &out)
 
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tif.get(), message)) {
-        qCDebug(lcImageKit, "TIFF: %s", message);
+        CodecLog("TIFF: %s", message);
         return false;
     }
     TIFFRGBAImage rgba;
     std::memset(&rgba, 0, sizeof rgba);
     if (!TIFFRGBAImageBegin(&rgba, tif.get(), 1 /* stop on error */, message)) {
-        qCDebug(lcImageKit, "TIFF: %s", message);
+        CodecLog("TIFF: %s", message);
         return false;
     }
     rgba.req_orientation = ORIENTATION_TOPLEFT;
@@ -264,50 +268,48 @@ bool DecodeTiff(const uint8_t *data, size_t size, DecodedPicture &out)
     if (!ok)
         return false;
 
-    QImage image = AllocateImage(
-        width, height, grey ? QImage::Format_Grayscale8 : (alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888));
-    if (image.isNull())
+    PixelBuffer image = PixelBuffer::Allocate(
+        width, height, grey ? PixelFormat::Grey8 : (alpha ? PixelFormat::Argb32 : PixelFormat::Rgb888));
+    if (image.IsNull())
         return false;
     for (uint32_t y = 0; y < height; ++y) {
         const uint32_t *src = raster.get() + static_cast<size_t>(y) * width;
-        uchar *dst = image.scanLine(static_cast<int>(y));
+        uint8_t *dst = image.Row(static_cast<int>(y));
         if (grey) {
             for (uint32_t x = 0; x < width; ++x)
-                dst[x] = static_cast<uchar>(TIFFGetR(src[x]));
+                dst[x] = static_cast<uint8_t>(TIFFGetR(src[x]));
         } else if (alpha) {
             // The RGBA interface premultiplies; ARGB32 wants straight colour.
-            QRgb *rgb = reinterpret_cast<QRgb *>(dst);
+            uint32_t *rgb = reinterpret_cast<uint32_t *>(dst);
             for (uint32_t x = 0; x < width; ++x) {
                 const uint32_t a = TIFFGetA(src[x]);
-                rgb[x] = qRgba(Unpremultiply(TIFFGetR(src[x]), a), Unpremultiply(TIFFGetG(src[x]), a),
+                rgb[x] = Argb(Unpremultiply(TIFFGetR(src[x]), a), Unpremultiply(TIFFGetG(src[x]), a),
                     Unpremultiply(TIFFGetB(src[x]), a), static_cast<int>(a));
             }
         } else {
             for (uint32_t x = 0; x < width; ++x, dst += 3) {
-                dst[0] = static_cast<uchar>(TIFFGetR(src[x]));
-                dst[1] = static_cast<uchar>(TIFFGetG(src[x]));
-                dst[2] = static_cast<uchar>(TIFFGetB(src[x]));
+                dst[0] = static_cast<uint8_t>(TIFFGetR(src[x]));
+                dst[1] = static_cast<uint8_t>(TIFFGetG(src[x]));
+                dst[2] = static_cast<uint8_t>(TIFFGetB(src[x]));
             }
         }
     }
 
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
-    out.dpiX = DpiFromResolution(tif.get(), TIFFTAG_XRESOLUTION, unit);
-    out.dpiY = DpiFromResolution(tif.get(), TIFFTAG_YRESOLUTION, unit);
-    out.image = std::move(image);
+    image.dpiX = DpiFromResolution(tif.get(), TIFFTAG_XRESOLUTION, unit);
+    image.dpiY = DpiFromResolution(tif.get(), TIFFTAG_YRESOLUTION, unit);
+    out = std::move(image);
     return true;
 }
 
-bool EncodeTiff(const QImage &source, int dpiX, int dpiY, std::vector<uint8_t> &out, TiffCompression compression)
+bool EncodeTiff(const PixelView &image, int dpiX, int dpiY, std::vector<uint8_t> &out, TiffCompression compression)
 {
     out.clear();
-    QImage converted;
-    const QImage *image = EncodableImage(source, converted, false);
-    if (!image)
+    if (image.IsNull())
         return false;
-    const bool grey = image->format() == QImage::Format_Grayscale8
-        || (image->format() == QImage::Format_Indexed8 && IsGreyColourTable(image->colorTable()));
+    const bool grey = image.format == PixelFormat::Grey8
+        || (image.format == PixelFormat::Indexed8 && IsGreyColourTable(image.colours, image.colourCount));
 
     MemoryFile file;
     file.out = &out;
@@ -323,8 +325,8 @@ bool EncodeTiff(const QImage &source, int dpiX, int dpiY, std::vector<uint8_t> &
             scheme = COMPRESSION_LZW;
         else if (compression == TiffCompression::Deflate)
             scheme = COMPRESSION_ADOBE_DEFLATE;
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(image->width()));
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(image->height()));
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(image.width));
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(image.height));
         TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
         TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, grey ? 1 : 3);
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
@@ -337,11 +339,11 @@ bool EncodeTiff(const QImage &source, int dpiX, int dpiY, std::vector<uint8_t> &
         TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(dpiX > 0 ? dpiX : kDefaultDpi));
         TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(dpiY > 0 ? dpiY : kDefaultDpi));
         TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        ok = WriteRows(t, *image, grey) && TIFFWriteDirectory(t);
+        ok = WriteRows(t, image, grey) && TIFFWriteDirectory(t);
     } // TIFFClose flushes what is left
     if (!ok)
         out.clear();
     return ok;
 }
 
-} // namespace imagekit
+} // namespace core

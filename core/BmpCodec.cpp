@@ -1,11 +1,13 @@
-#include "BmpCodec.h"
+#include "core/BmpCodec.h"
+
+#include "core/CodecSupport.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
 
-namespace imagekit {
+namespace core {
 
 namespace {
 
@@ -176,29 +178,29 @@ bool ParseHeader(const uint8_t *data, size_t size, BmpHeader &h)
     return true;
 }
 
-// Reads the colour table into a QImage palette; entries that would overlap the pixel
+// Reads the colour table into a PixelBuffer palette; entries that would overlap the pixel
 // data or run past the file are left out.
-bool ReadPalette(const uint8_t *data, const BmpHeader &h, QList<QRgb> &table)
+bool ReadPalette(const uint8_t *data, const BmpHeader &h, std::vector<uint32_t> &table)
 {
     const size_t full = size_t {1} << h.bpp;
     size_t count = h.coloursUsed == 0 || h.coloursUsed > full ? full : h.coloursUsed;
     count = std::min(count, (h.pixelOffset - h.paletteOffset) / h.paletteEntrySize);
     table.clear();
-    table.reserve(static_cast<qsizetype>(count));
+    table.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t *e = data + h.paletteOffset + i * h.paletteEntrySize;
-        table.append(qRgb(e[2], e[1], e[0]));
+        table.push_back(Argb(e[2], e[1], e[0]));
     }
     return true;
 }
 
-bool DecodePaletteRows(const uint8_t *pixels, size_t rowBytes, const BmpHeader &h, QImage &image)
+bool DecodePaletteRows(const uint8_t *pixels, size_t rowBytes, const BmpHeader &h, PixelBuffer &image)
 {
-    const int width = image.width();
-    const int height = image.height();
+    const int width = image.Width();
+    const int height = image.Height();
     for (int r = 0; r < height; ++r) {
         const uint8_t *src = pixels + static_cast<size_t>(r) * rowBytes;
-        uchar *dst = image.scanLine(h.topDown ? r : height - 1 - r);
+        uint8_t *dst = image.Row(h.topDown ? r : height - 1 - r);
         switch (h.bpp) {
         case 1:
             for (int x = 0; x < width; ++x)
@@ -216,17 +218,17 @@ bool DecodePaletteRows(const uint8_t *pixels, size_t rowBytes, const BmpHeader &
     return true;
 }
 
-bool DecodeRle(const uint8_t *begin, const uint8_t *end, const BmpHeader &h, QImage &image)
+bool DecodeRle(const uint8_t *begin, const uint8_t *end, const BmpHeader &h, PixelBuffer &image)
 {
-    image.fill(0);
+    image.Fill(0);
     const bool rle4 = h.compression == kBiRle4;
-    const int64_t width = image.width();
-    const int64_t height = image.height();
+    const int64_t width = image.Width();
+    const int64_t height = image.Height();
     int64_t x = 0;
     int64_t y = 0; // counted from the bottom row
     auto put = [&](uint8_t index) {
         if (x < width && y < height)
-            image.scanLine(static_cast<int>(height - 1 - y))[x] = index;
+            image.Row(static_cast<int>(height - 1 - y))[x] = index;
         ++x;
     };
     const uint8_t *p = begin;
@@ -265,11 +267,11 @@ bool DecodeRle(const uint8_t *begin, const uint8_t *end, const BmpHeader &h, QIm
     return true; // every row written, the end mark is missing: keep what is there
 }
 
-bool DecodeDirectRows(const uint8_t *pixels, size_t rowBytes, const BmpHeader &h, QImage &image)
+bool DecodeDirectRows(const uint8_t *pixels, size_t rowBytes, const BmpHeader &h, PixelBuffer &image)
 {
-    const int width = image.width();
-    const int height = image.height();
-    const bool alpha = image.format() == QImage::Format_ARGB32;
+    const int width = image.Width();
+    const int height = image.Height();
+    const bool alpha = image.Format() == PixelFormat::Argb32;
     uint32_t masks[4] = {h.masks[0], h.masks[1], h.masks[2], h.masks[3]};
     const bool bitfields = h.compression == kBiBitfields || h.compression == kBiAlphaBitfields;
     if (!bitfields) {
@@ -288,7 +290,7 @@ bool DecodeDirectRows(const uint8_t *pixels, size_t rowBytes, const BmpHeader &h
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alphaChannel(masks[3]);
     for (int r = 0; r < height; ++r) {
         const uint8_t *src = pixels + static_cast<size_t>(r) * rowBytes;
-        uchar *dst = image.scanLine(h.topDown ? r : height - 1 - r);
+        uint8_t *dst = image.Row(h.topDown ? r : height - 1 - r);
         if (h.bpp == 24) {
             for (int x = 0; x < width; ++x, src += 3, dst += 3) {
                 dst[0] = src[2];
@@ -307,8 +309,8 @@ bool DecodeDirectRows(const uint8_t *pixels, size_t rowBytes, const BmpHeader &h
                 src += 4;
             }
             if (alpha) {
-                reinterpret_cast<QRgb *>(dst)[x]
-                    = qRgba(red.Value(v), green.Value(v), blue.Value(v), alphaChannel.Value(v));
+                reinterpret_cast<uint32_t *>(dst)[x]
+                    = Argb(red.Value(v), green.Value(v), blue.Value(v), alphaChannel.Value(v));
             } else {
                 dst[3 * x] = red.Value(v);
                 dst[3 * x + 1] = green.Value(v);
@@ -344,9 +346,9 @@ bool HasAlpha(const uint8_t *pixels, size_t rowBytes, const BmpHeader &h)
 
 } // namespace
 
-bool DecodeBmp(const uint8_t *data, size_t size, DecodedPicture &out)
+bool DecodeBmp(const uint8_t *data, size_t size, PixelBuffer &out)
 {
-    out = DecodedPicture();
+    out = PixelBuffer();
     BmpHeader h;
     if (!data || !ParseHeader(data, size, h))
         return false;
@@ -358,14 +360,14 @@ bool DecodeBmp(const uint8_t *data, size_t size, DecodedPicture &out)
     if (!rle && rowBytes * static_cast<uint64_t>(h.height) > available)
         return false; // the file is shorter than its header claims
 
-    QImage image;
+    PixelBuffer image;
     if (h.bpp <= 8) {
-        QList<QRgb> table;
+        std::vector<uint32_t> table;
         ReadPalette(data, h, table);
-        image = AllocateImage(h.width, h.height, QImage::Format_Indexed8);
-        if (image.isNull())
+        image = PixelBuffer::Allocate(h.width, h.height, PixelFormat::Indexed8);
+        if (image.IsNull())
             return false;
-        image.setColorTable(table);
+        image.colourTable = std::move(table);
         bool ok;
         if (rle) {
             size_t length = available;
@@ -380,41 +382,39 @@ bool DecodeBmp(const uint8_t *data, size_t size, DecodedPicture &out)
         PadColourTable(image);
     } else {
         const bool alpha = HasAlpha(pixels, static_cast<size_t>(rowBytes), h);
-        image = AllocateImage(h.width, h.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888);
-        if (image.isNull())
+        image = PixelBuffer::Allocate(h.width, h.height, alpha ? PixelFormat::Argb32 : PixelFormat::Rgb888);
+        if (image.IsNull())
             return false;
         DecodeDirectRows(pixels, static_cast<size_t>(rowBytes), h, image);
     }
-    out.image = std::move(image);
-    out.dpiX = DpiFromPixelsPerMetre(h.xPelsPerMetre);
-    out.dpiY = DpiFromPixelsPerMetre(h.yPelsPerMetre);
+    image.dpiX = DpiFromPixelsPerMetre(h.xPelsPerMetre);
+    image.dpiY = DpiFromPixelsPerMetre(h.yPelsPerMetre);
+    out = std::move(image);
     return true;
 }
 
-bool EncodeBmp(const QImage &source, int dpiX, int dpiY, std::vector<uint8_t> &out)
+bool EncodeBmp(const PixelView &image, int dpiX, int dpiY, std::vector<uint8_t> &out)
 {
     out.clear();
-    QImage converted;
-    const QImage *image = EncodableImage(source, converted, true);
-    if (!image)
+    if (image.IsNull())
         return false;
 
-    QList<QRgb> palette;
+    std::vector<uint32_t> palette;
     int bpp = 24;
-    if (image->format() == QImage::Format_Grayscale8) {
+    if (image.format == PixelFormat::Grey8) {
         bpp = 8;
         for (int i = 0; i < 256; ++i)
-            palette.append(qRgb(i, i, i));
-    } else if (image->format() == QImage::Format_Indexed8) {
+            palette.push_back(Argb(i, i, i));
+    } else if (image.format == PixelFormat::Indexed8) {
         bpp = 8;
-        palette = CoveringColourTable(*image);
-        if (palette.isEmpty())
+        palette = CoveringColourTable(image);
+        if (palette.empty())
             for (int i = 0; i < 256; ++i)
-                palette.append(qRgb(i, i, i));
+                palette.push_back(Argb(i, i, i));
     }
 
-    const int width = image->width();
-    const int height = image->height();
+    const int width = image.width;
+    const int height = image.height;
     const uint64_t rowBytes = (static_cast<uint64_t>(width) * bpp + 31) / 32 * 4;
     const uint64_t headerBytes = kFileHeaderSize + kInfoHeaderSize + 4 * static_cast<uint64_t>(palette.size());
     const uint64_t fileSize = headerBytes + rowBytes * static_cast<uint64_t>(height);
@@ -443,35 +443,35 @@ bool EncodeBmp(const QImage &source, int dpiX, int dpiY, std::vector<uint8_t> &o
     PutU32(info + 28, PixelsPerMetreFromDpi(dpiY));
     PutU32(info + 32, static_cast<uint32_t>(palette.size()));
     uint8_t *entry = info + kInfoHeaderSize;
-    for (QRgb c : palette) {
-        entry[0] = static_cast<uint8_t>(qBlue(c));
-        entry[1] = static_cast<uint8_t>(qGreen(c));
-        entry[2] = static_cast<uint8_t>(qRed(c));
+    for (uint32_t c : palette) {
+        entry[0] = static_cast<uint8_t>(BlueOf(c));
+        entry[1] = static_cast<uint8_t>(GreenOf(c));
+        entry[2] = static_cast<uint8_t>(RedOf(c));
         entry += 4;
     }
 
     uint8_t *pixels = p + headerBytes;
     for (int y = 0; y < height; ++y) {
-        const uchar *src = image->constScanLine(y);
+        const uint8_t *src = image.Row(y);
         uint8_t *dst = pixels + static_cast<size_t>(height - 1 - y) * rowBytes;
         if (bpp == 8) {
             std::memcpy(dst, src, static_cast<size_t>(width));
-        } else if (image->format() == QImage::Format_RGB888) {
+        } else if (image.format == PixelFormat::Rgb888) {
             for (int x = 0; x < width; ++x, src += 3, dst += 3) {
                 dst[0] = src[2];
                 dst[1] = src[1];
                 dst[2] = src[0];
             }
         } else {
-            const QRgb *rgb = reinterpret_cast<const QRgb *>(src);
+            const uint32_t *rgb = reinterpret_cast<const uint32_t *>(src);
             for (int x = 0; x < width; ++x, dst += 3) {
-                dst[0] = static_cast<uint8_t>(qBlue(rgb[x]));
-                dst[1] = static_cast<uint8_t>(qGreen(rgb[x]));
-                dst[2] = static_cast<uint8_t>(qRed(rgb[x]));
+                dst[0] = static_cast<uint8_t>(BlueOf(rgb[x]));
+                dst[1] = static_cast<uint8_t>(GreenOf(rgb[x]));
+                dst[2] = static_cast<uint8_t>(RedOf(rgb[x]));
             }
         }
     }
     return true;
 }
 
-} // namespace imagekit
+} // namespace core

@@ -1,4 +1,4 @@
-#include "AtomicOutputFile.h"
+#include "core/AtomicFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,6 +6,8 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace core {
 
 namespace {
 
@@ -16,15 +18,18 @@ std::string Describe(const std::string &what, const std::string &path, int error
 
 } // namespace
 
-bool AtomicOutputFile::Create(const std::string &target, std::string &error)
+bool AtomicFile::Create(const std::string &target, std::string &error, int mode)
 {
     Discard();
     if (target.empty()) {
         error = "no file name given";
         return false;
     }
-    struct stat info {};
-    if (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    struct stat info
+    {
+    };
+    // lstat: a link planted at the name is replaced by rename, whatever it points to.
+    if (::lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         error = Describe("Cannot create file", target, EISDIR);
         return false;
     }
@@ -52,6 +57,12 @@ bool AtomicOutputFile::Create(const std::string &target, std::string &error)
             error = Describe("Cannot create file", target, errno);
             return false;
         }
+        if (mode >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+            error = Describe("Cannot create file", target, errno);
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return false;
+        }
         m_file = ::fdopen(fd, "wb");
         if (!m_file) {
             error = Describe("Cannot create file", target, errno);
@@ -67,7 +78,7 @@ bool AtomicOutputFile::Create(const std::string &target, std::string &error)
     return false;
 }
 
-bool AtomicOutputFile::Commit(std::string &error)
+bool AtomicFile::Commit(std::string &error)
 {
     if (!m_file) {
         error = "no file open";
@@ -93,7 +104,7 @@ bool AtomicOutputFile::Commit(std::string &error)
     return ok;
 }
 
-void AtomicOutputFile::Discard()
+void AtomicFile::Discard()
 {
     if (m_file) {
         std::fclose(m_file);
@@ -105,3 +116,16 @@ void AtomicOutputFile::Discard()
     }
     m_target.clear();
 }
+
+bool WriteFileAtomically(const std::string &path, std::string_view bytes, int mode)
+{
+    AtomicFile file;
+    std::string error;
+    if (!file.Create(path, error, mode))
+        return false;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.File()) != bytes.size())
+        return false; // the destructor removes the temporary file
+    return file.Commit(error);
+}
+
+} // namespace core

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// Files that no reader ever sees half-written. The bytes go to a new temporary file
+// beside the target (".<name>.<random>.part"), are flushed to disk, and the temporary
+// file is renamed over the target only by Commit, so the target is either the complete
+// new file or untouched. A symbolic link planted at the target's name is replaced by the
+// new file, never followed. Without Commit (or when it fails) the temporary file is
+// removed. One object is used by one thread at a time.
+namespace core {
+
+class AtomicFile
+{
+public:
+    AtomicFile() = default;
+    ~AtomicFile() { Discard(); }
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    // Creates the temporary file, with the permissions `mode` (for instance 0600), or,
+    // when mode is negative, those of any new file of the user's (0666 and the umask).
+    // On failure returns false with a message in error.
+    bool Create(const std::string &target, std::string &error, int mode = -1);
+    std::FILE *File() const { return m_file; }
+    bool IsOpen() const { return m_file != nullptr; }
+    // Flushes to disk, closes and renames over the target; the file is gone on failure.
+    bool Commit(std::string &error);
+    void Discard();
+
+private:
+    std::FILE *m_file = nullptr;
+    std::string m_target;
+    std::string m_temporary;
+};
+
+// Writes a whole file with AtomicFile; false (the target as it was) on any failure.
+bool WriteFileAtomically(const std::string &path, std::string_view bytes, int mode = -1);
+
+} // namespace core

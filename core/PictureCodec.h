@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/ImageType.h"
+#include "core/PixelBuffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Picture files by type: one entry for decoding and one for encoding any of the four
+// formats, and the reading of a whole picture file. Plain functions, safe from any
+// thread.
+namespace core {
+
+// Decodes with the codec of `type`; ImageType::None detects the format from the
+// content. A named type whose decoder fails does not fall back to another one. With
+// `grey`, a colour JPEG is turned grey as it is decoded (DecodeJpegGrey); other files
+// come back as they are.
+bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer &out, bool grey = false);
+
+// Reads the file at `path` whole (files over 2 GiB are refused unread) and decodes it
+// as DecodePicture does.
+bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, bool grey = false);
+
+// Encodes with the codec of `type` (quality is used by JPEG only). False for None.
+bool EncodePicture(const PixelView &image, ImageType type, int dpiX, int dpiY, int quality, std::vector<uint8_t> &out);
+
+} // namespace core
