@@ -39,9 +39,9 @@ uint8_t Sample(int x, int y, int c)
     return uint8_t(values[c] & 0xff);
 }
 
-Picture MakePicture(int bpp)
+imagekit::Picture MakePicture(int bpp)
 {
-    Picture picture(kWidth, kHeight, bpp);
+    imagekit::Picture picture(kWidth, kHeight, bpp);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             uint8_t *p = picture.ScanLine(y);
@@ -58,7 +58,7 @@ Picture MakePicture(int bpp)
     return picture;
 }
 
-Picture MakeIndexed()
+imagekit::Picture MakeIndexed()
 {
     QImage image(kWidth, kHeight, QImage::Format_Indexed8);
     QList<QRgb> table;
@@ -68,10 +68,10 @@ Picture MakeIndexed()
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             image.setPixel(x, y, uint((x + y) % 16));
-    return Picture(image, 72, 72);
+    return imagekit::Picture(image, 72, 72);
 }
 
-QByteArray Saved(const Picture &picture, core::ImageType type)
+QByteArray Saved(const imagekit::Picture &picture, core::ImageType type)
 {
     std::vector<uint8_t> out;
     if (!picture.SaveMemory(out, type)) {
@@ -457,7 +457,7 @@ int main(int argc, char **argv)
     for (const char *format : {"bmp", "jpeg", "png", "tiff"}) {
         const QDir dir(g_root + QLatin1Char('/') + QLatin1String(format));
         for (const QString &name : dir.entryList(QDir::Files)) {
-            Picture picture;
+            imagekit::Picture picture;
             if (!picture.Load(dir.filePath(name))) {
                 std::fprintf(stderr, "seed does not load: %s/%s\n", format, qPrintable(name));
                 ++failures;

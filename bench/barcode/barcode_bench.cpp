@@ -102,7 +102,7 @@ int main(int argc, char **argv)
         painter.rotate(-1.5);
         painter.drawImage(-500, -100, Code(ZXing::BarcodeFormat::Code128, "TERVIO-2024-0001", 4, 50));
     }
-    Picture picture(page.convertToFormat(QImage::Format_RGB888), 300, 300);
+    imagekit::Picture picture(page.convertToFormat(QImage::Format_RGB888), 300, 300);
     picture.SetJpegQuality(90);
     const std::string path = folder.filePath(QStringLiteral("page.jpg")).toStdString();
     if (!picture.Save(QString::fromStdString(path), core::ImageType::Jpeg))

@@ -66,7 +66,7 @@ QString RenderPage(const QString &path)
             painter.drawText(236, 300 + line * 78, text);
         }
     }
-    Picture picture(image.convertToFormat(QImage::Format_Grayscale8), 300, 300);
+    imagekit::Picture picture(image.convertToFormat(QImage::Format_Grayscale8), 300, 300);
     return picture.Save(path, core::ImageType::Png) ? path : QString();
 }
 

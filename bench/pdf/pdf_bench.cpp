@@ -23,10 +23,10 @@
 namespace {
 
 // A page that compresses like a scanned document: paper grain and lines of "text".
-Picture DocumentPage(int seed)
+imagekit::Picture DocumentPage(int seed)
 {
     constexpr int kWidth = 2480, kHeight = 3508;
-    Picture page(kWidth, kHeight, 24);
+    imagekit::Picture page(kWidth, kHeight, 24);
     std::mt19937 random{uint32_t(seed)};
     for (int y = 0; y < kHeight; ++y) {
         uint8_t *row = page.ScanLine(y);

@@ -43,7 +43,7 @@ int OtsuThreshold(const uint8_t *pixels, int width, int height, int pitch)
     return best;
 }
 
-int OtsuThreshold(const Picture &grey)
+int OtsuThreshold(const imagekit::Picture &grey)
 {
     if (!grey.IsValid() || grey.Bpp() != 8)
         return OtsuThreshold(nullptr, 0, 0, 0);
@@ -104,7 +104,7 @@ void BinarizeCopy(const uint8_t *source, uint8_t *target, int width, int height,
     }
 }
 
-bool Binarize(Picture &grey, int t)
+bool Binarize(imagekit::Picture &grey, int t)
 {
     if (!grey.IsValid() || grey.View().format() != QImage::Format_Grayscale8)
         return false;

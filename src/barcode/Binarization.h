@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+namespace imagekit {
 class Picture;
+}
 
 // The black-and-white thresholds of the barcode passes.
 
@@ -14,7 +16,7 @@ constexpr int kBarcodePassCount = 8;
 // out): 0 .. 254; 1 when no threshold separates anything (a single grey value); 160
 // when the picture has no interior (2 pixels wide or high, or smaller).
 int OtsuThreshold(const uint8_t *pixels, int width, int height, int pitch);
-int OtsuThreshold(const Picture &grey);
+int OtsuThreshold(const imagekit::Picture &grey);
 
 // The threshold of pass 1 .. 7 for an Otsu threshold t: t/2 + 0, -10, +10, -20, +20,
 // -30, +30 (t/2 being t shifted right by one bit).
@@ -27,4 +29,4 @@ void Binarize(uint8_t *pixels, int width, int height, int pitch, int t);
 // pixels; the bytes that pad each row to its pitch are copied as they are.
 void BinarizeCopy(const uint8_t *source, uint8_t *target, int width, int height, int pitch, int t);
 // The same on a picture; false (and nothing changed) unless it is 8-bit grey.
-bool Binarize(Picture &grey, int t);
+bool Binarize(imagekit::Picture &grey, int t);

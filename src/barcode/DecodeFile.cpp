@@ -64,10 +64,10 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
     // The image kit's grey rows already have that layout (its rows are 4-byte aligned,
     // top row first), so the picture's own pixels are used; a copy is made only if a
     // picture ever comes with another row pitch.
-    Picture picture;
-    if (!LoadGreyImageByExtension(path, picture))
+    imagekit::Picture picture;
+    if (!imagekit::LoadGreyImageByExtension(path, picture))
         return results;
-    const Picture &view = picture;   // read only: the pixels are never detached
+    const imagekit::Picture &view = picture;   // read only: the pixels are never detached
     const int width = view.Width();
     const int height = view.Height();
     const int otsu = OtsuThreshold(view);

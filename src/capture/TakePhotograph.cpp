@@ -53,7 +53,7 @@ PhotographResult TakePhotograph(CaptureContext &context, bool twoFaces)
     // are borrowed instead of copied: resampling detaches into our own pixels, and the
     // common case of saving the frame as it is costs no copy of a large frame. A receiver
     // that keeps the picture keeps a copy with pixels of its own.
-    Picture picture = Picture::Borrow(image->pixels, image->width, image->height, image->stride, image->channels,
+    imagekit::Picture picture = imagekit::Picture::Borrow(image->pixels, image->width, image->height, image->stride, image->channels,
                                       image->dpi_x, image->dpi_y);
     if (!picture.IsValid())
         return result;
@@ -61,12 +61,12 @@ PhotographResult TakePhotograph(CaptureContext &context, bool twoFaces)
     const QSize target =
         CaptureTargetSize(engine, context.device, parameters.resolutionIndex, picture.Width(), picture.Height());
     if (target != QSize(picture.Width(), picture.Height()))
-        picture.Resample(target.width(), target.height(), ResampleMode::Nearest);
+        picture.Resample(target.width(), target.height(), imagekit::ResampleMode::Nearest);
 
     picture.SetDpi(parameters.dpi, parameters.dpi);
     picture.SetJpegQuality(parameters.quality);
     if (!result.path.isEmpty())
-        result.saved = picture.Save(result.path, ImageTypeOfPath(result.path));
+        result.saved = picture.Save(result.path, imagekit::ImageTypeOfPath(result.path));
 
     if (context.addPicture)
         context.addPicture(result.path, picture);

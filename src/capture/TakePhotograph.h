@@ -9,7 +9,9 @@
 #include <functional>
 
 class CameraEngine;
+namespace imagekit {
 class Picture;
+}
 
 namespace settings {
 class CIniFile;
@@ -39,7 +41,7 @@ public:
     int namingMethod = 2;
     // Receives every photograph (the thumbnail strip); may be empty. The picture may
     // read the engine's pixels during the call; a copy of it that is kept owns its own.
-    std::function<void(const QString &path, const Picture &picture)> addPicture;
+    std::function<void(const QString &path, const imagekit::Picture &picture)> addPicture;
     // The main window, told with code 2 after each photograph.
     platform::MessageHandle mainWindow;
 

@@ -19,5 +19,5 @@ struct IdCardRecord
     QString idNumber; // the 18-character citizen identity number
     QString issuingAuthority;
     QString validity; // start, "-", end, as read: "20100101-20200101"
-    Picture photo;
+    imagekit::Picture photo;
 };

@@ -2,6 +2,8 @@
 
 #include "Picture.h"
 
+namespace imagekit {
+
 using core::ImageType;
 
 namespace {
@@ -37,3 +39,5 @@ bool LoadGreyImageByExtension(const QString &path, Picture &picture)
 {
     return LoadByExtension(path, picture, &Picture::LoadGrey);
 }
+
+} // namespace imagekit

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace imagekit {
+
 class Picture;
 
 // The image type of a path by its extension: the text after the last "." of the whole
@@ -18,3 +20,5 @@ QString PdfImageTypeName(const QString &path);
 bool LoadImageByExtension(const QString &path, Picture &picture);
 // The same, followed by the conversion to 8-bit grey (Picture::LoadGrey).
 bool LoadGreyImageByExtension(const QString &path, Picture &picture);
+
+} // namespace imagekit

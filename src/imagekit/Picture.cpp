@@ -14,7 +14,8 @@
 #include <fcntl.h>
 #include <cstring>
 
-using namespace imagekit;
+namespace imagekit {
+
 using core::ImageType;
 
 namespace {
@@ -506,3 +507,5 @@ bool Picture::SetBpp(int bpp)
         return true;
     return ReplacePixels(m_image, core::ConvertToRgb(ImageView(m_image).View()));
 }
+
+} // namespace imagekit

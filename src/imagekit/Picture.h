@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace imagekit {
+
 enum class ResampleMode { Nearest, Smooth };
 
 // Picture is the image object every part of the program works with: pixels plus the
@@ -124,3 +126,5 @@ private:
     int m_dpiY = 96;
     int m_jpegQuality = 75;
 };
+
+} // namespace imagekit

@@ -48,7 +48,7 @@ bool CThumNailPane::OnInitDialog()
     return true;
 }
 
-void CThumNailPane::AddPicture(const QString &path, const Picture &picture)
+void CThumNailPane::AddPicture(const QString &path, const imagekit::Picture &picture)
 {
     if (m_view)
         m_view->AddCell(picture, path);

@@ -9,7 +9,9 @@
 #include <functional>
 
 class CThumbnailView;
+namespace imagekit {
 class Picture;
+}
 
 // The thumbnail strip of the capture window: a borderless child dialog that holds one
 // CThumbnailView over its whole area, hands it each photograph as it is saved, and
@@ -36,7 +38,7 @@ public:
     CThumbnailView *View() const { return m_view; }
     // The photograph just saved at path, as it was saved; the picture is read during
     // the call only. Nothing happens before the view exists.
-    void AddPicture(const QString &path, const Picture &picture);
+    void AddPicture(const QString &path, const imagekit::Picture &picture);
 
     intptr_t OnMessage(const platform::Message &message) override;
 

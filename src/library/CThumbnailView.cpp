@@ -54,7 +54,7 @@ CThumbnailView::CThumbnailView(QWidget *parent)
     UpdateAccessibleDescription();
 }
 
-void CThumbnailView::AddCell(const Picture &picture, const QString &path)
+void CThumbnailView::AddCell(const imagekit::Picture &picture, const QString &path)
 {
     m_cells.Add(picture, path);
     UpdateScrollRange();

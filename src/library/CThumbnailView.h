@@ -23,7 +23,7 @@ public:
 
     // A selected cell for the picture just saved at path, at the top. The picture is
     // only read during the call.
-    void AddCell(const Picture &picture, const QString &path);
+    void AddCell(const imagekit::Picture &picture, const QString &path);
     // Takes the selected cell out of the strip and its file off the disk (into the
     // trash); the cell that takes its place, or the new last one, is selected. Nothing
     // happens without a selection.

@@ -2,18 +2,18 @@
 
 #include "ThumbnailLayout.h"
 
-Picture MakeThumbnail(const Picture &picture)
+imagekit::Picture MakeThumbnail(const imagekit::Picture &picture)
 {
     // Copying a picture that borrows its pixels would copy all of them first; a picture
     // over the same view shares them for the call, and resampling reads them without
     // writing, then holds only the new 128 x 128 pixels.
-    Picture scaled(picture.View(), picture.DpiX(), picture.DpiY());
-    if (!scaled.Resample(thumbnails::kThumbnailSize, thumbnails::kThumbnailSize, ResampleMode::Nearest))
+    imagekit::Picture scaled(picture.View(), picture.DpiX(), picture.DpiY());
+    if (!scaled.Resample(thumbnails::kThumbnailSize, thumbnails::kThumbnailSize, imagekit::ResampleMode::Nearest))
         return {}; // never keep the view itself: it may point into someone else's rows
     return scaled;
 }
 
-void ThumbnailCellList::Add(const Picture &picture, const QString &path)
+void ThumbnailCellList::Add(const imagekit::Picture &picture, const QString &path)
 {
     for (CELLPIC &cell : m_cells)
         cell.selected = false;

@@ -13,14 +13,14 @@ struct CELLPIC
     QString name; // shown under the thumbnail
     QString path; // the picture file, exactly as it was handed in
     bool selected = false;
-    Picture thumbnail; // 128 x 128, or empty when the picture could not be scaled
+    imagekit::Picture thumbnail; // 128 x 128, or empty when the picture could not be scaled
 };
 
 // The thumbnail of a picture: scaled to exactly 128 x 128 with the nearest pixel, width
 // and height independently. The picture's pixels are read during the call only (they
 // may be borrowed from the camera engine); the result owns its own. Empty when the
 // picture cannot be scaled.
-Picture MakeThumbnail(const Picture &picture);
+imagekit::Picture MakeThumbnail(const imagekit::Picture &picture);
 
 // The cells of one thumbnail strip, newest first, with at most one selected. Owned by
 // the strip's view; no window, but used on the UI thread only.
@@ -29,7 +29,7 @@ class ThumbnailCellList
 public:
     // Puts a new, selected cell for the picture at the head; every other cell loses
     // its selection.
-    void Add(const Picture &picture, const QString &path);
+    void Add(const imagekit::Picture &picture, const QString &path);
     // Makes the cell at index the only selected one (-1 or a cell that does not exist:
     // none). Returns the indices whose flag changed, in list order.
     std::vector<int> Select(int index);

@@ -53,7 +53,7 @@ PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const 
     PDF_set_info(pdf, "Title", field(info.title).constData());
 
     for (const QString &path : paths) {
-        const QString type = PdfImageTypeName(path);
+        const QString type = imagekit::PdfImageTypeName(path);
         if (type.isEmpty()) {
             report.skipped.append({path, QStringLiteral("not a picture type")});
             continue;
@@ -61,7 +61,7 @@ PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const 
         const QByteArray narrowPath = QFile::encodeName(path);
         // The page size comes from the file's header; the picture itself is read only
         // by the library when the document is written.
-        const auto header = PictureHeader::Read(narrowPath.toStdString(), ImageTypeOfPath(path));
+        const auto header = PictureHeader::Read(narrowPath.toStdString(), imagekit::ImageTypeOfPath(path));
         if (!header) {
             report.skipped.append({path, QStringLiteral("cannot be read as a picture")});
             continue;

@@ -7,7 +7,7 @@
 
 namespace {
 
-int BytesPerPixel(const Picture &picture)
+int BytesPerPixel(const imagekit::Picture &picture)
 {
     const int depth = picture.View().depth();
     return depth == 8 || depth == 24 || depth == 32 ? depth / 8 : 0;
@@ -19,20 +19,20 @@ struct Span
     int x0, x1, y0, y1; // inclusive
 };
 
-Span CircleSpan(const Picture &picture, int radius, int cx, int cy)
+Span CircleSpan(const imagekit::Picture &picture, int radius, int cx, int cy)
 {
     return Span{std::max(cx - radius, 0), std::min(cx + radius, picture.Width() - 1), std::max(cy - radius, 0),
                 std::min(cy + radius, picture.Height() - 1)};
 }
 
-bool Inside(const Picture &picture, long x, long y)
+bool Inside(const imagekit::Picture &picture, long x, long y)
 {
     return x >= 0 && y >= 0 && x < picture.Width() && y < picture.Height();
 }
 
 } // namespace
 
-bool BulgeImage(const Picture &source, Picture &destination, int radius, int centreX, int centreY)
+bool BulgeImage(const imagekit::Picture &source, imagekit::Picture &destination, int radius, int centreX, int centreY)
 {
     destination = source;
     const int bpp = BytesPerPixel(source);
@@ -63,7 +63,7 @@ bool BulgeImage(const Picture &source, Picture &destination, int radius, int cen
     return true;
 }
 
-bool PinchImage(const Picture &source, Picture &destination, int radius, int centreX, int centreY)
+bool PinchImage(const imagekit::Picture &source, imagekit::Picture &destination, int radius, int centreX, int centreY)
 {
     destination = source;
     const int bpp = BytesPerPixel(source);

@@ -1,6 +1,8 @@
 #pragma once
 
+namespace imagekit {
 class Picture;
+}
 
 // Lens distortions that make the hover and pressed pictures of picture buttons from
 // the normal picture. `destination` becomes a copy of `source` changed inside the
@@ -12,8 +14,8 @@ class Picture;
 
 // Magnifies the middle: each pixel inside the circle takes the source pixel at
 // (d / R)^0.2 of its distance from the centre. The centre pixel keeps its colour.
-bool BulgeImage(const Picture &source, Picture &destination, int radius, int centreX, int centreY);
+bool BulgeImage(const imagekit::Picture &source, imagekit::Picture &destination, int radius, int centreX, int centreY);
 
 // Draws the picture towards the centre: each source pixel inside the circle moves to
 // (d / R)^0.1 of its distance; rows are walked top to bottom, later pixels winning.
-bool PinchImage(const Picture &source, Picture &destination, int radius, int centreX, int centreY);
+bool PinchImage(const imagekit::Picture &source, imagekit::Picture &destination, int radius, int centreX, int centreY);

@@ -38,7 +38,7 @@ protected:
 
     QString Uniform(const QString &name, uint8_t value)
     {
-        Picture picture(6, 6, 8);
+        imagekit::Picture picture(6, 6, 8);
         for (int y = 0; y < 6; ++y)
             std::fill_n(picture.ScanLine(y), 6, value);
         const QString path = m_folder + QLatin1Char('/') + name;

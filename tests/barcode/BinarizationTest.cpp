@@ -7,9 +7,9 @@
 
 namespace {
 
-Picture GreyPicture(int width, int height, const std::vector<uint8_t> &values)
+imagekit::Picture GreyPicture(int width, int height, const std::vector<uint8_t> &values)
 {
-    Picture picture(width, height, 8);
+    imagekit::Picture picture(width, height, 8);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             picture.ScanLine(y)[x] = values[size_t(y * width + x)];
@@ -37,10 +37,10 @@ TEST(OtsuThreshold, Cases)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const Picture picture = GreyPicture(row.width, row.height, row.values);
+        const imagekit::Picture picture = GreyPicture(row.width, row.height, row.values);
         EXPECT_EQ(OtsuThreshold(picture), row.expected);
     }
-    EXPECT_EQ(OtsuThreshold(Picture()), 160);
+    EXPECT_EQ(OtsuThreshold(imagekit::Picture()), 160);
 }
 
 TEST(OtsuThreshold, TiesKeepTheSmallerThreshold)
@@ -91,7 +91,7 @@ TEST(Binarize, ThresholdIsSignedAndStrict)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.threshold);
-        Picture picture = GreyPicture(6, 1, source);
+        imagekit::Picture picture = GreyPicture(6, 1, source);
         ASSERT_TRUE(Binarize(picture, row.threshold));
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(picture.ScanLine(0)[x], row.expected[size_t(x)]) << "pixel " << x;
@@ -119,9 +119,9 @@ TEST(Binarize, CopyMatchesInPlaceAndKeepsTheSourceAndPadding)
 
 TEST(Binarize, LeavesColourPicturesAlone)
 {
-    Picture colour(2, 2, 24);
+    imagekit::Picture colour(2, 2, 24);
     EXPECT_FALSE(Binarize(colour, 10));
-    Picture none;
+    imagekit::Picture none;
     EXPECT_FALSE(Binarize(none, 10));
 }
 

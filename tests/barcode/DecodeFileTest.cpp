@@ -21,7 +21,7 @@ protected:
 
     QString UniformPicture(const QString &name, int width, int height, uint8_t value, core::ImageType type = core::ImageType::Png)
     {
-        Picture picture(width, height, 8);
+        imagekit::Picture picture(width, height, 8);
         for (int y = 0; y < height; ++y)
             std::fill_n(picture.ScanLine(y), width, value);
         const QString path = m_folder + QLatin1Char('/') + name;

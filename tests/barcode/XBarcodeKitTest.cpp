@@ -27,7 +27,7 @@ protected:
 
     QString Save(const QImage &page, const QString &name, core::ImageType type)
     {
-        Picture picture(page.convertToFormat(QImage::Format_RGB888));
+        imagekit::Picture picture(page.convertToFormat(QImage::Format_RGB888));
         const QString path = m_folder + QLatin1Char('/') + name;
         EXPECT_TRUE(picture.Save(path, type));
         return path;
@@ -109,7 +109,7 @@ TEST_F(XBarcodeKitTest, ReadsLinearCodesLyingOnTheirSideOnce)
     QImage both = barcodepage::WhitePage(1200, 1400);
     barcodepage::Place(both, barcodepage::RenderCode("Code128", "TWICE-1", 3), 500, 300, 0);
     barcodepage::Place(both, barcodepage::RenderCode("Code128", "TWICE-1", 3), 300, 950, 90);
-    Picture grey(both.convertToFormat(QImage::Format_RGB888));
+    imagekit::Picture grey(both.convertToFormat(QImage::Format_RGB888));
     ASSERT_TRUE(grey.GrayScale());
     const int pitch = (grey.Width() + 3) & ~3;
     std::vector<uint8_t> pixels(size_t(pitch) * size_t(grey.Height()), 255);

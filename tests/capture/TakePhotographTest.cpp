@@ -52,7 +52,7 @@ protected:
         context.pictureFolder = folder + QStringLiteral("/Picture");
         context.recordFolder = folder + QStringLiteral("/Record");
         context.namingMethod = 2;
-        context.addPicture = [this](const QString &path, const Picture &picture) {
+        context.addPicture = [this](const QString &path, const imagekit::Picture &picture) {
             strip.push_back({path, picture});
         };
         context.mainWindow = mainWindow.Handle();
@@ -67,7 +67,7 @@ protected:
     FixedCaptureParameters source;
     MainWindowStub mainWindow;
     CaptureContext context{ini, engine, source};
-    std::vector<std::pair<QString, Picture>> strip;
+    std::vector<std::pair<QString, imagekit::Picture>> strip;
 };
 
 TEST_F(TakePhotographTest, IntegerNameQualityAndDpiReachTheSavedFile)
@@ -88,7 +88,7 @@ TEST_F(TakePhotographTest, IntegerNameQualityAndDpiReachTheSavedFile)
     EXPECT_EQ(args[5], 0);   // background kept
     EXPECT_EQ(args[6], 1);   // one face
 
-    Picture saved;
+    imagekit::Picture saved;
     ASSERT_TRUE(saved.Load(result.path, core::ImageType::Jpeg));
     EXPECT_EQ(saved.Width(), 800);
     EXPECT_EQ(saved.Height(), 600);
@@ -126,7 +126,7 @@ TEST_F(TakePhotographTest, ResamplingFollowsTheChosenResolution)
         source.params.resolutionIndex = row.chosenIndex;
         const PhotographResult result = TakePhotograph(context, false);
         ASSERT_TRUE(result.saved);
-        Picture saved;
+        imagekit::Picture saved;
         ASSERT_TRUE(saved.Load(result.path));
         EXPECT_EQ(saved.Width(), row.savedW);
         EXPECT_EQ(saved.Height(), row.savedH);
@@ -147,7 +147,7 @@ TEST_F(TakePhotographTest, BothFacesComeAsOnePictureAndEveryFormatSaves)
         const PhotographResult result = TakePhotograph(context, true);
         ASSERT_TRUE(result.saved);
         EXPECT_TRUE(result.path.endsWith(QLatin1Char('.') + QLatin1String(row.ext)));
-        Picture saved;
+        imagekit::Picture saved;
         ASSERT_TRUE(saved.Load(result.path, row.type));
         EXPECT_EQ(saved.Height(), 1200) << "both faces, one above the other";
         EXPECT_EQ(saved.DpiX(), 200);
@@ -170,7 +170,7 @@ TEST_F(TakePhotographTest, GreyFramesAndBackgroundRemovalArePassedThrough)
     lastCall(args);
     EXPECT_EQ(args[1], 1);
     EXPECT_EQ(args[5], 1);
-    Picture saved;
+    imagekit::Picture saved;
     ASSERT_TRUE(saved.Load(result.path));
     EXPECT_TRUE(saved.IsGrey());
 }
@@ -230,17 +230,17 @@ TEST_F(TakePhotographTest, ReceiversCanChangeTheirPictureWithoutTouchingTheEngin
 {
     source.params.pictureExtension = QStringLiteral("png");
     source.params.resolutionIndex = -1;
-    context.addPicture = [](const QString &, const Picture &picture) {
-        Picture mine = picture;
+    context.addPicture = [](const QString &, const imagekit::Picture &picture) {
+        imagekit::Picture mine = picture;
         mine.Flip();
         mine.ScanLine(0)[0] ^= 0xFF;
-        Picture other = picture;
+        imagekit::Picture other = picture;
         other.GrayScale();
     };
     const PhotographResult first = TakePhotograph(context, false);
     const PhotographResult second = TakePhotograph(context, false);
     ASSERT_TRUE(first.saved && second.saved);
-    Picture a, b;
+    imagekit::Picture a, b;
     ASSERT_TRUE(a.Load(first.path));
     ASSERT_TRUE(b.Load(second.path));
     ASSERT_EQ(a.View().size(), b.View().size());
@@ -262,7 +262,7 @@ TEST_F(TakePhotographTest, AKeptPictureOutlivesTheEnginesNextCaptureAndClose)
     ASSERT_TRUE(first.saved && second.saved);
     ASSERT_EQ(strip.size(), 2u);
 
-    Picture firstSaved, secondSaved;
+    imagekit::Picture firstSaved, secondSaved;
     ASSERT_TRUE(firstSaved.Load(first.path));
     ASSERT_TRUE(secondSaved.Load(second.path));
     ASSERT_FALSE(firstSaved.View() == secondSaved.View()) << "the engine should have changed its frame";

@@ -62,7 +62,7 @@ TEST(TervioCli, PdfReportsSkippedFilesAndItsOutcome)
 {
     const QString folder = testsupport::MakeTempFolder(QStringLiteral("cli"));
     const QString picture = folder + QStringLiteral("/p.jpg");
-    ASSERT_TRUE(Picture(32, 16, 24).Save(picture, core::ImageType::Jpeg));
+    ASSERT_TRUE(imagekit::Picture(32, 16, 24).Save(picture, core::ImageType::Jpeg));
     const QString notes = folder + QStringLiteral("/notes.txt");
     ASSERT_TRUE(testsupport::WriteFile(notes, QByteArrayLiteral("text")));
 
@@ -87,9 +87,9 @@ TEST(TervioCli, BarcodePrintsOneLinePerCodeWithControlCharactersEscaped)
     barcodepage::Place(page, barcodepage::RenderCode("QRCode", "第一行\n\tsecond\\line", 6), 250, 250, 2);
     barcodepage::Place(page, barcodepage::RenderCode("Code128", "TV-128", 3), 600, 550, -1);
     const QString picture = folder + QStringLiteral("/two codes.png");
-    ASSERT_TRUE(Picture(page.convertToFormat(QImage::Format_RGB888)).Save(picture, core::ImageType::Png));
+    ASSERT_TRUE(imagekit::Picture(page.convertToFormat(QImage::Format_RGB888)).Save(picture, core::ImageType::Png));
     const QString empty = folder + QStringLiteral("/blank.png");
-    ASSERT_TRUE(Picture(barcodepage::WhitePage(50, 50).convertToFormat(QImage::Format_RGB888)).Save(empty, core::ImageType::Png));
+    ASSERT_TRUE(imagekit::Picture(barcodepage::WhitePage(50, 50).convertToFormat(QImage::Format_RGB888)).Save(empty, core::ImageType::Png));
 
     const CliRun run = RunCli({QStringLiteral("barcode"), picture, empty, folder + QStringLiteral("/missing.jpg")});
     EXPECT_EQ(run.exitCode, 0);

@@ -22,7 +22,7 @@ void UseSource(const QString &path)
 
 bool SavePicture(const cv::Mat &rgb, const QString &path)
 {
-    const Picture picture = Picture::FromPixels(rgb.data, rgb.cols, rgb.rows, int(rgb.step), rgb.channels());
+    const imagekit::Picture picture = imagekit::Picture::FromPixels(rgb.data, rgb.cols, rgb.rows, int(rgb.step), rgb.channels());
     return picture.Save(path, path.endsWith(QStringLiteral(".jpg")) ? core::ImageType::Jpeg : core::ImageType::Png);
 }
 

@@ -28,7 +28,7 @@ QString RenderTextPicture(const QString &path, const QStringList &lines, int wid
             y += pixelSize * 2;
         }
     }
-    Picture picture(image.convertToFormat(QImage::Format_Grayscale8), 300, 300);
+    imagekit::Picture picture(image.convertToFormat(QImage::Format_Grayscale8), 300, 300);
     return picture.Save(path, core::ImageType::Png) ? path : QString();
 }
 

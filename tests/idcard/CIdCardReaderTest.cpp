@@ -115,11 +115,11 @@ TEST_F(IdCardReaderTest, PhotoIsBroughtTo24Bits)
     QImage grey(5, 4, QImage::Format_Grayscale8);
     grey.fill(77);
     const QString greyPath = testsupport::MakeTempFolder(QStringLiteral("photo")) + QStringLiteral("/grey.bmp");
-    ASSERT_TRUE(Picture(grey).Save(greyPath, core::ImageType::Bmp));
+    ASSERT_TRUE(imagekit::Picture(grey).Save(greyPath, core::ImageType::Bmp));
     QImage colour(6, 2, QImage::Format_RGB888);
     colour.fill(QColor(200, 100, 50));
     const QString colourPath = testsupport::MakeTempFolder(QStringLiteral("photo")) + QStringLiteral("/colour.bmp");
-    ASSERT_TRUE(Picture(colour).Save(colourPath, core::ImageType::Bmp));
+    ASSERT_TRUE(imagekit::Picture(colour).Save(colourPath, core::ImageType::Bmp));
     struct Row
     {
         const char *what;
@@ -138,7 +138,7 @@ TEST_F(IdCardReaderTest, PhotoIsBroughtTo24Bits)
         SCOPED_TRACE(row.what);
         LayCardFolder(QStringLiteral("card"), TypicalCard().Bytes(), row.bmp);
         ASSERT_TRUE(reader->TryReadCard());
-        const Picture &photo = reader->Record().photo;
+        const imagekit::Picture &photo = reader->Record().photo;
         ASSERT_TRUE(photo.IsValid());
         EXPECT_EQ(photo.Bpp(), 24);
         EXPECT_EQ(QSize(photo.Width(), photo.Height()), row.size);

@@ -36,7 +36,7 @@ TEST(TervioCardFeed, WritesAPrivateCardTheParserReads)
     EXPECT_EQ(record.nation, QStringLiteral("回"));
     EXPECT_EQ(record.birthYear + record.birthMonth + record.birthDay, QStringLiteral("19851231"));
     EXPECT_EQ(testsupport::ReadFile(card + "wz.txt").size(), 256);
-    Picture photo;
+    imagekit::Picture photo;
     ASSERT_TRUE(photo.Load(card + "zp.bmp", core::ImageType::Bmp));
     EXPECT_EQ(photo.Bpp(), 24);
     EXPECT_EQ(photo.Width(), 30);

@@ -118,14 +118,14 @@ struct Expectation
     QRgb pixels[2][3];
 };
 
-Picture Decode(const QByteArray &bytes)
+imagekit::Picture Decode(const QByteArray &bytes)
 {
-    Picture picture;
+    imagekit::Picture picture;
     picture.LoadMemory(bytes, core::ImageType::Bmp);
     return picture;
 }
 
-void CheckPixels(const Picture &picture, const QRgb (&pixels)[2][3])
+void CheckPixels(const imagekit::Picture &picture, const QRgb (&pixels)[2][3])
 {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
@@ -282,7 +282,7 @@ TEST(BmpCodec, ReadsEveryDepthBottomUpAndTopDown)
     for (const bool topDown : {false, true}) {
         for (const Expectation &e : DepthTable(topDown)) {
             SCOPED_TRACE(testing::Message() << e.name << (topDown ? " top-down" : " bottom-up"));
-            const Picture picture = Decode(e.fixture.Build());
+            const imagekit::Picture picture = Decode(e.fixture.Build());
             ASSERT_TRUE(picture.IsValid());
             EXPECT_EQ(picture.Width(), 3);
             EXPECT_EQ(picture.Height(), 2);
@@ -302,7 +302,7 @@ TEST(BmpCodec, ReadsCoreHeaders)
     b.palette = std::vector<QRgb>(kSixColours.begin(), kSixColours.end());
     b.palette.resize(256, qRgb(1, 2, 3)); // core palettes are always full, 3 bytes an entry
     b.rows = {{3, 4, 5}, {0, 1, 2}};
-    Picture picture = Decode(b.Build());
+    imagekit::Picture picture = Decode(b.Build());
     ASSERT_TRUE(picture.IsValid());
     CheckPixels(picture, f);
 
@@ -330,7 +330,7 @@ TEST(BmpCodec, ReadsRunLengthEncodedFiles)
     // Bottom row: absolute run 3 4 5 (padded), end of line; top row: a run of one 0,
     // then absolute 1 2 ... as a delta test, a run of 1 and 2 written as two runs; end.
     rle8.compressed = {0, 3, 3, 4, 5, 0, 0, 0, 1, 0, 1, 1, 1, 2, 0, 1};
-    Picture picture = Decode(rle8.Build());
+    imagekit::Picture picture = Decode(rle8.Build());
     ASSERT_TRUE(picture.IsValid());
     CheckPixels(picture, f);
 
@@ -368,7 +368,7 @@ TEST(BmpCodec, ReadsAndWritesPixelsPerMetre)
         b.palette = std::vector<QRgb>(kSixColours.begin(), kSixColours.end());
         b.rows = {{0, 1, 2}, {3, 4, 5}};
         b.pelsPerMetre = row.pelsPerMetre;
-        const Picture picture = Decode(b.Build());
+        const imagekit::Picture picture = Decode(b.Build());
         EXPECT_EQ(picture.DpiX(), row.dpi);
         EXPECT_EQ(picture.DpiY(), row.dpi);
     }
@@ -396,7 +396,7 @@ TEST(BmpCodec, WritesPaddedRowsWithTheRightHeader)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.format);
-        const Picture picture = MakeFixture(row.format);
+        const imagekit::Picture picture = MakeFixture(row.format);
         std::vector<uint8_t> out;
         ASSERT_TRUE(picture.SaveMemory(out, core::ImageType::Bmp));
         const size_t offset = 54 + 4 * size_t(row.paletteEntries);
@@ -413,7 +413,7 @@ TEST(BmpCodec, WritesPaddedRowsWithTheRightHeader)
             EXPECT_EQ(out[offset + 6], 32); // blue of (128, 64, 32)
             EXPECT_EQ(out[offset + 8], 128); // red of (128, 64, 32)
         }
-        Picture back;
+        imagekit::Picture back;
         ASSERT_TRUE(back.LoadMemory(out.data(), out.size(), core::ImageType::Bmp));
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
@@ -515,7 +515,7 @@ TEST(BmpCodec, ToleratesPaletteFieldsOutOfRange)
     b.palette = {qRgb(10, 20, 30), qRgb(40, 50, 60)};
     b.coloursUsed = 0xffffffffu;
     b.rows = {{0, 1, 7}, {1, 0, 200}};
-    const Picture picture = Decode(b.Build());
+    const imagekit::Picture picture = Decode(b.Build());
     ASSERT_TRUE(picture.IsValid());
     EXPECT_EQ(picture.View().pixel(0, 1), qRgb(10, 20, 30));
     EXPECT_EQ(picture.View().pixel(1, 1), qRgb(40, 50, 60));
@@ -525,7 +525,7 @@ TEST(BmpCodec, ToleratesPaletteFieldsOutOfRange)
     // And it saves with a palette that covers every index.
     std::vector<uint8_t> out;
     ASSERT_TRUE(picture.SaveMemory(out, core::ImageType::Bmp));
-    Picture back;
+    imagekit::Picture back;
     ASSERT_TRUE(back.LoadMemory(out.data(), out.size()));
     EXPECT_TRUE(SamePixels(back.View(), picture.View()));
 }

@@ -23,7 +23,7 @@ inline const QRgb kFixture[2][3] = {
 inline const int kGreyFixture[2][3] = {{10, 60, 110}, {160, 210, 250}};
 
 // A 3 x 2 picture in one of the four pixel formats with six distinct pixels.
-inline Picture MakeFixture(QImage::Format format)
+inline imagekit::Picture MakeFixture(QImage::Format format)
 {
     QImage image(3, 2, format == QImage::Format_Indexed8 ? QImage::Format_Indexed8 : format);
     if (format == QImage::Format_Indexed8) {
@@ -44,7 +44,7 @@ inline Picture MakeFixture(QImage::Format format)
                     image.setPixel(x, y, kFixture[y][x]);
             }
     }
-    return Picture(image);
+    return imagekit::Picture(image);
 }
 
 // The colour the fixture has at (x, y) in the given format.
@@ -56,7 +56,7 @@ inline QRgb FixtureColour(QImage::Format format, int x, int y)
 }
 
 // A picture of smooth gradients, distinct in each channel.
-inline Picture MakePhoto(int width, int height, bool grey)
+inline imagekit::Picture MakePhoto(int width, int height, bool grey)
 {
     QImage image(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     for (int y = 0; y < height; ++y) {
@@ -74,7 +74,7 @@ inline Picture MakePhoto(int width, int height, bool grey)
             }
         }
     }
-    return Picture(image);
+    return imagekit::Picture(image);
 }
 
 // Mean absolute difference per channel between two pictures of the same size.

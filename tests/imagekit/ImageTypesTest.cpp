@@ -34,31 +34,31 @@ TEST(ImageTypeOfPath, ExtensionsAndTheirTypes)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);
         const QString path = QString::fromUtf8(row.path);
-        EXPECT_EQ(static_cast<int>(ImageTypeOfPath(path)), row.type);
-        EXPECT_EQ(PdfImageTypeName(path), row.pdf ? QString::fromLatin1(row.pdf) : QString());
-        EXPECT_EQ(PdfImageTypeName(path).isNull(), row.pdf == nullptr);
+        EXPECT_EQ(static_cast<int>(imagekit::ImageTypeOfPath(path)), row.type);
+        EXPECT_EQ(imagekit::PdfImageTypeName(path), row.pdf ? QString::fromLatin1(row.pdf) : QString());
+        EXPECT_EQ(imagekit::PdfImageTypeName(path).isNull(), row.pdf == nullptr);
     }
 }
 
 TEST(LoadImageByExtension, FallsBackToTheContentWhenTheExtensionLies)
 {
     const QString folder = testsupport::MakeTempFolder(QStringLiteral("types"));
-    Picture original(4, 3, 24);
+    imagekit::Picture original(4, 3, 24);
     ASSERT_TRUE(original.Save(folder + QStringLiteral("/real.png"), core::ImageType::Png));
     ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/real.png"), folder + QStringLiteral("/lying.jpg")));
     ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/real.png"), folder + QStringLiteral("/noext")));
 
     for (const char *name : {"real.png", "lying.jpg", "noext"}) {
         SCOPED_TRACE(name);
-        Picture loaded;
-        EXPECT_TRUE(LoadImageByExtension(folder + QLatin1Char('/') + QLatin1String(name), loaded));
+        imagekit::Picture loaded;
+        EXPECT_TRUE(imagekit::LoadImageByExtension(folder + QLatin1Char('/') + QLatin1String(name), loaded));
         EXPECT_EQ(loaded.Width(), 4);
         EXPECT_EQ(loaded.Height(), 3);
     }
     testsupport::WriteFile(folder + QStringLiteral("/garbage.jpg"), "not a picture at all");
-    Picture none;
-    EXPECT_FALSE(LoadImageByExtension(folder + QStringLiteral("/garbage.jpg"), none));
-    EXPECT_FALSE(LoadImageByExtension(folder + QStringLiteral("/missing.png"), none));
+    imagekit::Picture none;
+    EXPECT_FALSE(imagekit::LoadImageByExtension(folder + QStringLiteral("/garbage.jpg"), none));
+    EXPECT_FALSE(imagekit::LoadImageByExtension(folder + QStringLiteral("/missing.png"), none));
     EXPECT_FALSE(none.IsValid());
 }
 

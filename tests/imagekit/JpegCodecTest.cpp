@@ -86,14 +86,14 @@ void ExpectNear(QRgb actual, QRgb expected, int tolerance)
 
 TEST(JpegCodec, QualityChangesSizeAndFidelity)
 {
-    Picture photo = MakePhoto(96, 64, false);
+    imagekit::Picture photo = MakePhoto(96, 64, false);
     std::vector<uint8_t> low, high;
     photo.SetJpegQuality(10);
     ASSERT_TRUE(photo.SaveMemory(low, core::ImageType::Jpeg));
     photo.SetJpegQuality(95);
     ASSERT_TRUE(photo.SaveMemory(high, core::ImageType::Jpeg));
     EXPECT_LT(low.size() * 2, high.size());
-    Picture lowBack, highBack;
+    imagekit::Picture lowBack, highBack;
     ASSERT_TRUE(lowBack.LoadMemory(low.data(), low.size()));
     ASSERT_TRUE(highBack.LoadMemory(high.data(), high.size()));
     const double lowError = MeanDifference(lowBack.View(), photo.View());
@@ -117,7 +117,7 @@ TEST(JpegCodec, WritesGreyPicturesAsOneComponent)
             for (int x = 0; x < 16; ++x)
                 image.scanLine(y)[x] = uchar(x * 16);
         std::vector<uint8_t> out;
-        ASSERT_TRUE(Picture(image).SaveMemory(out, core::ImageType::Jpeg));
+        ASSERT_TRUE(imagekit::Picture(image).SaveMemory(out, core::ImageType::Jpeg));
         jpeg_decompress_struct cinfo;
         jpeg_error_mgr jerr;
         cinfo.err = jpeg_std_error(&jerr);
@@ -126,7 +126,7 @@ TEST(JpegCodec, WritesGreyPicturesAsOneComponent)
         ASSERT_EQ(jpeg_read_header(&cinfo, TRUE), JPEG_HEADER_OK);
         EXPECT_EQ(cinfo.num_components, 1);
         jpeg_destroy_decompress(&cinfo);
-        Picture back;
+        imagekit::Picture back;
         ASSERT_TRUE(back.LoadMemory(out.data(), out.size()));
         EXPECT_EQ(back.View().format(), QImage::Format_Grayscale8);
         EXPECT_NEAR(back.ScanLine(5)[8], 128, 3);
@@ -137,12 +137,12 @@ TEST(JpegCodec, EncodesColourPalettesAndAlphaPictures)
 {
     for (const QImage::Format format : {QImage::Format_Indexed8, QImage::Format_ARGB32}) {
         SCOPED_TRACE(format);
-        Picture fixture = MakeFixture(format);
-        ASSERT_TRUE(fixture.Resample(48, 32, ResampleMode::Nearest));
+        imagekit::Picture fixture = MakeFixture(format);
+        ASSERT_TRUE(fixture.Resample(48, 32, imagekit::ResampleMode::Nearest));
         fixture.SetJpegQuality(100);
         std::vector<uint8_t> out;
         ASSERT_TRUE(fixture.SaveMemory(out, core::ImageType::Jpeg));
-        Picture back;
+        imagekit::Picture back;
         ASSERT_TRUE(back.LoadMemory(out.data(), out.size()));
         EXPECT_EQ(back.View().format(), QImage::Format_RGB888);
         ExpectNear(back.View().pixel(8, 8), kFixture[0][0], 12); // the middle of the red block
@@ -173,7 +173,7 @@ TEST(JpegCodec, ReadsDensityAsDpi)
         o.densityUnit = row.unit;
         o.xDensity = row.x;
         o.yDensity = row.y;
-        Picture picture;
+        imagekit::Picture picture;
         ASSERT_TRUE(picture.LoadMemory(WriteWithLibjpeg(pixels, 8, 8, o)));
         EXPECT_EQ(picture.DpiX(), row.dpiX);
         EXPECT_EQ(picture.DpiY(), row.dpiY);
@@ -205,7 +205,7 @@ TEST(JpegCodec, ReadsGreyProgressiveAndCmykFiles)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        Picture picture;
+        imagekit::Picture picture;
         ASSERT_TRUE(picture.LoadMemory(WriteWithLibjpeg(row.pixels, 16, 16, row.options), core::ImageType::Jpeg));
         EXPECT_EQ(picture.View().format(), row.format);
         EXPECT_EQ(picture.Width(), 16);
@@ -217,7 +217,7 @@ TEST(JpegCodec, FailsWhenTheFileIsCutShort)
 {
     // Progressive and baseline files cut inside the scan data; libjpeg itself would pad
     // them with grey.
-    Picture photo = MakePhoto(64, 64, false);
+    imagekit::Picture photo = MakePhoto(64, 64, false);
     std::vector<uint8_t> baseline;
     ASSERT_TRUE(photo.SaveMemory(baseline, core::ImageType::Jpeg));
     JpegOptions progressive;
@@ -232,12 +232,12 @@ TEST(JpegCodec, FailsWhenTheFileIsCutShort)
         {QByteArray(reinterpret_cast<const char *>(baseline.data()), qsizetype(baseline.size())), progressiveBytes}) {
         for (const double part : {0.5, 0.8, 0.95}) {
             SCOPED_TRACE(testing::Message() << whole.size() << " bytes cut to " << part);
-            Picture picture;
+            imagekit::Picture picture;
             EXPECT_FALSE(picture.LoadMemory(whole.left(qsizetype(whole.size() * part)), core::ImageType::Jpeg));
         }
         // Even with only the end marker missing the file counts as cut short; with it
         // and junk after it, the file is whole.
-        Picture picture;
+        imagekit::Picture picture;
         EXPECT_FALSE(picture.LoadMemory(whole.left(whole.size() - 2), core::ImageType::Jpeg));
         EXPECT_TRUE(picture.LoadMemory(whole + QByteArray(100, 'x'), core::ImageType::Jpeg));
     }
@@ -256,7 +256,7 @@ TEST(JpegCodec, RefusesOversizedAndOddFiles)
     huge[sof + 6] = char(0x60);
     huge[sof + 7] = char(0xea);
     huge[sof + 8] = char(0x60);
-    Picture picture;
+    imagekit::Picture picture;
     EXPECT_FALSE(picture.LoadMemory(huge));
     core::PixelBuffer out;
     EXPECT_FALSE(core::DecodeJpeg(reinterpret_cast<const uint8_t *>(huge.constData()), size_t(huge.size()), out));
@@ -267,7 +267,7 @@ TEST(JpegCodec, EncodesLargePicturesInOnePass)
 {
     // Noise does not compress: the output buffer grows past its first guess without
     // harm. Grey noise, so that chroma subsampling loses nothing.
-    Picture noise(640, 480, 24);
+    imagekit::Picture noise(640, 480, 24);
     uint32_t seed = 1;
     for (int y = 0; y < noise.Height(); ++y)
         for (int x = 0; x < noise.Width(); ++x) {
@@ -278,7 +278,7 @@ TEST(JpegCodec, EncodesLargePicturesInOnePass)
     std::vector<uint8_t> out;
     ASSERT_TRUE(noise.SaveMemory(out, core::ImageType::Jpeg));
     EXPECT_GT(out.size(), size_t(640 * 480 * 3 / 2)); // more than the first guess
-    Picture back;
+    imagekit::Picture back;
     ASSERT_TRUE(back.LoadMemory(out.data(), out.size()));
     EXPECT_EQ(back.Width(), 640);
     EXPECT_LT(MeanDifference(back.View(), noise.View()), 3.0);
@@ -290,7 +290,7 @@ TEST(JpegCodec, EncodesLargePicturesInOnePass)
 TEST(JpegCodec, LoadingStraightToGreyEqualsLoadingThenConverting)
 {
     const QString folder = testsupport::MakeTempFolder(QStringLiteral("greyload"));
-    Picture photo = MakePhoto(203, 37, false);
+    imagekit::Picture photo = MakePhoto(203, 37, false);
     std::vector<uint8_t> rgb;
     for (int y = 0; y < photo.Height(); ++y)
         rgb.insert(rgb.end(), photo.ScanLine(y), photo.ScanLine(y) + 3 * photo.Width());
@@ -326,9 +326,9 @@ TEST(JpegCodec, LoadingStraightToGreyEqualsLoadingThenConverting)
         SCOPED_TRACE(row.name);
         const QString path = folder + QStringLiteral("/picture");
         ASSERT_TRUE(testsupport::WriteFile(path, row.bytes));
-        Picture converted;
+        imagekit::Picture converted;
         const bool loaded = converted.Load(path) && converted.GrayScale();
-        Picture grey;
+        imagekit::Picture grey;
         ASSERT_EQ(grey.LoadGrey(path), row.loads);
         ASSERT_EQ(loaded, row.loads);
         if (!row.loads) {

@@ -27,7 +27,7 @@ const TypeRow kTypes[] = {
     {core::ImageType::Tiff, "tif", true},
 };
 
-QByteArray Encoded(const Picture &picture, core::ImageType type)
+QByteArray Encoded(const imagekit::Picture &picture, core::ImageType type)
 {
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(picture.SaveMemory(bytes, type));
@@ -58,7 +58,7 @@ TEST(Picture, ConstructsEmptyPicturesOfEachDepth)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.bpp);
-        const Picture picture(5, 4, row.bpp);
+        const imagekit::Picture picture(5, 4, row.bpp);
         ASSERT_EQ(picture.IsValid(), row.valid);
         EXPECT_EQ(picture.View().format(), row.format);
         if (!row.valid)
@@ -72,9 +72,9 @@ TEST(Picture, ConstructsEmptyPicturesOfEachDepth)
         EXPECT_EQ(picture.DpiX(), 96);
         EXPECT_EQ(picture.JpegQuality(), 75);
     }
-    EXPECT_FALSE(Picture(0, 4, 24).IsValid());
-    EXPECT_FALSE(Picture(4, -1, 24).IsValid());
-    EXPECT_FALSE(Picture(100000, 100000, 8).IsValid()); // beyond the size limit, no allocation tried
+    EXPECT_FALSE(imagekit::Picture(0, 4, 24).IsValid());
+    EXPECT_FALSE(imagekit::Picture(4, -1, 24).IsValid());
+    EXPECT_FALSE(imagekit::Picture(100000, 100000, 8).IsValid()); // beyond the size limit, no allocation tried
 }
 
 TEST(Picture, TakesAnyQImageInOneOfItsFourFormats)
@@ -100,13 +100,13 @@ TEST(Picture, TakesAnyQImageInOneOfItsFourFormats)
         } else {
             image.fill(Qt::white);
         }
-        const Picture picture(image, 150, 300);
+        const imagekit::Picture picture(image, 150, 300);
         EXPECT_EQ(picture.View().format(), row.out);
         EXPECT_EQ(picture.View().pixel(2, 1), qRgb(255, 255, 255));
         EXPECT_EQ(picture.DpiX(), 150);
         EXPECT_EQ(picture.DpiY(), 300);
     }
-    EXPECT_FALSE(Picture(QImage()).IsValid());
+    EXPECT_FALSE(imagekit::Picture(QImage()).IsValid());
 }
 
 TEST(Picture, FromPixelsCopiesRowsHonouringTheStride)
@@ -131,7 +131,7 @@ TEST(Picture, FromPixelsCopiesRowsHonouringTheStride)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.channels);
-        const Picture picture = Picture::FromPixels(row.pixels, 2, 2, row.stride, row.channels, 200, 300);
+        const imagekit::Picture picture = imagekit::Picture::FromPixels(row.pixels, 2, 2, row.stride, row.channels, 200, 300);
         ASSERT_TRUE(picture.IsValid());
         EXPECT_EQ(picture.View().format(), row.format);
         EXPECT_EQ(picture.DpiX(), 200);
@@ -140,15 +140,15 @@ TEST(Picture, FromPixelsCopiesRowsHonouringTheStride)
             for (int x = 0; x < 2; ++x)
                 EXPECT_EQ(picture.View().pixel(x, y), row.expected[y][x]) << x << "," << y;
     }
-    EXPECT_FALSE(Picture::FromPixels(rgb, 2, 2, 9, 2).IsValid()); // two channels
-    EXPECT_FALSE(Picture::FromPixels(rgb, 2, 2, 5, 3).IsValid()); // stride shorter than a row
-    EXPECT_FALSE(Picture::FromPixels(nullptr, 2, 2, 9, 3).IsValid());
-    EXPECT_FALSE(Picture::FromPixels(rgb, 0, 2, 9, 3).IsValid());
+    EXPECT_FALSE(imagekit::Picture::FromPixels(rgb, 2, 2, 9, 2).IsValid()); // two channels
+    EXPECT_FALSE(imagekit::Picture::FromPixels(rgb, 2, 2, 5, 3).IsValid()); // stride shorter than a row
+    EXPECT_FALSE(imagekit::Picture::FromPixels(nullptr, 2, 2, 9, 3).IsValid());
+    EXPECT_FALSE(imagekit::Picture::FromPixels(rgb, 0, 2, 9, 3).IsValid());
 }
 
 TEST(Picture, QualityAndDpiAreKeptInRange)
 {
-    Picture picture(2, 2, 24);
+    imagekit::Picture picture(2, 2, 24);
     for (const auto &[given, kept] : {std::pair {0, 1}, {-5, 1}, {1, 1}, {50, 50}, {100, 100}, {101, 100}}) {
         SCOPED_TRACE(given);
         picture.SetJpegQuality(given);
@@ -178,11 +178,11 @@ TEST(Picture, DetectsTheFormatFromTheFirstBytes)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.bytes.toHex().toStdString());
-        EXPECT_EQ(Picture::DetectType(
+        EXPECT_EQ(imagekit::Picture::DetectType(
                       reinterpret_cast<const uint8_t *>(row.bytes.constData()), static_cast<size_t>(row.bytes.size())),
             row.type);
     }
-    EXPECT_EQ(Picture::DetectType(nullptr, 10), core::ImageType::None);
+    EXPECT_EQ(imagekit::Picture::DetectType(nullptr, 10), core::ImageType::None);
 }
 
 TEST(Picture, RoundTripsEveryFormatWithItsDpi)
@@ -192,12 +192,12 @@ TEST(Picture, RoundTripsEveryFormatWithItsDpi)
         for (const bool grey : {false, true}) {
             for (const int dpi : {72, 200, 300}) {
                 SCOPED_TRACE(testing::Message() << type.name << (grey ? " grey " : " colour ") << dpi);
-                Picture original = MakePhoto(37, 23, grey);
+                imagekit::Picture original = MakePhoto(37, 23, grey);
                 original.SetDpi(dpi, dpi);
                 original.SetJpegQuality(95);
                 const QString path = folder + QStringLiteral("/p%1%2.%3").arg(dpi).arg(grey).arg(type.name);
                 ASSERT_TRUE(original.Save(path, type.type));
-                Picture loaded;
+                imagekit::Picture loaded;
                 ASSERT_TRUE(loaded.Load(path));
                 EXPECT_EQ(loaded.Width(), 37);
                 EXPECT_EQ(loaded.Height(), 23);
@@ -218,9 +218,9 @@ TEST(Picture, KeepsDifferentHorizontalAndVerticalDpi)
 {
     for (const TypeRow &type : kTypes) {
         SCOPED_TRACE(type.name);
-        Picture original = MakePhoto(8, 8, false);
+        imagekit::Picture original = MakePhoto(8, 8, false);
         original.SetDpi(300, 150);
-        Picture loaded;
+        imagekit::Picture loaded;
         ASSERT_TRUE(loaded.LoadMemory(Encoded(original, type.type)));
         EXPECT_EQ(loaded.DpiX(), 300);
         EXPECT_EQ(loaded.DpiY(), 150);
@@ -229,12 +229,12 @@ TEST(Picture, KeepsDifferentHorizontalAndVerticalDpi)
 
 TEST(Picture, PalettePicturesSurviveLosslessFormats)
 {
-    const Picture original = MakeFixture(QImage::Format_Indexed8);
+    const imagekit::Picture original = MakeFixture(QImage::Format_Indexed8);
     for (const TypeRow &type : kTypes) {
         if (!type.lossless)
             continue;
         SCOPED_TRACE(type.name);
-        Picture loaded;
+        imagekit::Picture loaded;
         ASSERT_TRUE(loaded.LoadMemory(Encoded(original, type.type)));
         EXPECT_TRUE(SamePixels(loaded.View(), original.View()));
     }
@@ -245,8 +245,8 @@ TEST(Picture, AlphaSurvivesPngOnly)
     QImage image(2, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, qRgba(10, 20, 30, 0));
     image.setPixel(1, 0, qRgba(200, 100, 50, 128));
-    const Picture original(image);
-    Picture loaded;
+    const imagekit::Picture original(image);
+    imagekit::Picture loaded;
     ASSERT_TRUE(loaded.LoadMemory(Encoded(original, core::ImageType::Png)));
     EXPECT_EQ(loaded.Bpp(), 32);
     EXPECT_EQ(loaded.View().pixel(0, 0), qRgba(10, 20, 30, 0));
@@ -263,7 +263,7 @@ TEST(Picture, DetectsContentWhateverTheFileIsCalled)
 {
     const QString path = testsupport::MakeTempFolder() + QStringLiteral("/really-a-png.jpg");
     ASSERT_TRUE(MakeFixture(QImage::Format_RGB888).Save(path, core::ImageType::Png));
-    Picture picture;
+    imagekit::Picture picture;
     ASSERT_TRUE(picture.Load(path));
     EXPECT_TRUE(SamePixels(picture.View(), MakeFixture(QImage::Format_RGB888).View()));
     // A named type is taken at its word: no fallback to what the content is.
@@ -273,7 +273,7 @@ TEST(Picture, DetectsContentWhateverTheFileIsCalled)
 
 TEST(Picture, LoadsAPngFromTheResources)
 {
-    Picture picture;
+    imagekit::Picture picture;
     ASSERT_TRUE(picture.LoadResource(QStringLiteral(":/imagekit/rgb4x3.png")));
     EXPECT_EQ(picture.Width(), 4);
     EXPECT_EQ(picture.Height(), 3);
@@ -285,7 +285,7 @@ TEST(Picture, LoadsAPngFromTheResources)
 
 TEST(Picture, FailedLoadLeavesThePictureEmpty)
 {
-    Picture picture = MakeFixture(QImage::Format_RGB888);
+    imagekit::Picture picture = MakeFixture(QImage::Format_RGB888);
     picture.SetDpi(300, 300);
     EXPECT_FALSE(picture.Load(testsupport::MakeTempFolder() + QStringLiteral("/absent.png")));
     EXPECT_FALSE(picture.IsValid());
@@ -301,14 +301,14 @@ TEST(Picture, FailedLoadLeavesThePictureEmpty)
 // Every format, cut short at several places or replaced by noise, fails without a crash.
 TEST(Picture, CorruptAndTruncatedFilesFail)
 {
-    const Picture photo = MakePhoto(40, 30, false);
+    const imagekit::Picture photo = MakePhoto(40, 30, false);
     for (const TypeRow &type : kTypes) {
         const QByteArray whole = Encoded(photo, type.type);
         ASSERT_GT(whole.size(), 100);
         for (const qsizetype length : {qsizetype(0), qsizetype(1), qsizetype(4), qsizetype(12), qsizetype(60),
                  whole.size() / 2, whole.size() * 3 / 4}) {
             SCOPED_TRACE(testing::Message() << type.name << " cut at " << length);
-            Picture picture;
+            imagekit::Picture picture;
             EXPECT_FALSE(picture.LoadMemory(whole.left(length), type.type));
             EXPECT_FALSE(picture.LoadMemory(whole.left(length)));
             EXPECT_FALSE(picture.IsValid());
@@ -321,7 +321,7 @@ TEST(Picture, CorruptAndTruncatedFilesFail)
             noise.append(static_cast<char>(seed >> 16));
         }
         SCOPED_TRACE(testing::Message() << type.name << " noise");
-        Picture picture;
+        imagekit::Picture picture;
         EXPECT_FALSE(picture.LoadMemory(noise, type.type));
         EXPECT_FALSE(picture.LoadMemory(noise));
     }
@@ -344,13 +344,13 @@ TEST(Picture, FailedSaveLeavesTheOldFileIntact)
     ASSERT_TRUE(testsupport::WriteFile(path, old));
     const struct
     {
-        Picture picture;
+        imagekit::Picture picture;
         core::ImageType type;
         const char *why;
     } rows[] = {
         {MakeFixture(QImage::Format_RGB888), core::ImageType::None, "type 0"},
         {MakeFixture(QImage::Format_RGB888), static_cast<core::ImageType>(2), "unknown type"},
-        {Picture(), core::ImageType::Png, "empty picture"},
+        {imagekit::Picture(), core::ImageType::Png, "empty picture"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.why);
@@ -367,7 +367,7 @@ TEST(Picture, SaveReplacesTheTargetAndLeavesNoTemporaryFile)
     ASSERT_TRUE(testsupport::WriteFile(path, "old"));
     ASSERT_TRUE(MakeFixture(QImage::Format_RGB888).Save(path, core::ImageType::Bmp));
     EXPECT_EQ(FolderEntries(folder), QStringList {QStringLiteral("out.bmp")});
-    Picture loaded;
+    imagekit::Picture loaded;
     ASSERT_TRUE(loaded.Load(path, core::ImageType::Bmp));
     EXPECT_TRUE(SamePixels(loaded.View(), MakeFixture(QImage::Format_RGB888).View()));
 }
@@ -378,7 +378,7 @@ TEST(Picture, SaveMemoryRefusesUnknownTypes)
     EXPECT_FALSE(MakeFixture(QImage::Format_RGB888).SaveMemory(out, core::ImageType::None));
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(MakeFixture(QImage::Format_RGB888).SaveMemory(out, static_cast<core::ImageType>(5)));
-    EXPECT_FALSE(Picture().SaveMemory(out, core::ImageType::Bmp));
+    EXPECT_FALSE(imagekit::Picture().SaveMemory(out, core::ImageType::Bmp));
 }
 
 TEST(Picture, NearestResampleTakesThePixelUnderEachCentre)
@@ -400,10 +400,10 @@ TEST(Picture, NearestResampleTakesThePixelUnderEachCentre)
     for (const QImage::Format format : kFormats) {
         for (const auto &row : rows) {
             SCOPED_TRACE(testing::Message() << "format " << format << " to " << row.width << "x" << row.height);
-            Picture picture = MakeFixture(format);
+            imagekit::Picture picture = MakeFixture(format);
             picture.SetDpi(200, 300);
             picture.SetJpegQuality(42);
-            ASSERT_TRUE(picture.Resample(row.width, row.height, ResampleMode::Nearest));
+            ASSERT_TRUE(picture.Resample(row.width, row.height, imagekit::ResampleMode::Nearest));
             ASSERT_EQ(picture.Width(), row.width);
             ASSERT_EQ(picture.Height(), row.height);
             EXPECT_EQ(picture.View().format(), format);
@@ -424,9 +424,9 @@ TEST(Picture, SmoothResampleGivesTheSizeAndAverages)
 {
     for (const QImage::Format format : kFormats) {
         SCOPED_TRACE(format);
-        Picture picture = MakeFixture(format);
+        imagekit::Picture picture = MakeFixture(format);
         picture.SetDpi(200, 200);
-        ASSERT_TRUE(picture.Resample(30, 20, ResampleMode::Smooth));
+        ASSERT_TRUE(picture.Resample(30, 20, imagekit::ResampleMode::Smooth));
         EXPECT_EQ(picture.Width(), 30);
         EXPECT_EQ(picture.Height(), 20);
         EXPECT_EQ(picture.DpiX(), 200);
@@ -439,16 +439,16 @@ TEST(Picture, SmoothResampleGivesTheSizeAndAverages)
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             board.scanLine(y)[x] = ((x + y) % 2) ? 255 : 0;
-    Picture picture(board);
-    ASSERT_TRUE(picture.Resample(8, 8, ResampleMode::Smooth));
+    imagekit::Picture picture(board);
+    ASSERT_TRUE(picture.Resample(8, 8, imagekit::ResampleMode::Smooth));
     EXPECT_EQ(picture.View().format(), QImage::Format_Grayscale8);
     EXPECT_NEAR(qGray(picture.View().pixel(4, 4)), 127, 3);
 
-    Picture fixture = MakeFixture(QImage::Format_RGB888);
+    imagekit::Picture fixture = MakeFixture(QImage::Format_RGB888);
     for (const auto &[w, h] : {std::pair {0, 5}, {5, 0}, {-1, 5}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
-        EXPECT_FALSE(fixture.Resample(w, h, ResampleMode::Smooth));
-        EXPECT_FALSE(fixture.Resample(w, h, ResampleMode::Nearest));
+        EXPECT_FALSE(fixture.Resample(w, h, imagekit::ResampleMode::Smooth));
+        EXPECT_FALSE(fixture.Resample(w, h, imagekit::ResampleMode::Nearest));
         EXPECT_TRUE(SamePixels(fixture.View(), MakeFixture(QImage::Format_RGB888).View()));
     }
 }
@@ -463,7 +463,7 @@ TEST(Picture, RotatesExactlyAndSwapsTheDpi)
     for (const QImage::Format format : kFormats) {
         for (const bool clockwise : {true, false}) {
             SCOPED_TRACE(testing::Message() << "format " << format << (clockwise ? " right" : " left"));
-            Picture picture = MakeFixture(format);
+            imagekit::Picture picture = MakeFixture(format);
             picture.SetDpi(200, 300);
             ASSERT_TRUE(clockwise ? picture.RotateRight() : picture.RotateLeft());
             ASSERT_EQ(picture.Width(), 2);
@@ -483,7 +483,7 @@ TEST(Picture, RotatesExactlyAndSwapsTheDpi)
             EXPECT_EQ(picture.DpiX(), 200);
         }
     }
-    Picture empty;
+    imagekit::Picture empty;
     EXPECT_FALSE(empty.RotateLeft());
     EXPECT_FALSE(empty.RotateRight());
 }
@@ -508,7 +508,7 @@ TEST(Picture, CropsToTheRectangleClippedToThePicture)
         for (const auto &row : rows) {
             SCOPED_TRACE(testing::Message() << "format " << format << " rect " << row.rect.x() << "," << row.rect.y()
                                             << " " << row.rect.width() << "x" << row.rect.height());
-            Picture picture = MakeFixture(format);
+            imagekit::Picture picture = MakeFixture(format);
             ASSERT_EQ(picture.Crop(row.rect), row.ok);
             if (!row.ok) {
                 EXPECT_TRUE(SamePixels(picture.View(), MakeFixture(format).View()));
@@ -527,15 +527,15 @@ TEST(Picture, FlipReversesTheRows)
 {
     for (const QImage::Format format : kFormats) {
         SCOPED_TRACE(format);
-        Picture picture = MakeFixture(format);
-        const Picture copy = picture; // shares pixels until the flip
+        imagekit::Picture picture = MakeFixture(format);
+        const imagekit::Picture copy = picture; // shares pixels until the flip
         ASSERT_TRUE(picture.Flip());
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
                 EXPECT_EQ(picture.View().pixel(x, y), FixtureColour(format, x, 1 - y));
         EXPECT_TRUE(SamePixels(copy.View(), MakeFixture(format).View()));
     }
-    Picture tall = MakePhoto(5, 7, false); // odd height: the middle row stays
+    imagekit::Picture tall = MakePhoto(5, 7, false); // odd height: the middle row stays
     const QImage before = tall.View();
     ASSERT_TRUE(tall.Flip());
     for (int y = 0; y < 7; ++y)
@@ -569,16 +569,16 @@ TEST(Picture, GrayScaleUsesTheIntegerWeights)
         indexed.setPixel(1, 0, 1);
         for (const QImage &image : {rgb, argb, indexed}) {
             SCOPED_TRACE(image.format());
-            Picture picture(image);
+            imagekit::Picture picture(image);
             ASSERT_TRUE(picture.GrayScale());
             EXPECT_EQ(picture.View().format(), QImage::Format_Grayscale8);
             EXPECT_EQ(picture.ScanLine(0)[0], row.grey);
         }
     }
-    Picture grey = MakeFixture(QImage::Format_Grayscale8);
+    imagekit::Picture grey = MakeFixture(QImage::Format_Grayscale8);
     ASSERT_TRUE(grey.GrayScale());
     EXPECT_TRUE(SamePixels(grey.View(), MakeFixture(QImage::Format_Grayscale8).View()));
-    Picture empty;
+    imagekit::Picture empty;
     EXPECT_FALSE(empty.GrayScale());
 }
 
@@ -586,7 +586,7 @@ TEST(Picture, SetBppConvertsToGreyOrColour)
 {
     for (const QImage::Format format : kFormats) {
         SCOPED_TRACE(format);
-        Picture picture = MakeFixture(format);
+        imagekit::Picture picture = MakeFixture(format);
         picture.SetDpi(300, 300);
         ASSERT_TRUE(picture.SetBpp(24));
         EXPECT_EQ(picture.View().format(), QImage::Format_RGB888);
@@ -602,7 +602,7 @@ TEST(Picture, SetBppConvertsToGreyOrColour)
         EXPECT_EQ(picture.Bpp(), 8);
     }
     // Red through SetBpp(8) is the same grey as GrayScale gives.
-    Picture red = MakeFixture(QImage::Format_RGB888);
+    imagekit::Picture red = MakeFixture(QImage::Format_RGB888);
     ASSERT_TRUE(red.SetBpp(8));
     EXPECT_EQ(red.ScanLine(0)[0], 76);
 }
@@ -612,17 +612,17 @@ TEST(Picture, IsGreyLooksAtThePalette)
     QImage indexed(2, 1, QImage::Format_Indexed8);
     indexed.setColorTable({qRgb(0, 0, 0), qRgb(200, 200, 200)});
     indexed.fill(1);
-    EXPECT_TRUE(Picture(indexed).IsGrey());
+    EXPECT_TRUE(imagekit::Picture(indexed).IsGrey());
     indexed.setColorTable({qRgb(0, 0, 0), qRgb(200, 200, 201)});
-    EXPECT_FALSE(Picture(indexed).IsGrey());
+    EXPECT_FALSE(imagekit::Picture(indexed).IsGrey());
     EXPECT_FALSE(MakeFixture(QImage::Format_RGB888).IsGrey());
-    EXPECT_EQ(Picture().Bpp(), 0);
+    EXPECT_EQ(imagekit::Picture().Bpp(), 0);
 }
 
 TEST(Picture, CopiesAreIndependent)
 {
-    Picture a = MakeFixture(QImage::Format_RGB888);
-    Picture b = a;
+    imagekit::Picture a = MakeFixture(QImage::Format_RGB888);
+    imagekit::Picture b = a;
     b.ScanLine(0)[0] = 7;
     EXPECT_EQ(a.ScanLine(0)[0], 255);
     EXPECT_EQ(b.ScanLine(0)[0], 7);

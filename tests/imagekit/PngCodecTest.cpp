@@ -212,7 +212,7 @@ TEST(PngCodec, ReadsEveryColourTypeAndDepth)
             SCOPED_TRACE(testing::Message() << c.name << (interlaced ? " interlaced" : ""));
             PngFixture fixture = c.fixture;
             fixture.interlaced = interlaced;
-            Picture picture;
+            imagekit::Picture picture;
             ASSERT_TRUE(picture.LoadMemory(fixture.Build()));
             EXPECT_EQ(picture.View().format(), c.format);
             ASSERT_EQ(picture.Width(), 3);
@@ -250,7 +250,7 @@ TEST(PngCodec, ReadsPhysAsDpi)
         PngFixture fixture;
         fixture.samples = {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9}};
         fixture.phys = row.phys;
-        Picture picture;
+        imagekit::Picture picture;
         ASSERT_TRUE(picture.LoadMemory(fixture.Build(), core::ImageType::Png));
         EXPECT_EQ(picture.DpiX(), row.dpiX);
         EXPECT_EQ(picture.DpiY(), row.dpiY);
@@ -259,7 +259,7 @@ TEST(PngCodec, ReadsPhysAsDpi)
 
 TEST(PngCodec, WritesPhysInPixelsPerMetre)
 {
-    Picture picture = MakeFixture(QImage::Format_RGB888);
+    imagekit::Picture picture = MakeFixture(QImage::Format_RGB888);
     picture.SetDpi(200, 300);
     std::vector<uint8_t> out;
     ASSERT_TRUE(picture.SaveMemory(out, core::ImageType::Png));
@@ -282,8 +282,8 @@ TEST(PngCodec, WritesPalettesWithTransparency)
     indexed.setPixel(0, 0, 0);
     indexed.setPixel(1, 0, 1);
     std::vector<uint8_t> out;
-    ASSERT_TRUE(Picture(indexed).SaveMemory(out, core::ImageType::Png));
-    Picture back;
+    ASSERT_TRUE(imagekit::Picture(indexed).SaveMemory(out, core::ImageType::Png));
+    imagekit::Picture back;
     ASSERT_TRUE(back.LoadMemory(out.data(), out.size()));
     EXPECT_EQ(back.View().format(), QImage::Format_Indexed8);
     EXPECT_EQ(back.View().pixel(0, 0), qRgba(255, 0, 0, 0));
@@ -302,7 +302,7 @@ TEST(PngCodec, RefusesDamagedFiles)
         fixture.samples.push_back(row);
     }
     const QByteArray valid = fixture.Build();
-    ASSERT_TRUE(Picture().LoadMemory(valid));
+    ASSERT_TRUE(imagekit::Picture().LoadMemory(valid));
     const qsizetype idat = valid.indexOf("IDAT");
     ASSERT_GT(idat, 0);
     QByteArray badCrc = valid;

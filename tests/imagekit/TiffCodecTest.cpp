@@ -123,11 +123,11 @@ TEST(TiffCodec, WritesEachCompressionLosslessly)
     for (const auto &row : rows) {
         for (const bool grey : {false, true}) {
             SCOPED_TRACE(testing::Message() << row.tag << (grey ? " grey" : " colour"));
-            const Picture photo = MakePhoto(50, 40, grey);
+            const imagekit::Picture photo = MakePhoto(50, 40, grey);
             std::vector<uint8_t> out;
             ASSERT_TRUE(core::EncodeTiff(imagekit::ImageView(photo.View()).View(), 300, 200, out, row.compression));
             EXPECT_EQ(CompressionOf(out), row.tag);
-            Picture back;
+            imagekit::Picture back;
             ASSERT_TRUE(back.LoadMemory(out.data(), out.size(), core::ImageType::Tiff));
             EXPECT_TRUE(SamePixels(back.View(), photo.View()));
             EXPECT_EQ(back.View().format(), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
@@ -224,7 +224,7 @@ TEST(TiffCodec, ReadsPagesLibtiffCanWrite)
     }
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        Picture picture;
+        imagekit::Picture picture;
         ASSERT_TRUE(picture.LoadMemory(WriteWithLibtiff({row.page})));
         EXPECT_EQ(picture.View().format(), row.format);
         ASSERT_EQ(picture.Width(), 3);
@@ -253,7 +253,7 @@ TEST(TiffCodec, ReadsOnlyTheFirstPageInEitherByteOrder)
     second.rows = {{9, 9, 9}};
     for (const char *mode : {"wl", "wb"}) {
         SCOPED_TRACE(mode);
-        Picture picture;
+        imagekit::Picture picture;
         ASSERT_TRUE(picture.LoadMemory(WriteWithLibtiff({first, second}, mode)));
         EXPECT_EQ(picture.Width(), 3);
         EXPECT_EQ(picture.DpiX(), 150);
@@ -284,7 +284,7 @@ TEST(TiffCodec, ReadsResolutionInEitherUnit)
         page.rows = {FixtureRow(0), FixtureRow(1)};
         page.resolution = row.resolution;
         page.unit = row.unit;
-        Picture picture;
+        imagekit::Picture picture;
         ASSERT_TRUE(picture.LoadMemory(WriteWithLibtiff({page}), core::ImageType::Tiff));
         EXPECT_EQ(picture.DpiX(), row.dpi);
         EXPECT_EQ(picture.DpiY(), row.dpi);
@@ -299,7 +299,7 @@ TEST(TiffCodec, RefusesDamagedFiles)
     for (int y = 0; y < 30; ++y)
         page.rows.push_back(std::vector<uint8_t>(120, uint8_t(y)));
     const QByteArray valid = WriteWithLibtiff({page});
-    ASSERT_TRUE(Picture().LoadMemory(valid));
+    ASSERT_TRUE(imagekit::Picture().LoadMemory(valid));
     // libtiff puts the pixels first and the directory after them: cutting the file cuts
     // the directory off, and a directory pointing past the end loses the pixels.
     const uint32_t directory = uint32_t(uchar(valid[4])) | uint32_t(uchar(valid[5])) << 8
@@ -331,6 +331,6 @@ TEST(TiffCodec, RefusesDamagedFiles)
     wide.width = 40000;
     wide.height = 1;
     wide.rows = {std::vector<uint8_t>(120000, 0)};
-    Picture picture;
+    imagekit::Picture picture;
     EXPECT_FALSE(picture.LoadMemory(WriteWithLibtiff({wide})));
 }

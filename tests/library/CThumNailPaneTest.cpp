@@ -62,7 +62,7 @@ struct Strip
         testsupport::WriteFile(path, "picture");
         QImage image(8, 6, QImage::Format_RGB888);
         image.fill(colour);
-        pane->AddPicture(path, Picture(image));
+        pane->AddPicture(path, imagekit::Picture(image));
         return path;
     }
 
@@ -148,7 +148,7 @@ TEST(CThumNailPane, TakesNoPictureBeforeItIsBuilt)
     EXPECT_EQ(pane.View(), nullptr);
     QImage image(4, 4, QImage::Format_RGB888);
     image.fill(kGreen);
-    pane.AddPicture(QStringLiteral("/nowhere/1.jpg"), Picture(image)); // no view: nothing happens
+    pane.AddPicture(QStringLiteral("/nowhere/1.jpg"), imagekit::Picture(image)); // no view: nothing happens
     EXPECT_EQ(pane.View(), nullptr);
 }
 

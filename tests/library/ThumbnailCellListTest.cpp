@@ -9,14 +9,14 @@
 
 namespace {
 
-Picture Solid(QRgb colour, int width = 4, int height = 3)
+imagekit::Picture Solid(QRgb colour, int width = 4, int height = 3)
 {
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(colour);
-    return Picture(image);
+    return imagekit::Picture(image);
 }
 
-QRgb PixelOf(const Picture &picture, int x, int y)
+QRgb PixelOf(const imagekit::Picture &picture, int x, int y)
 {
     return picture.View().pixel(x, y);
 }
@@ -64,7 +64,7 @@ TEST(ThumbnailCellList, AWidePictureIsSqueezedIntoTheSquareByTheNearestPixel)
         painter.fillRect(0, 500, 2000, 500, QColor(bottomLeft));
         painter.fillRect(2000, 500, 2000, 500, QColor(bottomRight));
     }
-    const Picture thumbnail = MakeThumbnail(Picture(image));
+    const imagekit::Picture thumbnail = MakeThumbnail(imagekit::Picture(image));
     ASSERT_EQ(thumbnail.View().size(), QSize(128, 128));
     EXPECT_EQ(PixelOf(thumbnail, 63, 63), topLeft);
     EXPECT_EQ(PixelOf(thumbnail, 64, 63), topRight);
@@ -80,10 +80,10 @@ TEST(ThumbnailCellList, ACellKeepsItsThumbnailAfterBorrowedPixelsAreGone)
         10, 20, 30, 40, 50, 60, //
         70, 80, 90, 100, 110, 120});
     ThumbnailCellList list;
-    list.Add(Picture::Borrow(rows->data(), 2, 2, 6, 3), QStringLiteral("/p/1.jpg"));
+    list.Add(imagekit::Picture::Borrow(rows->data(), 2, 2, 6, 3), QStringLiteral("/p/1.jpg"));
     std::fill(rows->begin(), rows->end(), uint8_t(255));
     rows.reset();
-    const Picture &thumbnail = list.Cells()[0].thumbnail;
+    const imagekit::Picture &thumbnail = list.Cells()[0].thumbnail;
     EXPECT_EQ(PixelOf(thumbnail, 0, 0), qRgb(10, 20, 30));
     EXPECT_EQ(PixelOf(thumbnail, 127, 0), qRgb(40, 50, 60));
     EXPECT_EQ(PixelOf(thumbnail, 0, 127), qRgb(70, 80, 90));
@@ -93,7 +93,7 @@ TEST(ThumbnailCellList, ACellKeepsItsThumbnailAfterBorrowedPixelsAreGone)
 TEST(ThumbnailCellList, APictureThatCannotBeScaledStillMakesASelectedCell)
 {
     ThumbnailCellList list = ThreeCells();
-    list.Add(Picture(), QStringLiteral("/p/broken.jpg"));
+    list.Add(imagekit::Picture(), QStringLiteral("/p/broken.jpg"));
     EXPECT_EQ(Shown(list), QStringLiteral("[broken.jpg] c.jpg b.jpg a.jpg"));
     EXPECT_FALSE(list.Cells()[0].thumbnail.IsValid());
 }

@@ -30,7 +30,7 @@ protected:
                 image.setPixelColor(x, y, top ? (left ? QColor(255, 0, 0) : QColor(0, 255, 0))
                                               : (left ? QColor(0, 0, 255) : QColor(255, 255, 255)));
             }
-        Picture picture(grey ? image.convertToFormat(QImage::Format_Grayscale8) : image);
+        imagekit::Picture picture(grey ? image.convertToFormat(QImage::Format_Grayscale8) : image);
         picture.SetJpegQuality(90);
         const QString path = Path(name);
         EXPECT_TRUE(picture.Save(path, type)) << name.toStdString();
@@ -113,7 +113,7 @@ TEST_F(WritePdfTest, LosslessFormatsRenderAsTheyAre)
                                                        QStringLiteral("-singlefile"), pdf, render}).exitCode,
                   0);
         QImage rendered(render + QStringLiteral(".png"));
-        Picture source;
+        imagekit::Picture source;
         ASSERT_TRUE(source.Load(picture));
         ASSERT_EQ(rendered.size(), QSize(40, 30));
         for (const QPoint point : {QPoint(5, 5), QPoint(34, 5), QPoint(5, 24), QPoint(34, 24)})

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         m_folder = testsupport::MakeTempFolder(QStringLiteral("xpdf"));
-        Picture picture(20, 10, 24);
+        imagekit::Picture picture(20, 10, 24);
         m_jpeg = Path(QStringLiteral("p.jpg"));
         ASSERT_TRUE(picture.Save(QString::fromUtf8(m_jpeg.c_str()), core::ImageType::Jpeg));
     }

@@ -9,13 +9,13 @@
 namespace {
 
 // A picture whose every pixel is different, so any moved pixel shows.
-Picture Pattern(int w, int h, QImage::Format format = QImage::Format_RGB888)
+imagekit::Picture Pattern(int w, int h, QImage::Format format = QImage::Format_RGB888)
 {
     QImage image(w, h, format);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             image.setPixel(x, y, qRgba(x * 7 % 256, y * 11 % 256, (x * y) % 256, 200));
-    return Picture(image);
+    return imagekit::Picture(image);
 }
 
 bool InCircle(int x, int y, int cx, int cy, double r)
@@ -40,10 +40,10 @@ TEST(LensEffects, OnlyTheCircleChangesAndTheBulgeKeepsItsCentre)
         {"pinch in the middle", false, 10, 20, 15, 10},
         {"pinch with a radius past the top edge", false, 30, 25, 8, 8},
     };
-    const Picture source = Pattern(40, 30);
+    const imagekit::Picture source = Pattern(40, 30);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Picture result;
+        imagekit::Picture result;
         ASSERT_TRUE(c.bulge ? BulgeImage(source, result, c.radius, c.cx, c.cy)
                             : PinchImage(source, result, c.radius, c.cx, c.cy));
         ASSERT_EQ(result.Width(), 40);
@@ -66,8 +66,8 @@ TEST(LensEffects, OnlyTheCircleChangesAndTheBulgeKeepsItsCentre)
 
 TEST(LensEffects, BulgeTakesPixelsFromNearerTheCentre)
 {
-    const Picture source = Pattern(41, 41);
-    Picture result;
+    const imagekit::Picture source = Pattern(41, 41);
+    imagekit::Picture result;
     ASSERT_TRUE(BulgeImage(source, result, 20, 20, 20));
     // At half the radius the source sits at (1/2)^0.2 of the distance: 10 -> 8.7 -> 8.
     const int d = static_cast<int>(std::floor(20 + 10 * std::pow(0.5, 0.2)));
@@ -80,8 +80,8 @@ TEST(LensEffects, WholePixelsMoveInEveryDepth)
 {
     for (const QImage::Format format : {QImage::Format_Grayscale8, QImage::Format_ARGB32, QImage::Format_RGB888}) {
         SCOPED_TRACE(format);
-        const Picture source = Pattern(21, 21, format);
-        Picture bulged, pinched;
+        const imagekit::Picture source = Pattern(21, 21, format);
+        imagekit::Picture bulged, pinched;
         EXPECT_TRUE(BulgeImage(source, bulged, 8, 10, 10));
         EXPECT_TRUE(PinchImage(source, pinched, 8, 10, 10));
         EXPECT_EQ(bulged.View().format(), source.View().format());
@@ -93,7 +93,7 @@ TEST(LensEffects, WholePixelsMoveInEveryDepth)
 
 TEST(LensEffects, BadInputGivesACopyOrNothingAndNeverCrashes)
 {
-    const Picture source = Pattern(10, 8);
+    const imagekit::Picture source = Pattern(10, 8);
     struct Case
     {
         const char *name;
@@ -105,13 +105,13 @@ TEST(LensEffects, BadInputGivesACopyOrNothingAndNeverCrashes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Picture out;
+        imagekit::Picture out;
         BulgeImage(source, out, c.radius, c.cx, c.cy);
         EXPECT_EQ(out.Width(), 10);
         PinchImage(source, out, c.radius, c.cx, c.cy);
         EXPECT_EQ(out.Width(), 10);
     }
-    Picture empty, out;
+    imagekit::Picture empty, out;
     EXPECT_FALSE(BulgeImage(empty, out, 5, 2, 2));
     EXPECT_FALSE(out.IsValid());
     EXPECT_FALSE(PinchImage(empty, out, 5, 2, 2));

@@ -41,7 +41,7 @@ CardTextFields CardFeedWriter::DemoFields()
     return f;
 }
 
-Picture CardFeedWriter::MakeStandInPhoto()
+imagekit::Picture CardFeedWriter::MakeStandInPhoto()
 {
     constexpr int kWidth = 102;
     constexpr int kHeight = 126;
@@ -57,7 +57,7 @@ Picture CardFeedWriter::MakeStandInPhoto()
             row[3 * x + 2] = person ? 120 : 250;
         }
     }
-    return Picture(image, 350, 350);
+    return imagekit::Picture(image, 350, 350);
 }
 
 QString CardFeedWriter::DefaultCardName()
@@ -85,7 +85,7 @@ bool CardFeedWriter::HoldsCards() const
 }
 
 bool CardFeedWriter::Write(
-    const QString &cardName, const CardTextFields &fields, const Picture &photo, QString *error) const
+    const QString &cardName, const CardTextFields &fields, const imagekit::Picture &photo, QString *error) const
 {
     auto fail = [error](const QString &message) {
         if (error)
@@ -100,7 +100,7 @@ bool CardFeedWriter::Write(
         return fail(textError);
     if (!photo.IsValid())
         return fail(QStringLiteral("no photo"));
-    Picture photo24 = photo;
+    imagekit::Picture photo24 = photo;
     if (photo24.Bpp() != 24 && !photo24.SetBpp(24))
         return fail(QStringLiteral("cannot bring the photo to 24 bits per pixel"));
 

@@ -18,7 +18,7 @@ public:
     // The fields of an obviously made-up card, used by the demo.
     static CardTextFields DemoFields();
     // A plain stand-in photo: a grey head and shoulders on a pale blue ground, 102 x 126.
-    static Picture MakeStandInPhoto();
+    static imagekit::Picture MakeStandInPhoto();
     // A card name made from the current time.
     static QString DefaultCardName();
     // Letters, digits, "-", "_" and "." only, not starting with ".", at most 100 long.
@@ -27,7 +27,7 @@ public:
     // True when the feed holds anything but hidden entries.
     bool HoldsCards() const;
     // Writes the card; false with a message in *error when it cannot.
-    bool Write(const QString &cardName, const CardTextFields &fields, const Picture &photo, QString *error) const;
+    bool Write(const QString &cardName, const CardTextFields &fields, const imagekit::Picture &photo, QString *error) const;
 
 private:
     QString m_feed;

@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     else if (sex == QStringLiteral("女"))
         sex = QStringLiteral("2");
 
-    Picture photo;
+    imagekit::Picture photo;
     if (parser.isSet(QStringLiteral("photo"))) {
         if (!photo.Load(parser.value(QStringLiteral("photo"))))
             return Fail(QStringLiteral("cannot read the photo %1").arg(parser.value(QStringLiteral("photo"))));

@@ -87,7 +87,7 @@ void Enter(QWidget *w)
 }
 
 // A stand-in tool cell picture: a camera on a transparent ground, drawn here.
-Picture CameraPicture()
+imagekit::Picture CameraPicture()
 {
     QImage image(48, 48, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -102,7 +102,7 @@ Picture CameraPicture()
     p.setBrush(QColor(20, 40, 80));
     p.drawEllipse(QPointF(24, 27), 5, 5);
     p.end();
-    return Picture(image);
+    return imagekit::Picture(image);
 }
 
 void DrawingOperations()
@@ -151,8 +151,8 @@ void DrawingOperations()
 
 void LensPictures()
 {
-    const Picture normal = CameraPicture();
-    Picture bulged, pinched;
+    const imagekit::Picture normal = CameraPicture();
+    imagekit::Picture bulged, pinched;
     BulgeImage(normal, bulged, 20, 24, 24);
     PinchImage(normal, pinched, 20, 24, 24);
     QImage row(48 * 3 + 20, 48, QImage::Format_ARGB32);
@@ -244,8 +244,8 @@ void ButtonsSeparatorAndTabs()
         Host window;
         window.resize(100, 60);
         auto *cell = new CToolCellButton(&window);
-        const Picture normal = CameraPicture();
-        Picture bulged, pinched;
+        const imagekit::Picture normal = CameraPicture();
+        imagekit::Picture bulged, pinched;
         BulgeImage(normal, bulged, 20, 24, 24);
         PinchImage(normal, pinched, 20, 24, 24);
         cell->SetPictures(normal.View(), bulged.View(), pinched.View());

@@ -30,7 +30,7 @@ int main(int argc, char **argv)
         {"3_codes.jpg", SampleDocuments::CodesPage},
     };
     for (const auto &[name, draw] : samples) {
-        Picture picture(draw().convertToFormat(QImage::Format_RGB888), 200, 200);
+        imagekit::Picture picture(draw().convertToFormat(QImage::Format_RGB888), 200, 200);
         picture.SetJpegQuality(90);
         const QString path = folder.filePath(QString::fromLatin1(name));
         if (!picture.Save(path, core::ImageType::Jpeg)) {
