@@ -59,28 +59,24 @@ void CCommonWnd::OnBarAction(Qt::Orientation orientation, int action)
     // The bar has already moved its thumb for the action; put it back, so that only
     // the window's answer moves it.
     bar->setSliderPosition(bar->value());
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-        OnScroll(orientation, ScrollRequest::LineUp, 0);
-        break;
-    case QAbstractSlider::SliderSingleStepAdd:
-        OnScroll(orientation, ScrollRequest::LineDown, 0);
-        break;
-    case QAbstractSlider::SliderPageStepSub:
-        OnScroll(orientation, ScrollRequest::PageUp, 0);
-        break;
-    case QAbstractSlider::SliderPageStepAdd:
-        OnScroll(orientation, ScrollRequest::PageDown, 0);
-        break;
-    case QAbstractSlider::SliderToMinimum:
-        OnScroll(orientation, ScrollRequest::Top, 0);
-        break;
-    case QAbstractSlider::SliderToMaximum:
-        OnScroll(orientation, ScrollRequest::Bottom, 0);
-        break;
-    default:
+    struct Row
+    {
+        int action;
+        ScrollRequest request;
+    };
+    static constexpr Row kRequests[] = {
+        {QAbstractSlider::SliderSingleStepSub, ScrollRequest::LineUp},
+        {QAbstractSlider::SliderSingleStepAdd, ScrollRequest::LineDown},
+        {QAbstractSlider::SliderPageStepSub, ScrollRequest::PageUp},
+        {QAbstractSlider::SliderPageStepAdd, ScrollRequest::PageDown},
+        {QAbstractSlider::SliderToMinimum, ScrollRequest::Top},
+        {QAbstractSlider::SliderToMaximum, ScrollRequest::Bottom},
+    };
+    const auto row = std::find_if(std::begin(kRequests), std::end(kRequests),
+                                  [action](const Row &r) { return r.action == action; });
+    if (row == std::end(kRequests))
         return;
-    }
+    OnScroll(orientation, row->request, 0);
     OnScroll(orientation, ScrollRequest::EndScroll, 0);
     // Whatever the window set is where the thumb stays once the action is done.
     bar->setSliderPosition(bar->value());
