@@ -84,7 +84,7 @@ bool LoadForPdf(const std::string &path, ImageType type, core::PixelBuffer &pict
 // as the kernel allows, and handed to the pipeline in one piece: the writer buffers
 // each stream to learn its length, and one large write lets it take the data in a
 // single append.
-void ProvideJpeg(const std::string &path, const PictureHeader &opened, Pipeline *pipeline)
+void ProvideJpeg(const std::string &path, const core::PictureHeader &opened, Pipeline *pipeline)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -121,7 +121,7 @@ void ProvideJpeg(const std::string &path, const PictureHeader &opened, Pipeline 
             break;
         size += size_t(n);
     }
-    const auto header = PictureHeader::Parse(bytes.get(), size, ImageType::Jpeg);
+    const auto header = core::PictureHeader::Parse(bytes.get(), size, ImageType::Jpeg);
     if (!header || header->type != ImageType::Jpeg || header->width != opened.width || header->height != opened.height
         || header->components != opened.components)
         throw PdfError(PDF_ERR_IMAGE_DATA, "Image file '" + path + "' changed after it was opened");
@@ -129,7 +129,7 @@ void ProvideJpeg(const std::string &path, const PictureHeader &opened, Pipeline 
     pipeline->finish();
 }
 
-void ProvidePixels(const std::string &path, const PictureHeader &opened, int channels, Pipeline *pipeline)
+void ProvidePixels(const std::string &path, const core::PictureHeader &opened, int channels, Pipeline *pipeline)
 {
     core::PixelBuffer picture;
     int loadedChannels = 0;
@@ -250,7 +250,7 @@ int PdfDocument::OpenImage(const std::string &type, const std::string &path)
     const std::optional<ImageType> hint = TypeOfName(type);
     if (!hint)
         throw PdfError(PDF_ERR_PARAMETER, "Unknown image type '" + type + "'");
-    const auto header = PictureHeader::Read(path, *hint);
+    const auto header = core::PictureHeader::Read(path, *hint);
     if (!header)
         throw PdfError(PDF_ERR_IMAGE_OPEN, "Cannot open image file '" + path + "'");
 
@@ -264,7 +264,7 @@ int PdfDocument::OpenImage(const std::string &type, const std::string &path)
     dictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
 
     image.stream = QPDFObjectHandle::newStream(m_pdf.get());
-    const PictureHeader opened = *header;
+    const core::PictureHeader opened = *header;
     if (header->type == ImageType::Jpeg) {
         image.channels = header->components;
         if (image.channels == 4 && header->adobeMarker) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureHeader.h"
+#include "core/PictureHeader.h"
 
 #include "core/AtomicFile.h"
 
@@ -45,7 +45,7 @@ public:
 private:
     struct Image
     {
-        PictureHeader header;
+        core::PictureHeader header;
         int channels = 0;            // of the pixels written: 1 grey, 3 RGB, 4 CMYK
         QPDFObjectHandle stream;
         std::string resourceName;    // once placed on a page

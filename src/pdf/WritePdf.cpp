@@ -1,7 +1,7 @@
 #include "WritePdf.h"
 
-#include "PictureHeader.h"
 #include "XPDFEnc.h"
+#include "core/PictureHeader.h"
 #include "imagekit/ImageTypes.h"
 
 #include <QFile>
@@ -61,7 +61,7 @@ PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const 
         const QByteArray narrowPath = QFile::encodeName(path);
         // The page size comes from the file's header; the picture itself is read only
         // by the library when the document is written.
-        const auto header = PictureHeader::Read(narrowPath.toStdString(), imagekit::ImageTypeOfPath(path));
+        const auto header = core::PictureHeader::Read(narrowPath.toStdString(), imagekit::ImageTypeOfPath(path));
         if (!header) {
             report.skipped.append({path, QStringLiteral("cannot be read as a picture")});
             continue;

@@ -1,4 +1,4 @@
-#include "PictureHeader.h"
+#include "core/PictureHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ TEST(PictureHeader, ParsesTheHeadersItCanAndRefusesTheRest)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const auto header = PictureHeader::Parse(reinterpret_cast<const unsigned char *>(row.data.constData()),
+        const auto header = core::PictureHeader::Parse(reinterpret_cast<const unsigned char *>(row.data.constData()),
                                                  size_t(row.data.size()), static_cast<core::ImageType>(row.hint));
         ASSERT_EQ(header.has_value(), row.expected.has_value());
         if (header) {
@@ -104,7 +104,7 @@ TEST(PictureHeader, ParsesTheHeadersItCanAndRefusesTheRest)
         }
     }
     const QByteArray adobe = Jpeg(0xC0, 8, 10, 20, 4, true);
-    EXPECT_TRUE(PictureHeader::Parse(reinterpret_cast<const unsigned char *>(adobe.constData()), size_t(adobe.size()), core::ImageType::Jpeg)->adobeMarker);
+    EXPECT_TRUE(core::PictureHeader::Parse(reinterpret_cast<const unsigned char *>(adobe.constData()), size_t(adobe.size()), core::ImageType::Jpeg)->adobeMarker);
 }
 
 } // namespace

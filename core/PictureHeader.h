@@ -5,12 +5,14 @@
 #include <optional>
 #include <string>
 
+namespace core {
+
 // What the header of a picture file tells without decoding the picture: its format,
 // size and, for JPEG, how the PDF library can embed it as it is. Used by the PDF
 // library to open pictures and by the PDF writer to size pages.
 struct PictureHeader
 {
-    core::ImageType type = core::ImageType::None;
+    ImageType type = ImageType::None;
     int width = 0;
     int height = 0;
     int components = 0;      // JPEG: 1 grey, 3 colour, 4 CMYK; 0 for the other formats
@@ -24,7 +26,9 @@ struct PictureHeader
     // when the file cannot be read or its header does not parse; a JPEG counts only
     // when a PDF can carry it as it is (8-bit baseline or progressive, 1, 3 or 4
     // components).
-    static std::optional<PictureHeader> Read(const std::string &path, core::ImageType typeHint = core::ImageType::None);
+    static std::optional<PictureHeader> Read(const std::string &path, ImageType typeHint = ImageType::None);
     // The same on the first bytes of a file (for JPEG, as many as reach its frame header).
-    static std::optional<PictureHeader> Parse(const unsigned char *data, size_t size, core::ImageType typeHint = core::ImageType::None);
+    static std::optional<PictureHeader> Parse(const unsigned char *data, size_t size, ImageType typeHint = ImageType::None);
 };
+
+} // namespace core

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace core {
 
-using core::ImageType;
+namespace {
 
 // Reads n bytes at an offset of the file or buffer; false when they are not all there.
 using ByteSource = std::function<bool(uint64_t offset, size_t n, unsigned char *out)>;
@@ -30,7 +30,7 @@ ImageType DetectType(const ByteSource &read)
     unsigned char b[18];
     for (const size_t n : {sizeof b, size_t(8), size_t(4)})
         if (read(0, n, b))
-            return core::DetectImageType(b, n);
+            return DetectImageType(b, n);
     return ImageType::None;
 }
 
@@ -216,3 +216,5 @@ std::optional<PictureHeader> PictureHeader::Parse(const unsigned char *data, siz
     };
     return ParseWith(read, typeHint);
 }
+
+} // namespace core
