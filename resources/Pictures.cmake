@@ -4,4 +4,12 @@
 set(TERVIO_GENERATED_PICTURES
   3     # close glyph of the window bar, four variants
   132   # restore, minimise and maximise glyphs of the window bar, four variants each
+  137   # tool cell: image capture (a camera)
+  139   # tool cell: turn left
+  140   # tool cell: turn right
+  142   # tool cell: PDF composition (a page)
+  143   # tool cell: identity card reader (a card)
+  149   # tool cell: settings (a gear)
+  150   # tool cell: open the work folder (a folder)
+  151   # tool cell: workspace switch (a split window)
 )

@@ -2,6 +2,7 @@
 // FOLDER (default ./gallery), one sheet per group, at twice the size, so a person can
 // look at the look. `cmake --build build --target gallery` writes them into
 // build/gallery. Exits 1 when a picture could not be drawn or written.
+#include "app/CMainTool.h"
 #include "imagekit/Picture.h"
 #include "platform/MessageTarget.h"
 #include "widgets/CDSButton.h"
@@ -279,6 +280,25 @@ void FramedDialogAndNotice()
 
 } // namespace
 
+// The main tool bar as the main window sets it up, and its pictures large.
+void MainToolBar()
+{
+    Host window;
+    window.resize(640, 85);
+    auto *bar = new CMainTool(&window);
+    bar->SetCellSize(60);
+    bar->SetBarHeight(85);
+    bar->SetLeftMargin(30);
+    bar->SetTopMargin(6);
+    bar->setGeometry(0, 0, 640, 85);
+    bar->AddCommandCells();
+    window.show();
+    std::vector<std::pair<QString, QImage>> items{{QStringLiteral("main tool bar"), bar->grab().toImage()}};
+    Enter(bar->Cell(3).Button());
+    items.push_back({QStringLiteral("image capture hovered"), bar->grab().toImage()});
+    Save(Sheet(items, 1), QStringLiteral("maintool.png"));
+}
+
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
@@ -293,6 +313,7 @@ int main(int argc, char **argv)
     WindowBar();
     ButtonsSeparatorAndTabs();
     FramedDialogAndNotice();
+    MainToolBar();
     std::printf("%s\n", qPrintable(QDir(g_folder).absolutePath()));
     return g_failures ? 1 : 0;
 }

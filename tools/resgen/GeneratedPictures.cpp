@@ -1,5 +1,6 @@
 #include "GeneratedPictures.h"
 
+#include "ToolCellPictures.h"
 #include "WindowBarGlyphs.h"
 
 namespace {
@@ -7,6 +8,14 @@ namespace {
 constexpr GeneratedPicture kPictures[] = {
     {3, 21, 88, DrawCloseGlyphs},
     {132, 25, 264, DrawFrameGlyphs},
+    {137, 128, 128, DrawCameraPicture},
+    {139, 128, 128, DrawTurnLeftPicture},
+    {140, 128, 128, DrawTurnRightPicture},
+    {142, 128, 128, DrawPdfPicture},
+    {143, 128, 128, DrawIdCardPicture},
+    {149, 128, 128, DrawSettingsPicture},
+    {150, 128, 128, DrawFolderPicture},
+    {151, 128, 128, DrawWorkspacePicture},
 };
 } // namespace
 
