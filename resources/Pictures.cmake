@@ -3,6 +3,7 @@
 # generator refuses to run when they differ).
 set(TERVIO_GENERATED_PICTURES
   3     # close glyph of the window bar, four variants
+  128   # the program icon, 256 x 256
   132   # restore, minimise and maximise glyphs of the window bar, four variants each
   137   # tool cell: image capture (a camera)
   139   # tool cell: turn left

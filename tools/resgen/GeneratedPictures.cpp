@@ -7,6 +7,7 @@ namespace {
 // Add a picture: write its painter, add a row here and its number to resources/Pictures.cmake.
 constexpr GeneratedPicture kPictures[] = {
     {3, 21, 88, DrawCloseGlyphs},
+    {128, 256, 256, DrawProgramIcon},
     {132, 25, 264, DrawFrameGlyphs},
     {137, 128, 128, DrawCameraPicture},
     {139, 128, 128, DrawTurnLeftPicture},

@@ -205,3 +205,37 @@ void DrawSettingsPicture(QImage &image)
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(centre, 30, 30);
 }
+
+void DrawProgramIcon(QImage &image)
+{
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = image.width() / 128.0;
+    p.scale(s, s);
+    // The tile.
+    QLinearGradient tile(0, 0, 0, 128);
+    tile.setColorAt(0, QColor(90, 160, 230));
+    tile.setColorAt(1, QColor(30, 80, 150));
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(4, 4, 120, 120), 24, 24);
+    // A page, slightly turned, with lines of text.
+    p.save();
+    p.translate(64, 74);
+    p.rotate(-8);
+    p.setBrush(kWhite);
+    p.drawRoundedRect(QRectF(-34, -40, 68, 84), 4, 4);
+    p.setPen(QPen(QColor(150, 170, 200), 6, Qt::SolidLine, Qt::RoundCap));
+    for (int y : {-22, -8, 6, 20})
+        p.drawLine(QPointF(-22, y), QPointF(y == 20 ? 4 : 22, y));
+    p.restore();
+    // The camera's lens looking down from the upper right.
+    p.setPen(QPen(kOutline, 5));
+    p.setBrush(QColor(60, 70, 86));
+    p.drawEllipse(QPointF(92, 34), 24, 24);
+    p.setBrush(QColor(120, 200, 255));
+    p.drawEllipse(QPointF(92, 34), 12, 12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 210));
+    p.drawEllipse(QPointF(87, 29), 4, 4);
+}

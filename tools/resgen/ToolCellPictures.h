@@ -13,3 +13,7 @@ void DrawPdfPicture(QImage &image);          // 142 PDF composition
 void DrawIdCardPicture(QImage &image);       // 143 identity card reader
 void DrawWorkspacePicture(QImage &image);    // 151 workspace switch
 void DrawSettingsPicture(QImage &image);     // 149 settings
+
+// The program's icon on a square of any size: a page under a camera lens, on a blue
+// rounded tile.
+void DrawProgramIcon(QImage &image);         // 128, and the desktop icons

@@ -1,9 +1,12 @@
 // Draws the program's picture resources from code and writes them as PNG files.
 // Usage: tervio_resgen <output folder> [number ...]
+//        tervio_resgen --icons <folder> <name>: the program icon in the desktop's sizes,
+//        as <folder>/<n>x<n>/apps/<name>.png
 // Without numbers every picture of the table is written; with numbers, exactly those,
 // and the run fails when the list names a picture the table lacks or misses one it
 // has, so the build's list and the table cannot drift apart.
 #include "GeneratedPictures.h"
+#include "ToolCellPictures.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -22,6 +25,25 @@ int main(int argc, char **argv)
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: tervio_resgen <output folder> [number ...]\n");
         return 2;
+    }
+    if (args[1] == QStringLiteral("--icons")) {
+        if (args.size() != 4) {
+            std::fprintf(stderr, "usage: tervio_resgen --icons <folder> <name>\n");
+            return 2;
+        }
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+            QImage icon(size, size, QImage::Format_ARGB32);
+            icon.fill(Qt::transparent);
+            DrawProgramIcon(icon);
+            const QString dir = QStringLiteral("%1/%2x%2/apps").arg(args[2]).arg(size);
+            const QString path = dir + QLatin1Char('/') + args[3] + QStringLiteral(".png");
+            QSaveFile file(path);
+            if (!QDir().mkpath(dir) || !file.open(QIODevice::WriteOnly) || !icon.save(&file, "PNG") || !file.commit()) {
+                std::fprintf(stderr, "tervio_resgen: cannot write %s\n", qPrintable(path));
+                return 1;
+            }
+        }
+        return 0;
     }
     const QString folder = args[1];
     if (!QDir().mkpath(folder)) {

@@ -1,0 +1,34 @@
+# Installing Tervio as a desktop program: the program, its command-line tools and the
+# three run-time libraries together in <prefix>/lib/tervio (the program looks for the
+# libraries beside itself), launchers in <prefix>/bin, the desktop entry, the icon in
+# the hicolor theme and the AppStream metainfo. `cpack -G DEB` in the build folder
+# makes a Debian package whose dependencies dpkg-shlibdeps works out.
+set(TERVIO_INSTALL_LIBDIR lib/tervio)
+install(TARGETS tervio tervio-cli RUNTIME DESTINATION ${TERVIO_INSTALL_LIBDIR})
+install(TARGETS ZadidIrur XBarcodeKit RdCard LIBRARY DESTINATION ${TERVIO_INSTALL_LIBDIR})
+foreach(program IN ITEMS tervio tervio-cli)
+  install(CODE "
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    file(CREATE_LINK ../${TERVIO_INSTALL_LIBDIR}/${program} \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${program}\" SYMBOLIC)
+    message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${program}\")")
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/org.tervio.Tervio.desktop DESTINATION share/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/org.tervio.Tervio.metainfo.xml DESTINATION share/metainfo)
+install(DIRECTORY ${TERVIO_ICON_DIR}/ DESTINATION share/icons/hicolor)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tervio)
+set(CPACK_PACKAGE_VENDOR "Tervio")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop program of a USB document camera")
+set(CPACK_PACKAGE_DESCRIPTION "Live preview, photographs, automatic crop, recording, text recognition, barcode reading, PDF composition and identity card reading for USB document cameras.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tervio developers <tervio@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Fonts for the Chinese interface and the language data of text recognition are not
+# libraries, so dpkg-shlibdeps cannot see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, tesseract-ocr-eng, tesseract-ocr-chi-sim")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+include(CPack)
