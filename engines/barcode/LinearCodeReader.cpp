@@ -7,9 +7,27 @@ using namespace zbar;
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+
+namespace {
+
+// Where zbar writes what it would print on standard error: the library links zbar with
+// its references to stderr renamed to this stream (see CMakeLists.txt). The stream has
+// no write function, so what is written to it is dropped.
+FILE *OpenDroppingStream()
+{
+    FILE *stream = fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, nullptr, nullptr, nullptr});
+    return stream ? stream : std::fopen("/dev/null", "w");
+}
+
+} // namespace
+
+extern "C" {
+FILE *xbarcodekit_zbar_messages = OpenDroppingStream();
+}
 
 namespace {
 
