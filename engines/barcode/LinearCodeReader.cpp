@@ -45,7 +45,8 @@ constexpr Symbology kSymbologies[] = {
 };
 
 // Scanning every second line in each direction finds the same codes as every line
-// (a printed bar code is far taller than two pixels) in half the time.
+// (a printed bar code is far taller than two pixels) in half the time. The lines in
+// between are read only around the codes found, to confirm them (KeepConsistent).
 constexpr int kScanDensity = 2;
 
 const char *NameOf(zbar_symbol_type_t type)
@@ -193,52 +194,95 @@ std::vector<uint8_t> ColumnsThatVary(const GreyView &view)
     return varies;
 }
 
-std::vector<FoundCode> Scan(const uint8_t *pixels, int width, int height, int stride, LinearCodeReader::Lines lines,
-                            const std::function<int(int)> &originalRow, const std::function<int(int)> &originalColumn)
+// One symbol of a zbar scan, in the picture's own coordinates, with the scan lines
+// (rows or columns, whichever the scan followed) on which zbar read it.
+struct SeenCode
 {
-    std::vector<FoundCode> found;
-    std::unique_ptr<zbar_image_scanner_t, ScannerDeleter> scanner(zbar_image_scanner_create());
-    std::unique_ptr<zbar_image_t, ImageDeleter> image(zbar_image_create());
-    if (!scanner || !image)
-        return found;
+    FoundCode code;
+    std::vector<int> lines;
+};
 
+using ScannerPtr = std::unique_ptr<zbar_image_scanner_t, ScannerDeleter>;
+
+// A scanner for the library's symbologies that follows every density-th row (rows) or
+// column (columns); 0 follows none.
+ScannerPtr MakeScanner(int rowDensity, int columnDensity)
+{
+    ScannerPtr scanner(zbar_image_scanner_create());
+    if (!scanner)
+        return scanner;
     zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
     for (const Symbology &row : kSymbologies)
         zbar_image_scanner_set_config(scanner.get(), row.zbarType, ZBAR_CFG_ENABLE, 1);
-    // X density spaces the columns that are scanned, Y density the rows; 0 scans none.
-    using Lines = LinearCodeReader::Lines;
-    zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_X_DENSITY, lines == Lines::Rows ? 0 : kScanDensity);
-    zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_Y_DENSITY, lines == Lines::Columns ? 0 : kScanDensity);
+    // X density spaces the columns that are scanned, Y density the rows.
+    zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_X_DENSITY, columnDensity);
+    zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_Y_DENSITY, rowDensity);
+    return scanner;
+}
 
+// The content as the library hands it out.
+std::string ContentOf(const zbar_symbol_t *symbol)
+{
+    std::string data(zbar_symbol_get_data(symbol), zbar_symbol_get_data_length(symbol));
+    // ZXing-cpp leaves Codabar's start and stop characters out of the content.
+    if (zbar_symbol_get_type(symbol) == ZBAR_CODABAR && data.size() >= 2)
+        data = data.substr(1, data.size() - 2);
+    return ToUtf8(data);
+}
+
+// Runs the scanner over the picture and calls found(symbol) for each symbol of a
+// library symbology.
+template<typename Found>
+void ScanPixels(zbar_image_scanner_t *scanner, const uint8_t *pixels, int left, int width, int height, int stride,
+                Found found)
+{
+    std::unique_ptr<zbar_image_t, ImageDeleter> image(zbar_image_create());
+    if (!image)
+        return;
     // zbar wants rows without padding: hand it the padded rows as one wider picture
-    // and crop the scan to the real width, so the padding bytes are never read.
+    // and crop the scan to the real width, so the padding bytes are never read; the
+    // scan may also start `left` pixels in.
     zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
     zbar_image_set_size(image.get(), static_cast<unsigned>(stride), static_cast<unsigned>(height));
-    zbar_image_set_crop(image.get(), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    zbar_image_set_crop(image.get(), static_cast<unsigned>(left), 0, static_cast<unsigned>(width),
+                        static_cast<unsigned>(height));
     zbar_image_set_data(image.get(), pixels, static_cast<unsigned long>(stride) * static_cast<unsigned long>(height), nullptr);
-
-    if (zbar_scan_image(scanner.get(), image.get()) <= 0)
-        return found;
-
+    if (zbar_scan_image(scanner, image.get()) <= 0)
+        return;
     for (const zbar_symbol_t *symbol = zbar_image_first_symbol(image.get()); symbol;
          symbol = zbar_symbol_next(symbol)) {
-        const char *name = NameOf(zbar_symbol_get_type(symbol));
-        if (!name)
-            continue;
-        std::string data(zbar_symbol_get_data(symbol), zbar_symbol_get_data_length(symbol));
-        // ZXing-cpp leaves Codabar's start and stop characters out of the content.
-        if (zbar_symbol_get_type(symbol) == ZBAR_CODABAR && data.size() >= 2)
-            data = data.substr(1, data.size() - 2);
-        int x = INT_MAX, y = INT_MAX;
+        if (const char *name = NameOf(zbar_symbol_get_type(symbol)))
+            found(symbol, name);
+    }
+}
+
+std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int stride, LinearCodeReader::Lines lines,
+                       const std::function<int(int)> &originalRow, const std::function<int(int)> &originalColumn)
+{
+    using Lines = LinearCodeReader::Lines;
+    std::vector<SeenCode> found;
+    const ScannerPtr scanner = MakeScanner(lines == Lines::Columns ? 0 : kScanDensity, lines == Lines::Rows ? 0 : kScanDensity);
+    if (!scanner)
+        return found;
+    ScanPixels(scanner.get(), pixels, 0, width, height, stride, [&](const zbar_symbol_t *symbol, const char *name) {
+        SeenCode read{{name, ContentOf(symbol), INT_MAX, INT_MAX}, {}};
+        // zbar notes one point per reading: its place along the scan line, and the line.
         const unsigned points = zbar_symbol_get_loc_size(symbol);
         for (unsigned i = 0; i < points; ++i) {
-            x = std::min(x, originalColumn(zbar_symbol_get_loc_x(symbol, i)));
-            y = std::min(y, originalRow(zbar_symbol_get_loc_y(symbol, i)));
+            const int x = originalColumn(zbar_symbol_get_loc_x(symbol, i));
+            const int y = originalRow(zbar_symbol_get_loc_y(symbol, i));
+            read.code.x = std::min(read.code.x, x);
+            read.code.y = std::min(read.code.y, y);
+            const int line = lines == Lines::Rows ? y : x;
+            if (std::find(read.lines.begin(), read.lines.end(), line) == read.lines.end())
+                read.lines.push_back(line);
         }
         if (points == 0)
-            x = y = 0;
-        found.push_back({name, ToUtf8(data), std::max(x, 0), std::max(y, 0)});
-    }
+            read.code.x = read.code.y = 0;
+        read.code.x = std::max(read.code.x, 0);
+        read.code.y = std::max(read.code.y, 0);
+        found.push_back(std::move(read));
+    });
     return found;
 }
 
@@ -255,7 +299,7 @@ int OriginalLine(const std::vector<int> &lines, int line)
     return std::max(lines[size_t(line)], 0);
 }
 
-std::vector<FoundCode> ReadLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines)
+std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines)
 {
     using Lines = LinearCodeReader::Lines;
     if (!skipBlankLines)
@@ -319,6 +363,87 @@ std::vector<FoundCode> ReadLines(const GreyView &view, LinearCodeReader::Lines l
                 [&plan](int x) { return OriginalLine(plan.lines, x); });
 }
 
+// The codes that a fresh scanner reads on the lines the picture scan passed over (the
+// lines whose parity is `skipped`) from line `from` to line `to`: rows, or columns for
+// Lines::Columns.
+std::vector<FoundCode> ScanOtherLines(const GreyView &view, LinearCodeReader::Lines lines, int skipped, int from, int to)
+{
+    const bool rows = lines == LinearCodeReader::Lines::Rows;
+    std::vector<FoundCode> found;
+    if ((from - skipped) % 2 != 0)
+        ++from;
+    if ((to - skipped) % 2 != 0)
+        --to;
+    if (from > to)
+        return found;
+    // A band of an odd number of lines that starts on a line to read: zbar's scan of
+    // every second line starts at its first line and reads every other line of it.
+    const int band = to - from + 1;
+    const ScannerPtr scanner = MakeScanner(rows ? kScanDensity : 0, rows ? 0 : kScanDensity);
+    if (!scanner)
+        return found;
+    const auto add = [&found](const zbar_symbol_t *symbol, const char *name) {
+        found.push_back({name, ContentOf(symbol)});
+    };
+    if (rows)
+        ScanPixels(scanner.get(), view.pixels + ptrdiff_t(from) * view.stride, 0, view.width, band, view.stride, add);
+    else
+        ScanPixels(scanner.get(), view.pixels, from, band, view.height, view.stride, add);
+    return found;
+}
+
+// Keeps the codes that the lines the picture scan passed over read as well. zbar
+// reports a symbol as soon as one line completes it, and completes symbols from pieces
+// met on different lines (the halves of an EAN, the pairs of a DataBar): one line of
+// noise that happens to decode, or a damaged half joined to a half misread on another
+// line, is reported like a printed code. A printed code is read again on the lines in
+// between. A fresh scanner reads them in a band around the lines that read the code,
+// reaching an eighth of the picture beyond them: a code at an angle is pieced together
+// from halves met that far from the line that completed it. Bands that overlap are
+// read as one.
+std::vector<FoundCode> KeepConsistent(const GreyView &view, LinearCodeReader::Lines lines, std::vector<SeenCode> reads)
+{
+    constexpr int kMargin = 16;
+    const int count = lines == LinearCodeReader::Lines::Rows ? view.height : view.width;
+    const int skipped = 1 - FirstScannedLine(count) % 2;
+    struct Band
+    {
+        int from, to;
+        std::vector<size_t> reads;
+    };
+    std::vector<Band> bands;
+    for (size_t i = 0; i < reads.size(); ++i) {
+        if (reads[i].lines.empty())
+            continue;
+        const auto [low, high] = std::minmax_element(reads[i].lines.begin(), reads[i].lines.end());
+        const int margin = kMargin + (*high - *low) + count / 8;
+        bands.push_back({std::max(*low - margin, 0), std::min(*high + margin, count - 1), {i}});
+    }
+    std::sort(bands.begin(), bands.end(), [](const Band &a, const Band &b) { return a.from < b.from; });
+    std::vector<Band> merged;
+    for (Band &band : bands) {
+        if (!merged.empty() && band.from <= merged.back().to + 1) {
+            merged.back().to = std::max(merged.back().to, band.to);
+            merged.back().reads.insert(merged.back().reads.end(), band.reads.begin(), band.reads.end());
+        } else {
+            merged.push_back(std::move(band));
+        }
+    }
+    std::vector<bool> keep(reads.size(), false);
+    for (const Band &band : merged) {
+        const std::vector<FoundCode> again = ScanOtherLines(view, lines, skipped, band.from, band.to);
+        for (size_t i : band.reads)
+            keep[i] = std::any_of(again.begin(), again.end(), [&](const FoundCode &code) {
+                return code.type == reads[i].code.type && code.text == reads[i].code.text;
+            });
+    }
+    std::vector<FoundCode> kept;
+    for (size_t i = 0; i < reads.size(); ++i)
+        if (keep[i])
+            kept.push_back(std::move(reads[i].code));
+    return kept;
+}
+
 } // namespace
 
 std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view, Lines lines, bool skipBlankLines)
@@ -326,8 +451,8 @@ std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view, Lines lines,
     if (!view.pixels || view.width <= 0 || view.height <= 0)
         return {};
     if (lines == Lines::Both)
-        return Merge(ReadLines(view, Lines::Rows, skipBlankLines), ReadLines(view, Lines::Columns, skipBlankLines));
-    return ReadLines(view, lines, skipBlankLines);
+        return Merge(Read(view, Lines::Rows, skipBlankLines), Read(view, Lines::Columns, skipBlankLines));
+    return KeepConsistent(view, lines, ScanLines(view, lines, skipBlankLines));
 }
 
 std::vector<FoundCode> LinearCodeReader::Merge(std::vector<FoundCode> rows, const std::vector<FoundCode> &columns)
