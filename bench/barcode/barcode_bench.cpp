@@ -20,11 +20,9 @@
 #include <ZXing/CharacterSet.h>
 #include <ZXing/MultiFormatWriter.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
 #include <QPolygonF>
-#include <QTemporaryDir>
 #include <QTransform>
 
 #include <algorithm>
@@ -159,7 +157,7 @@ struct PageResult
     bool ok = false;
 };
 
-PageResult RacePage(const char *name, const QImage &page, const QDir &folder, const std::string &cli)
+PageResult RacePage(const char *name, const QImage &page, const QDir &folder)
 {
     PageResult result;
     Picture picture(page.convertToFormat(QImage::Format_RGB888), 300, 300);
@@ -168,7 +166,7 @@ PageResult RacePage(const char *name, const QImage &page, const QDir &folder, co
     if (!picture.Save(QString::fromStdString(path), kImageTypeJpeg))
         return result;
 
-    const std::vector<ChildRun> runs = MedianRuns({{cli, "barcode", path}, {"zbarimg", "-q", path}}, 5);
+    const std::vector<ChildRun> runs = MedianRuns({{CliPath(), "barcode", path}, {"zbarimg", "-q", path}}, 5);
     const ChildRun &tervio = runs[0];
     const ChildRun &zbar = runs[1];
     std::printf("%s, tervio-cli barcode: %.3f s wall, %.3f s user, %.3f s system (median of 5), %d codes\n%s", name,
@@ -187,19 +185,14 @@ PageResult RacePage(const char *name, const QImage &page, const QDir &folder, co
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir temporary;
-    QDir folder;
-    if (!OpenBenchFolder(argc, argv, temporary, folder))
-        return 1;
-    const std::string cli = CliPath();
-
-    const PageResult a4 = RacePage("a4-page", A4Page(), folder, cli);
-    const PageResult photograph = RacePage("photographed-page", PhotographedPage(), folder, cli);
-    if (!a4.ok || !photograph.ok) {
-        std::printf("RESULT barcode ratio=nan\n");
-        return 1;
-    }
-    std::printf("RESULT barcode ratio=%.3f\n", std::max(a4.ratio, photograph.ratio));
-    return 0;
+    return RunInBenchFolder(argc, argv, [](const QDir &folder) {
+        const PageResult a4 = RacePage("a4-page", A4Page(), folder);
+        const PageResult photograph = RacePage("photographed-page", PhotographedPage(), folder);
+        if (!a4.ok || !photograph.ok) {
+            std::printf("RESULT barcode ratio=nan\n");
+            return 1;
+        }
+        std::printf("RESULT barcode ratio=%.3f\n", std::max(a4.ratio, photograph.ratio));
+        return 0;
+    });
 }
