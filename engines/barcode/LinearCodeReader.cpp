@@ -200,6 +200,9 @@ struct SeenCode
 {
     FoundCode code;
     std::vector<int> lines;
+    // The span along the lines of the places where readings ended: a code read both
+    // ways ends at both of its sides.
+    int alongFrom = INT_MAX, alongTo = INT_MIN;
 };
 
 using ScannerPtr = std::unique_ptr<zbar_image_scanner_t, ScannerDeleter>;
@@ -276,6 +279,9 @@ std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int str
             const int line = lines == Lines::Rows ? y : x;
             if (std::find(read.lines.begin(), read.lines.end(), line) == read.lines.end())
                 read.lines.push_back(line);
+            const int along = lines == Lines::Rows ? x : y;
+            read.alongFrom = std::min(read.alongFrom, along);
+            read.alongTo = std::max(read.alongTo, along);
         }
         if (points == 0)
             read.code.x = read.code.y = 0;
@@ -392,6 +398,20 @@ std::vector<FoundCode> ScanOtherLines(const GreyView &view, LinearCodeReader::Li
     return found;
 }
 
+bool IsEanOrUpc(const FoundCode &code)
+{
+    return code.type == "EAN-13" || code.type == "EAN-8" || code.type == "UPC-A" || code.type == "UPC-E";
+}
+
+// Whether two codes were read on some of the same lines, over spans along them that
+// overlap.
+bool SamePlace(const SeenCode &a, const SeenCode &b)
+{
+    const auto [aLow, aHigh] = std::minmax_element(a.lines.begin(), a.lines.end());
+    const auto [bLow, bHigh] = std::minmax_element(b.lines.begin(), b.lines.end());
+    return *aLow <= *bHigh && *bLow <= *aHigh && a.alongFrom <= b.alongTo && b.alongFrom <= a.alongTo;
+}
+
 // Keeps the codes that the lines the picture scan passed over read as well. zbar
 // reports a symbol as soon as one line completes it, and completes symbols from pieces
 // met on different lines (the halves of an EAN, the pairs of a DataBar): one line of
@@ -437,6 +457,14 @@ std::vector<FoundCode> KeepConsistent(const GreyView &view, LinearCodeReader::Li
                 return code.type == reads[i].code.type && code.text == reads[i].code.text;
             });
     }
+    // Two different EAN or UPC codes read in the same place cannot both be printed
+    // there: the other one is a half misread on some lines (a code printed over it, a
+    // scratch) joined to a good half. The code read on more lines stays.
+    for (size_t i = 0; i < reads.size(); ++i)
+        for (size_t j = 0; j < reads.size(); ++j)
+            if (keep[i] && keep[j] && i != j && IsEanOrUpc(reads[i].code) && IsEanOrUpc(reads[j].code)
+                && SamePlace(reads[i], reads[j]) && reads[i].lines.size() < reads[j].lines.size())
+                keep[i] = false;
     std::vector<FoundCode> kept;
     for (size_t i = 0; i < reads.size(); ++i)
         if (keep[i])
