@@ -9,7 +9,7 @@
 #include "CodelessPictures.h"
 #include "FoundCodePrinting.h"
 #include "LinearCodeReader.h"
-#include "TestSupport.h"
+#include "StandardErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,6 @@
 
 #include <zbar.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 #include <random>
 #include <set>
@@ -306,29 +302,15 @@ TEST(LinearCodeReader, ZbarWritesNothingOnStandardError)
     QImage page = barcodepage::WhitePage(400, 300);
     barcodepage::Place(page, barcodepage::RenderCode("Code128", "QUIET-1", 2, 30), 200, 150, 0);
     const PaddedGrey padded = Pad(page.convertToFormat(QImage::Format_Grayscale8));
-    const std::string path = (testsupport::MakeTempFolder(QStringLiteral("stderr")) + QStringLiteral("/stderr.txt")).toStdString();
 
-    std::fflush(stderr);
-    const int saved = dup(STDERR_FILENO);
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(saved, 0);
-    ASSERT_GE(file, 0);
-    dup2(file, STDERR_FILENO);
-    close(file);
-    zbar::zbar_set_verbosity(255);
-    const std::vector<FoundCode> found = LinearCodeReader::Read(padded.view, LinearCodeReader::Lines::Rows);
-    zbar::zbar_set_verbosity(0);
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
+    std::vector<FoundCode> found;
+    const std::string written = StandardErrorOf([&] {
+        zbar::zbar_set_verbosity(255);
+        found = LinearCodeReader::Read(padded.view, LinearCodeReader::Lines::Rows);
+        zbar::zbar_set_verbosity(0);
+    });
 
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].text, "QUIET-1");
-    FILE *written = std::fopen(path.c_str(), "r");
-    ASSERT_NE(written, nullptr);
-    std::string text;
-    for (int c; (c = std::fgetc(written)) != EOF;)
-        text += char(c);
-    std::fclose(written);
-    EXPECT_TRUE(text.empty()) << "standard error received: " << text.substr(0, 300);
+    EXPECT_TRUE(written.empty()) << "standard error received: " << written.substr(0, 300);
 }
