@@ -236,19 +236,16 @@ std::string ContentOf(const zbar_symbol_t *symbol)
 // Runs the scanner over the picture and calls found(symbol) for each symbol of a
 // library symbology.
 template<typename Found>
-void ScanPixels(zbar_image_scanner_t *scanner, const uint8_t *pixels, int left, int width, int height, int stride,
-                Found found)
+void ScanPixels(zbar_image_scanner_t *scanner, const uint8_t *pixels, int width, int height, int stride, Found found)
 {
     std::unique_ptr<zbar_image_t, ImageDeleter> image(zbar_image_create());
     if (!image)
         return;
     // zbar wants rows without padding: hand it the padded rows as one wider picture
-    // and crop the scan to the real width, so the padding bytes are never read; the
-    // scan may also start `left` pixels in.
+    // and crop the scan to the real width, so the padding bytes are never read.
     zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
     zbar_image_set_size(image.get(), static_cast<unsigned>(stride), static_cast<unsigned>(height));
-    zbar_image_set_crop(image.get(), static_cast<unsigned>(left), 0, static_cast<unsigned>(width),
-                        static_cast<unsigned>(height));
+    zbar_image_set_crop(image.get(), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
     zbar_image_set_data(image.get(), pixels, static_cast<unsigned long>(stride) * static_cast<unsigned long>(height), nullptr);
     if (zbar_scan_image(scanner, image.get()) <= 0)
         return;
@@ -267,7 +264,7 @@ std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int str
     const ScannerPtr scanner = MakeScanner(lines == Lines::Columns ? 0 : kScanDensity, lines == Lines::Rows ? 0 : kScanDensity);
     if (!scanner)
         return found;
-    ScanPixels(scanner.get(), pixels, 0, width, height, stride, [&](const zbar_symbol_t *symbol, const char *name) {
+    ScanPixels(scanner.get(), pixels, width, height, stride, [&](const zbar_symbol_t *symbol, const char *name) {
         SeenCode read{{name, ContentOf(symbol), INT_MAX, INT_MAX}, {}};
         // zbar notes one point per reading: its place along the scan line, and the line.
         const unsigned points = zbar_symbol_get_loc_size(symbol);
@@ -371,7 +368,7 @@ std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines li
 
 // The codes that a fresh scanner reads on the lines the picture scan passed over (the
 // lines whose parity is `skipped`) from line `from` to line `to`: rows, or columns for
-// Lines::Columns.
+// Lines::Columns. Blank lines are left out as in the picture scan.
 std::vector<FoundCode> ScanOtherLines(const GreyView &view, LinearCodeReader::Lines lines, int skipped, int from, int to)
 {
     const bool rows = lines == LinearCodeReader::Lines::Rows;
@@ -384,23 +381,34 @@ std::vector<FoundCode> ScanOtherLines(const GreyView &view, LinearCodeReader::Li
         return found;
     // A band of an odd number of lines that starts on a line to read: zbar's scan of
     // every second line starts at its first line and reads every other line of it.
-    const int band = to - from + 1;
-    const ScannerPtr scanner = MakeScanner(rows ? kScanDensity : 0, rows ? 0 : kScanDensity);
-    if (!scanner)
-        return found;
-    const auto add = [&found](const zbar_symbol_t *symbol, const char *name) {
-        found.push_back({name, ContentOf(symbol)});
-    };
-    if (rows)
-        ScanPixels(scanner.get(), view.pixels + ptrdiff_t(from) * view.stride, 0, view.width, band, view.stride, add);
-    else
-        ScanPixels(scanner.get(), view.pixels, from, band, view.height, view.stride, add);
+    const int count = to - from + 1;
+    GreyView band{view.pixels + ptrdiff_t(from) * view.stride, view.width, count, view.stride};
+    // zbar reads the whole of the rows it is given, padding included, so a band of
+    // columns is copied out rather than handed over as rows that start `from` pixels in
+    // (the last of which would run past the picture).
+    std::vector<uint8_t> columns;
+    if (!rows) {
+        columns.resize(size_t(count) * size_t(view.height));
+        for (int y = 0; y < view.height; ++y)
+            std::memcpy(columns.data() + size_t(y) * size_t(count), view.pixels + ptrdiff_t(y) * view.stride + from,
+                        size_t(count));
+        band = {columns.data(), count, view.height, count};
+    }
+    for (SeenCode &seen : ScanLines(band, lines, true))
+        found.push_back(std::move(seen.code));
     return found;
 }
 
 bool IsEanOrUpc(const FoundCode &code)
 {
     return code.type == "EAN-13" || code.type == "EAN-8" || code.type == "UPC-A" || code.type == "UPC-E";
+}
+
+// Whether zbar pieces the code together from parts met on different lines (the halves
+// of an EAN or UPC, the pairs of a DataBar); it reads the other symbologies on one line.
+bool PiecedTogether(const FoundCode &code)
+{
+    return IsEanOrUpc(code) || code.type == "DataBar" || code.type == "DataBarExpanded";
 }
 
 // Whether two codes were read on some of the same lines, over spans along them that
@@ -417,10 +425,10 @@ bool SamePlace(const SeenCode &a, const SeenCode &b)
 // met on different lines (the halves of an EAN, the pairs of a DataBar): one line of
 // noise that happens to decode, or a damaged half joined to a half misread on another
 // line, is reported like a printed code. A printed code is read again on the lines in
-// between. A fresh scanner reads them in a band around the lines that read the code,
-// reaching an eighth of the picture beyond them: a code at an angle is pieced together
-// from halves met that far from the line that completed it. Bands that overlap are
-// read as one.
+// between. A fresh scanner reads them in a band around the lines that read the code;
+// for a code pieced together from parts, the band reaches an eighth of the picture
+// beyond them, since at an angle its halves are met that far from the line that
+// completed it. Bands that overlap are read as one.
 std::vector<FoundCode> KeepConsistent(const GreyView &view, LinearCodeReader::Lines lines, std::vector<SeenCode> reads)
 {
     constexpr int kMargin = 16;
@@ -436,7 +444,7 @@ std::vector<FoundCode> KeepConsistent(const GreyView &view, LinearCodeReader::Li
         if (reads[i].lines.empty())
             continue;
         const auto [low, high] = std::minmax_element(reads[i].lines.begin(), reads[i].lines.end());
-        const int margin = kMargin + (*high - *low) + count / 8;
+        const int margin = kMargin + (*high - *low) + (PiecedTogether(reads[i].code) ? count / 8 : 0);
         bands.push_back({std::max(*low - margin, 0), std::min(*high + margin, count - 1), {i}});
     }
     std::sort(bands.begin(), bands.end(), [](const Band &a, const Band &b) { return a.from < b.from; });
