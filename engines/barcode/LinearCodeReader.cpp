@@ -369,7 +369,8 @@ std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines li
 // The codes that a fresh scanner reads on the lines the picture scan passed over (the
 // lines whose parity is `skipped`) from line `from` to line `to`: rows, or columns for
 // Lines::Columns. Blank lines are left out as in the picture scan.
-std::vector<FoundCode> ScanOtherLines(const GreyView &view, LinearCodeReader::Lines lines, int skipped, int from, int to)
+std::vector<FoundCode> ScanOtherLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines,
+                                      int skipped, int from, int to)
 {
     const bool rows = lines == LinearCodeReader::Lines::Rows;
     std::vector<FoundCode> found;
@@ -394,7 +395,7 @@ std::vector<FoundCode> ScanOtherLines(const GreyView &view, LinearCodeReader::Li
                         size_t(count));
         band = {columns.data(), count, view.height, count};
     }
-    for (SeenCode &seen : ScanLines(band, lines, true))
+    for (SeenCode &seen : ScanLines(band, lines, skipBlankLines))
         found.push_back(std::move(seen.code));
     return found;
 }
@@ -429,7 +430,8 @@ bool SamePlace(const SeenCode &a, const SeenCode &b)
 // for a code pieced together from parts, the band reaches an eighth of the picture
 // beyond them, since at an angle its halves are met that far from the line that
 // completed it. Bands that overlap are read as one.
-std::vector<FoundCode> KeepConsistent(const GreyView &view, LinearCodeReader::Lines lines, std::vector<SeenCode> reads)
+std::vector<FoundCode> KeepConsistent(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines,
+                                      std::vector<SeenCode> reads)
 {
     constexpr int kMargin = 16;
     const int count = lines == LinearCodeReader::Lines::Rows ? view.height : view.width;
@@ -459,7 +461,7 @@ std::vector<FoundCode> KeepConsistent(const GreyView &view, LinearCodeReader::Li
     }
     std::vector<bool> keep(reads.size(), false);
     for (const Band &band : merged) {
-        const std::vector<FoundCode> again = ScanOtherLines(view, lines, skipped, band.from, band.to);
+        const std::vector<FoundCode> again = ScanOtherLines(view, lines, skipBlankLines, skipped, band.from, band.to);
         for (size_t i : band.reads)
             keep[i] = std::any_of(again.begin(), again.end(), [&](const FoundCode &code) {
                 return code.type == reads[i].code.type && code.text == reads[i].code.text;
@@ -488,7 +490,7 @@ std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view, Lines lines,
         return {};
     if (lines == Lines::Both)
         return Merge(Read(view, Lines::Rows, skipBlankLines), Read(view, Lines::Columns, skipBlankLines));
-    return KeepConsistent(view, lines, ScanLines(view, lines, skipBlankLines));
+    return KeepConsistent(view, lines, skipBlankLines, ScanLines(view, lines, skipBlankLines));
 }
 
 std::vector<FoundCode> LinearCodeReader::Merge(std::vector<FoundCode> rows, const std::vector<FoundCode> &columns)
