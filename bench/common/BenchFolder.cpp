@@ -1,20 +1,23 @@
 #include "BenchFolder.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
-bool OpenBenchFolder(int argc, char **argv, const QTemporaryDir &temporary, QDir &folder)
+int RunInBenchFolder(int argc, char **argv, const std::function<int(const QDir &folder)> &body)
 {
-    folder = QDir(temporary.path());
+    QCoreApplication app(argc, argv);
+    const QTemporaryDir temporary;
+    QDir folder(temporary.path());
     if (argc > 1) {
         folder = QDir(QString::fromLocal8Bit(argv[1]));
         if (!folder.mkpath(QStringLiteral("."))) {
             std::fprintf(stderr, "cannot create %s\n", argv[1]);
-            return false;
+            return 1;
         }
     }
-    return true;
+    return body(folder);
 }
 
 std::string CliPath()

@@ -7,9 +7,27 @@ using namespace zbar;
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+
+namespace {
+
+// Where zbar writes what it would print on standard error: the library links zbar with
+// its references to stderr renamed to this stream (see CMakeLists.txt). The stream has
+// no write function, so what is written to it is dropped.
+FILE *OpenDroppingStream()
+{
+    FILE *stream = fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, nullptr, nullptr, nullptr});
+    return stream ? stream : std::fopen("/dev/null", "w");
+}
+
+} // namespace
+
+extern "C" {
+FILE *xbarcodekit_zbar_messages = OpenDroppingStream();
+}
 
 namespace {
 
@@ -27,7 +45,8 @@ constexpr Symbology kSymbologies[] = {
 };
 
 // Scanning every second line in each direction finds the same codes as every line
-// (a printed bar code is far taller than two pixels) in half the time.
+// (a printed bar code is far taller than two pixels) in half the time. The lines in
+// between are read only around the codes found, to confirm them (KeepConsistent).
 constexpr int kScanDensity = 2;
 
 const char *NameOf(zbar_symbol_type_t type)
@@ -175,52 +194,98 @@ std::vector<uint8_t> ColumnsThatVary(const GreyView &view)
     return varies;
 }
 
-std::vector<FoundCode> Scan(const uint8_t *pixels, int width, int height, int stride, LinearCodeReader::Lines lines,
-                            const std::function<int(int)> &originalRow, const std::function<int(int)> &originalColumn)
+// One symbol of a zbar scan, in the picture's own coordinates, with the scan lines
+// (rows or columns, whichever the scan followed) on which zbar read it.
+struct SeenCode
 {
-    std::vector<FoundCode> found;
-    std::unique_ptr<zbar_image_scanner_t, ScannerDeleter> scanner(zbar_image_scanner_create());
-    std::unique_ptr<zbar_image_t, ImageDeleter> image(zbar_image_create());
-    if (!scanner || !image)
-        return found;
+    FoundCode code;
+    std::vector<int> lines;
+    // The span along the lines of the places where readings ended: a code read both
+    // ways ends at both of its sides.
+    int alongFrom = INT_MAX, alongTo = INT_MIN;
+};
 
+using ScannerPtr = std::unique_ptr<zbar_image_scanner_t, ScannerDeleter>;
+
+// A scanner for the library's symbologies that follows every density-th row (rows) or
+// column (columns); 0 follows none.
+ScannerPtr MakeScanner(int rowDensity, int columnDensity)
+{
+    ScannerPtr scanner(zbar_image_scanner_create());
+    if (!scanner)
+        return scanner;
     zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
     for (const Symbology &row : kSymbologies)
         zbar_image_scanner_set_config(scanner.get(), row.zbarType, ZBAR_CFG_ENABLE, 1);
-    // X density spaces the columns that are scanned, Y density the rows; 0 scans none.
-    using Lines = LinearCodeReader::Lines;
-    zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_X_DENSITY, lines == Lines::Rows ? 0 : kScanDensity);
-    zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_Y_DENSITY, lines == Lines::Columns ? 0 : kScanDensity);
+    // X density spaces the columns that are scanned, Y density the rows.
+    zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_X_DENSITY, columnDensity);
+    zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_Y_DENSITY, rowDensity);
+    return scanner;
+}
 
+// The content as the library hands it out.
+std::string ContentOf(const zbar_symbol_t *symbol)
+{
+    std::string data(zbar_symbol_get_data(symbol), zbar_symbol_get_data_length(symbol));
+    // ZXing-cpp leaves Codabar's start and stop characters out of the content.
+    if (zbar_symbol_get_type(symbol) == ZBAR_CODABAR && data.size() >= 2)
+        data = data.substr(1, data.size() - 2);
+    return ToUtf8(data);
+}
+
+// Runs the scanner over the picture and calls found(symbol) for each symbol of a
+// library symbology.
+template<typename Found>
+void ScanPixels(zbar_image_scanner_t *scanner, const uint8_t *pixels, int width, int height, int stride, Found found)
+{
+    std::unique_ptr<zbar_image_t, ImageDeleter> image(zbar_image_create());
+    if (!image)
+        return;
     // zbar wants rows without padding: hand it the padded rows as one wider picture
     // and crop the scan to the real width, so the padding bytes are never read.
     zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
     zbar_image_set_size(image.get(), static_cast<unsigned>(stride), static_cast<unsigned>(height));
     zbar_image_set_crop(image.get(), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
     zbar_image_set_data(image.get(), pixels, static_cast<unsigned long>(stride) * static_cast<unsigned long>(height), nullptr);
-
-    if (zbar_scan_image(scanner.get(), image.get()) <= 0)
-        return found;
-
+    if (zbar_scan_image(scanner, image.get()) <= 0)
+        return;
     for (const zbar_symbol_t *symbol = zbar_image_first_symbol(image.get()); symbol;
          symbol = zbar_symbol_next(symbol)) {
-        const char *name = NameOf(zbar_symbol_get_type(symbol));
-        if (!name)
-            continue;
-        std::string data(zbar_symbol_get_data(symbol), zbar_symbol_get_data_length(symbol));
-        // ZXing-cpp leaves Codabar's start and stop characters out of the content.
-        if (zbar_symbol_get_type(symbol) == ZBAR_CODABAR && data.size() >= 2)
-            data = data.substr(1, data.size() - 2);
-        int x = INT_MAX, y = INT_MAX;
+        if (const char *name = NameOf(zbar_symbol_get_type(symbol)))
+            found(symbol, name);
+    }
+}
+
+std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int stride, LinearCodeReader::Lines lines,
+                       const std::function<int(int)> &originalRow, const std::function<int(int)> &originalColumn)
+{
+    using Lines = LinearCodeReader::Lines;
+    std::vector<SeenCode> found;
+    const ScannerPtr scanner = MakeScanner(lines == Lines::Columns ? 0 : kScanDensity, lines == Lines::Rows ? 0 : kScanDensity);
+    if (!scanner)
+        return found;
+    ScanPixels(scanner.get(), pixels, width, height, stride, [&](const zbar_symbol_t *symbol, const char *name) {
+        SeenCode read{{name, ContentOf(symbol), INT_MAX, INT_MAX}, {}};
+        // zbar notes one point per reading: its place along the scan line, and the line.
         const unsigned points = zbar_symbol_get_loc_size(symbol);
         for (unsigned i = 0; i < points; ++i) {
-            x = std::min(x, originalColumn(zbar_symbol_get_loc_x(symbol, i)));
-            y = std::min(y, originalRow(zbar_symbol_get_loc_y(symbol, i)));
+            const int x = originalColumn(zbar_symbol_get_loc_x(symbol, i));
+            const int y = originalRow(zbar_symbol_get_loc_y(symbol, i));
+            read.code.x = std::min(read.code.x, x);
+            read.code.y = std::min(read.code.y, y);
+            const int line = lines == Lines::Rows ? y : x;
+            if (std::find(read.lines.begin(), read.lines.end(), line) == read.lines.end())
+                read.lines.push_back(line);
+            const int along = lines == Lines::Rows ? x : y;
+            read.alongFrom = std::min(read.alongFrom, along);
+            read.alongTo = std::max(read.alongTo, along);
         }
         if (points == 0)
-            x = y = 0;
-        found.push_back({name, ToUtf8(data), std::max(x, 0), std::max(y, 0)});
-    }
+            read.code.x = read.code.y = 0;
+        read.code.x = std::max(read.code.x, 0);
+        read.code.y = std::max(read.code.y, 0);
+        found.push_back(std::move(read));
+    });
     return found;
 }
 
@@ -237,7 +302,7 @@ int OriginalLine(const std::vector<int> &lines, int line)
     return std::max(lines[size_t(line)], 0);
 }
 
-std::vector<FoundCode> ReadLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines)
+std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines)
 {
     using Lines = LinearCodeReader::Lines;
     if (!skipBlankLines)
@@ -301,6 +366,122 @@ std::vector<FoundCode> ReadLines(const GreyView &view, LinearCodeReader::Lines l
                 [&plan](int x) { return OriginalLine(plan.lines, x); });
 }
 
+// The codes that a fresh scanner reads on the lines the picture scan passed over (the
+// lines whose parity is `skipped`) from line `from` to line `to`: rows, or columns for
+// Lines::Columns. Blank lines are left out as in the picture scan.
+std::vector<FoundCode> ScanOtherLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines,
+                                      int skipped, int from, int to)
+{
+    const bool rows = lines == LinearCodeReader::Lines::Rows;
+    std::vector<FoundCode> found;
+    if ((from - skipped) % 2 != 0)
+        ++from;
+    if ((to - skipped) % 2 != 0)
+        --to;
+    if (from > to)
+        return found;
+    // A band of an odd number of lines that starts on a line to read: zbar's scan of
+    // every second line starts at its first line and reads every other line of it.
+    const int count = to - from + 1;
+    GreyView band{view.pixels + ptrdiff_t(from) * view.stride, view.width, count, view.stride};
+    // zbar reads the whole of the rows it is given, padding included, so a band of
+    // columns is copied out rather than handed over as rows that start `from` pixels in
+    // (the last of which would run past the picture).
+    std::vector<uint8_t> columns;
+    if (!rows) {
+        columns.resize(size_t(count) * size_t(view.height));
+        for (int y = 0; y < view.height; ++y)
+            std::memcpy(columns.data() + size_t(y) * size_t(count), view.pixels + ptrdiff_t(y) * view.stride + from,
+                        size_t(count));
+        band = {columns.data(), count, view.height, count};
+    }
+    for (SeenCode &seen : ScanLines(band, lines, skipBlankLines))
+        found.push_back(std::move(seen.code));
+    return found;
+}
+
+bool IsEanOrUpc(const FoundCode &code)
+{
+    return code.type == "EAN-13" || code.type == "EAN-8" || code.type == "UPC-A" || code.type == "UPC-E";
+}
+
+// Whether zbar pieces the code together from parts met on different lines (the halves
+// of an EAN or UPC, the pairs of a DataBar); it reads the other symbologies on one line.
+bool PiecedTogether(const FoundCode &code)
+{
+    return IsEanOrUpc(code) || code.type == "DataBar" || code.type == "DataBarExpanded";
+}
+
+// Whether two codes were read on some of the same lines, over spans along them that
+// overlap.
+bool SamePlace(const SeenCode &a, const SeenCode &b)
+{
+    const auto [aLow, aHigh] = std::minmax_element(a.lines.begin(), a.lines.end());
+    const auto [bLow, bHigh] = std::minmax_element(b.lines.begin(), b.lines.end());
+    return *aLow <= *bHigh && *bLow <= *aHigh && a.alongFrom <= b.alongTo && b.alongFrom <= a.alongTo;
+}
+
+// Keeps the codes that the lines the picture scan passed over read as well. zbar
+// reports a symbol as soon as one line completes it, and completes symbols from pieces
+// met on different lines (the halves of an EAN, the pairs of a DataBar): one line of
+// noise that happens to decode, or a damaged half joined to a half misread on another
+// line, is reported like a printed code. A printed code is read again on the lines in
+// between. A fresh scanner reads them in a band around the lines that read the code;
+// for a code pieced together from parts, the band reaches an eighth of the picture
+// beyond them, since at an angle its halves are met that far from the line that
+// completed it. Bands that overlap are read as one.
+std::vector<FoundCode> KeepConsistent(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines,
+                                      std::vector<SeenCode> reads)
+{
+    constexpr int kMargin = 16;
+    const int count = lines == LinearCodeReader::Lines::Rows ? view.height : view.width;
+    const int skipped = 1 - FirstScannedLine(count) % 2;
+    struct Band
+    {
+        int from, to;
+        std::vector<size_t> reads;
+    };
+    std::vector<Band> bands;
+    for (size_t i = 0; i < reads.size(); ++i) {
+        if (reads[i].lines.empty())
+            continue;
+        const auto [low, high] = std::minmax_element(reads[i].lines.begin(), reads[i].lines.end());
+        const int margin = kMargin + (*high - *low) + (PiecedTogether(reads[i].code) ? count / 8 : 0);
+        bands.push_back({std::max(*low - margin, 0), std::min(*high + margin, count - 1), {i}});
+    }
+    std::sort(bands.begin(), bands.end(), [](const Band &a, const Band &b) { return a.from < b.from; });
+    std::vector<Band> merged;
+    for (Band &band : bands) {
+        if (!merged.empty() && band.from <= merged.back().to + 1) {
+            merged.back().to = std::max(merged.back().to, band.to);
+            merged.back().reads.insert(merged.back().reads.end(), band.reads.begin(), band.reads.end());
+        } else {
+            merged.push_back(std::move(band));
+        }
+    }
+    std::vector<bool> keep(reads.size(), false);
+    for (const Band &band : merged) {
+        const std::vector<FoundCode> again = ScanOtherLines(view, lines, skipBlankLines, skipped, band.from, band.to);
+        for (size_t i : band.reads)
+            keep[i] = std::any_of(again.begin(), again.end(), [&](const FoundCode &code) {
+                return code.type == reads[i].code.type && code.text == reads[i].code.text;
+            });
+    }
+    // Two different EAN or UPC codes read in the same place cannot both be printed
+    // there: the other one is a half misread on some lines (a code printed over it, a
+    // scratch) joined to a good half. The code read on more lines stays.
+    for (size_t i = 0; i < reads.size(); ++i)
+        for (size_t j = 0; j < reads.size(); ++j)
+            if (keep[i] && keep[j] && i != j && IsEanOrUpc(reads[i].code) && IsEanOrUpc(reads[j].code)
+                && SamePlace(reads[i], reads[j]) && reads[i].lines.size() < reads[j].lines.size())
+                keep[i] = false;
+    std::vector<FoundCode> kept;
+    for (size_t i = 0; i < reads.size(); ++i)
+        if (keep[i])
+            kept.push_back(std::move(reads[i].code));
+    return kept;
+}
+
 } // namespace
 
 std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view, Lines lines, bool skipBlankLines)
@@ -308,8 +489,8 @@ std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view, Lines lines,
     if (!view.pixels || view.width <= 0 || view.height <= 0)
         return {};
     if (lines == Lines::Both)
-        return Merge(ReadLines(view, Lines::Rows, skipBlankLines), ReadLines(view, Lines::Columns, skipBlankLines));
-    return ReadLines(view, lines, skipBlankLines);
+        return Merge(Read(view, Lines::Rows, skipBlankLines), Read(view, Lines::Columns, skipBlankLines));
+    return KeepConsistent(view, lines, skipBlankLines, ScanLines(view, lines, skipBlankLines));
 }
 
 std::vector<FoundCode> LinearCodeReader::Merge(std::vector<FoundCode> rows, const std::vector<FoundCode> &columns)

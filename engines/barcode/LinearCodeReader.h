@@ -16,6 +16,11 @@ public:
     // 45 degrees), columns (codes lying on their side), or both.
     enum class Lines { Rows, Columns, Both };
 
+    // zbar follows every second line. A code it finds is kept only if a second scanner
+    // finds it again on the lines in between, around the lines that read it: one line
+    // of noise that decodes by chance, or a misread half of a damaged code that zbar
+    // joins to a half read on another line, is not read again there.
+    //
     // Lines whose pixels are all alike hold no code and are left out of the scan, which
     // finds exactly what a scan of every line would (skipBlankLines false does that).
     static std::vector<FoundCode> Read(const GreyView &view, Lines lines = Lines::Both, bool skipBlankLines = true);

@@ -1,16 +1,27 @@
 // The linear reader leaves out scan lines whose pixels are all alike. These tests hold
 // it against zbar reading every line of the same pictures: the codes, their order and
-// their positions must be exactly the same.
+// their positions must be exactly the same. It reports only codes that the lines its
+// scan passed over read as well: pictures of surfaces without a code, and codes
+// damaged or printed over, must give nothing that is not there.
 
 #include "BarcodePage.h"
+#include "CodelessPictures.h"
 #include "FoundCodePrinting.h"
 #include "LinearCodeReader.h"
+#include "StandardErrorOf.h"
+#include "barcode/Binarization.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
+#include <zbar.h>
+
+#include <memory>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,6 +48,34 @@ PaddedGrey Pad(const QImage &grey, int threshold = -1)
         }
     padded.view = {padded.pixels.data(), width, height, stride};
     return padded;
+}
+
+// The codes plain zbar reads scanning every second row and every second column (as
+// zbarimg -Sx-density=2 -Sy-density=2 does), with no second look.
+int PlainZbarReads(const GreyView &view)
+{
+    std::unique_ptr<zbar::zbar_image_scanner_t, void (*)(zbar::zbar_image_scanner_t *)> scanner(
+        zbar::zbar_image_scanner_create(), zbar::zbar_image_scanner_destroy);
+    std::unique_ptr<zbar::zbar_image_t, void (*)(zbar::zbar_image_t *)> image(zbar::zbar_image_create(),
+                                                                             zbar::zbar_image_destroy);
+    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 0);
+    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_SQCODE, zbar::ZBAR_CFG_ENABLE, 0);
+    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_X_DENSITY, 2);
+    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_Y_DENSITY, 2);
+    zbar::zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
+    zbar::zbar_image_set_size(image.get(), unsigned(view.stride), unsigned(view.height));
+    zbar::zbar_image_set_crop(image.get(), 0, 0, unsigned(view.width), unsigned(view.height));
+    zbar::zbar_image_set_data(image.get(), view.pixels, size_t(view.stride) * size_t(view.height), nullptr);
+    return std::max(zbar::zbar_scan_image(scanner.get(), image.get()), 0);
+}
+
+// The contents the reader finds, whatever their type and place.
+std::set<std::string> Contents(const GreyView &view)
+{
+    std::set<std::string> contents;
+    for (const FoundCode &code : LinearCodeReader::Read(view))
+        contents.insert(code.text);
+    return contents;
 }
 
 void ExpectSameAsEveryLine(const GreyView &view)
@@ -120,4 +159,158 @@ TEST(LinearCodeReader, SmallAndBlankPictures)
         const PaddedGrey padded = Pad(grey);
         ExpectSameAsEveryLine(padded.view);
     }
+}
+
+// Noise, grain, wood, cloth, text and desks, as grey and as black-and-white copies
+// like those of the decoding passes: nothing is there, so nothing may be read.
+TEST(LinearCodeReader, FindsNothingOnSurfacesWithoutCodes)
+{
+    for (const codeless::Picture &picture : codeless::Corpus(1024, 768)) {
+        SCOPED_TRACE(picture.name);
+        const QImage &grey = picture.grey;
+        const int otsu = OtsuThreshold(grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine()));
+        for (int pass : {0, 1, 4, 7}) {
+            SCOPED_TRACE(pass);
+            const PaddedGrey padded = Pad(grey, pass == 0 ? -1 : PassThreshold(pass, otsu));
+            for (const FoundCode &code : LinearCodeReader::Read(padded.view))
+                ADD_FAILURE() << "read " << ::testing::PrintToString(code);
+        }
+    }
+}
+
+// Photographs of five megapixels of a noisy surface, on which plain zbar scanning every
+// second line reads GS1 DataBar codes that are not there (zbar pairs the halves of a
+// DataBar symbol met on different lines, and noise has all the patterns it looks
+// for): the reader reads nothing.
+TEST(LinearCodeReader, FindsNothingWherePlainZbarReadsNoise)
+{
+    struct Row
+    {
+        const char *name;
+        QImage grey;
+    };
+    const std::vector<Row> rows = {
+        {"faint noise", codeless::GaussianNoise(2592, 1944, 128, 8, 3)},
+        {"noise", codeless::GaussianNoise(2592, 1944, 128, 25, 4)},
+        {"strong noise", codeless::GaussianNoise(2592, 1944, 128, 50, 4)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const PaddedGrey padded = Pad(row.grey);
+        EXPECT_GT(PlainZbarReads(padded.view), 0) << "the picture no longer makes zbar read noise";
+        for (const FoundCode &code : LinearCodeReader::Read(padded.view))
+            ADD_FAILURE() << "read " << ::testing::PrintToString(code);
+    }
+}
+
+// A Code 128 printed over an EAN-13, and EAN-13 symbols damaged in other ways: the
+// reader may miss a code, but every content it gives must be one that was printed.
+// Turned by 45 degrees, the Code 128 changes a few bars of the EAN-13 on each row, and
+// zbar joins the half it then misreads to the other half read on another row: an EAN-13
+// with another, valid number, beside the real one or instead of it, on one line or,
+// reusing the misread half, on many.
+TEST(LinearCodeReader, ReadsOnlyWhatWasPrintedOnDamagedAndOverprintedCodes)
+{
+    struct Row
+    {
+        const char *name;
+        const char *ean;
+        int eanScale;
+        int code128Scale;   // 0: no Code 128
+        double degrees;     // the Code 128's turn
+        int dx, dy;         // the Code 128's centre from the EAN-13's
+        int blots;          // ink blots over the EAN-13
+        int scratches;      // white scratches across it
+        bool eanReadable;   // the EAN-13 must be found
+        // A wrong content the reader still gives: where both sets of lines misread a
+        // half the same way, and no good read of the code lies beside it to outvote it.
+        const char *stillMisread = "";
+    };
+    const std::vector<Row> rows = {
+        {"across, 45 degrees, left", "5901234123457", 2, 1, 45, -60, 0, 0, 0, false, "02812348"},
+        {"across, 45 degrees, left, large", "5901234123457", 3, 2, 45, -60, 0, 0, 0, false},
+        {"across, 45 degrees, right", "4006381333931", 3, 2, 45, 60, -30, 0, 0, false},
+        {"across, 45 degrees, low", "5901234123457", 3, 1, 45, -60, 20, 0, 0, false},
+        {"along the middle", "5901234123457", 3, 2, 0, 0, 0, 0, 0, true},
+        {"along the top", "4006381333931", 3, 1, 2, 0, -30, 0, 0, true},
+        {"upright across", "5901234123457", 3, 2, 90, 60, 0, 0, 0, false},
+        {"blotted", "5901234123457", 2, 0, 0, 0, 0, 6, 0, false},
+        {"scratched", "4006381333931", 3, 0, 0, 0, 0, 0, 5, false},
+        {"blotted and scratched", "5901234123457", 3, 0, 0, 0, 0, 3, 3, false},
+    };
+    const std::string code128 = "OVERPRINT-42";
+    std::mt19937 random(29);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage page = barcodepage::WhitePage(900, 700);
+        barcodepage::Place(page, barcodepage::RenderCode("EAN-13", row.ean, row.eanScale, 40), 450, 350, 1);
+        {
+            QPainter painter(&page);
+            // Ink on ink: the darker of the two shows.
+            painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+            if (row.code128Scale > 0) {
+                const QImage overprint = barcodepage::RenderCode("Code128", code128, row.code128Scale, 20);
+                painter.save();
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.translate(450 + row.dx, 350 + row.dy);
+                painter.rotate(row.degrees);
+                painter.drawImage(-overprint.width() / 2, -overprint.height() / 2, overprint);
+                painter.restore();
+            }
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(Qt::black);
+            painter.setPen(Qt::NoPen);
+            for (int i = 0; i < row.blots; ++i) {
+                const QPointF centre(330 + int(random() % 240), 300 + int(random() % 100));
+                painter.drawEllipse(centre, 3.0 + random() % 6, 3.0 + random() % 6);
+            }
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            for (int i = 0; i < row.scratches; ++i) {
+                painter.setPen(QPen(Qt::white, 1.5 + random() % 3));
+                const int x = 320 + int(random() % 260);
+                painter.drawLine(QPointF(x, 280), QPointF(x + int(random() % 60) - 30, 420));
+            }
+        }
+        const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+        bool eanFound = false;
+        const int otsu = OtsuThreshold(grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine()));
+        std::vector<int> thresholds = {-1, 100, 120, 140, 160};
+        for (int pass = 1; pass < kBarcodePassCount; ++pass)
+            thresholds.push_back(PassThreshold(pass, otsu));
+        // Grey, black and white as the decoding passes make it, and at lighter thresholds.
+        for (int threshold : thresholds) {
+            SCOPED_TRACE(threshold);
+            const PaddedGrey padded = Pad(grey, threshold);
+            for (const std::string &content : Contents(padded.view)) {
+                EXPECT_TRUE(content == row.ean || content == code128 || content == row.stillMisread) << content;
+                eanFound = eanFound || content == row.ean;
+            }
+        }
+        if (row.eanReadable) {
+            EXPECT_TRUE(eanFound);
+        }
+    }
+}
+
+// zbar prints its own warnings ("WARNING: decoder/databar.c:...: Assertion ... failed.")
+// on standard error when noise upsets its DataBar decoder, and its tracing when its
+// verbosity is raised, both through the same stream; the reader keeps that stream to
+// itself. Raised verbosity makes zbar write on every scan line, so the standard error
+// of this process (pointed at a file for the test) must stay empty.
+TEST(LinearCodeReader, ZbarWritesNothingOnStandardError)
+{
+    QImage page = barcodepage::WhitePage(400, 300);
+    barcodepage::Place(page, barcodepage::RenderCode("Code128", "QUIET-1", 2, 30), 200, 150, 0);
+    const PaddedGrey padded = Pad(page.convertToFormat(QImage::Format_Grayscale8));
+
+    std::vector<FoundCode> found;
+    const std::string written = StandardErrorOf([&] {
+        zbar::zbar_set_verbosity(255);
+        found = LinearCodeReader::Read(padded.view, LinearCodeReader::Lines::Rows);
+        zbar::zbar_set_verbosity(0);
+    });
+
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].text, "QUIET-1");
+    EXPECT_TRUE(written.empty()) << "standard error received: " << written.substr(0, 300);
 }

@@ -2,6 +2,8 @@
 // on pictures made with ZXing-cpp's writer.
 
 #include "BarcodePage.h"
+#include "CodelessPictures.h"
+#include "StandardErrorOf.h"
 #include "barcode/BarcodeLibrary.h"
 #include "barcode/DecodeFile.h"
 #include "common/TestSupport.h"
@@ -176,6 +178,20 @@ TEST_F(XBarcodeKitTest, ManyPagesOfSeveralLinearCodesNeverAbort)
             foundCount += found.count(code) > 0 ? 1 : 0;
     }
     EXPECT_GE(foundCount, expectedCount * 9 / 10) << foundCount << " of " << expectedCount;
+}
+
+// A photograph of a noisy surface, as tervio-cli reads it: the grey picture and its
+// seven black-and-white copies. zbar alone reads GS1 DataBar codes in this noise, and
+// its DataBar decoder prints warnings about its own state on standard error.
+TEST_F(XBarcodeKitTest, ANoisySurfaceHoldsNoCodeAndNothingIsPrinted)
+{
+    const QImage noise = codeless::GaussianNoise(2592, 1944, 128, 50, 4);
+    const QString path = Save(noise, QStringLiteral("noise.png"), core::ImageType::Png);
+    BarcodeResultSet results;
+    const std::string written = StandardErrorOf([&] { results = DecodeFile(path, m_library); });
+    for (const BarcodeResult &result : results)
+        ADD_FAILURE() << "read " << result.type.toStdString() << " " << result.content.toStdString();
+    EXPECT_TRUE(written.empty()) << "standard error received: " << written.substr(0, 300);
 }
 
 TEST_F(XBarcodeKitTest, BadArgumentsFindNothing)
