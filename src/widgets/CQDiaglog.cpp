@@ -1,37 +1,19 @@
 #include "CQDiaglog.h"
 
+#include "CEnterEscFilter.h"
 #include "CXWinBar.h"
 #include "platform/Messages.h"
 
 #include <QApplication>
-#include <QChildEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QTextEdit>
 
 CQDiaglog::CQDiaglog(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void CQDiaglog::WatchKeys(QObject *object)
-{
-    // Enter and Esc must be caught before the focused control acts on them, so every
-    // control of this window, however deep, is watched (and only those).
-    object->installEventFilter(this);
-    for (QObject *child : object->children())
-        if (child->isWidgetType())
-            WatchKeys(child);
-}
-
-void CQDiaglog::childEvent(QChildEvent *event)
-{
-    if (event->added() && event->child()->isWidgetType())
-        WatchKeys(event->child());
-    QDialog::childEvent(event);
+    new CEnterEscFilter(this);
 }
 
 CQDiaglog::~CQDiaglog() = default;
@@ -211,30 +193,4 @@ void CQDiaglog::keyPressEvent(QKeyEvent *event)
     default:
         QDialog::keyPressEvent(event);
     }
-}
-
-bool CQDiaglog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ChildAdded) {
-        QObject *child = static_cast<QChildEvent *>(event)->child();
-        if (child->isWidgetType())
-            WatchKeys(child);
-        return QDialog::eventFilter(watched, event);
-    }
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
-        return QDialog::eventFilter(watched, event);
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != this)
-        return QDialog::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key == Qt::Key_Escape)
-        return event->type() == QEvent::KeyPress;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        // Multi-line editors keep Enter for new lines; nothing else acts on it.
-        if (qobject_cast<QTextEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget)
-            || qobject_cast<QTextEdit *>(widget->parentWidget()) || qobject_cast<QPlainTextEdit *>(widget->parentWidget()))
-            return QDialog::eventFilter(watched, event);
-        return event->type() == QEvent::KeyPress;
-    }
-    return QDialog::eventFilter(watched, event);
 }

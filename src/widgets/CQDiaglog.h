@@ -57,11 +57,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void childEvent(QChildEvent *event) override;
 
 private:
-    void WatchKeys(QObject *object);
     void MaximiseOrRestore();
     QRect WorkArea() const;
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Swallows Enter and Esc for one widget and every control inside it, however deep and
+// whenever added, before the focused control acts on them: they neither confirm nor
+// cancel. Multi-line editors keep Enter for new lines. Controls in other windows (a
+// dialog run by the guarded one) are left alone. A child of the guarded widget, UI
+// thread.
+class CEnterEscFilter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CEnterEscFilter(QWidget *guarded);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Watch(QObject *object);
+
+    QWidget *m_guarded;
+};
