@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CQToolBar.h"
+#include "platform/Messages.h"
 
 #include <array>
 #include <string_view>
@@ -23,14 +24,14 @@ public:
         bool layoutNow;
     };
     static constexpr std::array<Command, 8> kCommands{{
-        {150, 15, u"打开工作目录", false},
-        {139, 2, u"左旋", false},
-        {140, 3, u"右旋", false},
-        {137, 0, u"影像采集", false},
-        {142, 13, u"PDF合成", false},
-        {143, 12, u"二代身份证读卡器", false},
-        {151, 16, u"工作区域切换", false},
-        {149, 14, u"设置", true},
+        {150, msg::kToolOpenFolder, u"打开工作目录", false},
+        {139, msg::kToolRotateLeft, u"左旋", false},
+        {140, msg::kToolRotateRight, u"右旋", false},
+        {137, msg::kToolCapture, u"影像采集", false},
+        {142, msg::kToolPdf, u"PDF合成", false},
+        {143, msg::kToolIdCard, u"二代身份证读卡器", false},
+        {151, msg::kToolWorkspace, u"工作区域切换", false},
+        {149, msg::kToolOptions, u"设置", true},
     }};
     static constexpr int kIdCardCell = 5;
     static constexpr int kCellGap = 10;
