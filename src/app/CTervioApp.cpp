@@ -1,6 +1,8 @@
 #include "CTervioApp.h"
 
-#include "CPlaceholderMainWindow.h"
+#include "CTervioDlg.h"
+#include "barcode/BarcodeLibrary.h"
+#include "camera/CameraEngine.h"
 #include "platform/SingleInstanceLock.h"
 #include "settings/AppContext.h"
 
@@ -69,9 +71,10 @@ int CTervioApp::Run(QApplication &application)
         return 0;
 
     InstallTerminationHandler(application);
-    CPlaceholderMainWindow window(context);
-    window.show();
-    const int code = application.exec();
-    window.Shutdown();
-    return code;
+    // The bindings outlive the window, which unbinds them as the last step of closing.
+    CameraEngine engine;
+    BarcodeLibrary barcodes;
+    CTervioDlg window(context, engine, barcodes);
+    window.exec();
+    return 0;
 }

@@ -10,6 +10,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tervio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tervio"));
+    // The desktop entry gives the task bar and the window manager the program's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tervio.Tervio"));
     InstallFontSubstitutes();
     return CTervioApp().Run(application);
 }

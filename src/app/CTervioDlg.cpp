@@ -1,0 +1,238 @@
+#include "CTervioDlg.h"
+
+#include "CAboutDlg.h"
+#include "CMainTool.h"
+#include "RdCard.h"
+#include "barcode/BarcodeLibrary.h"
+#include "camera/CameraEngine.h"
+#include "idcard/CIdCardReader.h"
+#include "idcard/CUsbDeviceWatcher.h"
+#include "platform/DialogTemplate.h"
+#include "platform/Messages.h"
+#include "settings/AppContext.h"
+#include "widgets/CQPane.h"
+#include "widgets/CQWorView.h"
+#include "widgets/CXWinBar.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QIcon>
+#include <QMenu>
+#include <QUrl>
+
+namespace {
+
+// The tool bar as the main window sets it up.
+constexpr int kToolBarHeight = 85;
+constexpr int kToolCellSize = 60;
+constexpr int kToolLeftMargin = 30;
+constexpr int kToolTopMargin = 6;
+
+} // namespace
+
+const QString CTervioDlg::kTitle = QStringLiteral("Lumo影像扫描仪软件");
+
+CTervioDlg::CTervioDlg(AppContext &context, CameraEngine &engine, BarcodeLibrary &barcodes, QWidget *parent)
+    : CQDiaglog(parent), m_context(context), m_engine(engine), m_barcodes(barcodes)
+{
+    m_settings.Load(m_context.Settings());
+}
+
+CTervioDlg::~CTervioDlg()
+{
+    Close();
+}
+
+void CTervioDlg::OnInitDialog()
+{
+    m_engine.Bind();
+    m_barcodes.Bind();
+    m_context.SetOcrAvailable(m_engine.OCRisSupport() != 0);
+
+    CQDiaglog::OnInitDialog();
+
+    m_toolBar = new CMainTool(this);
+    platform::SetDlgItemId(m_toolBar, kToolBarId);
+    m_toolBar->SetCellSize(kToolCellSize);
+    m_toolBar->SetBarHeight(kToolBarHeight);
+    m_toolBar->SetLeftMargin(kToolLeftMargin);
+    m_toolBar->SetTopMargin(kToolTopMargin);
+    m_toolBar->AddCommandCells();
+    m_toolBar->show();
+
+    WatchCardReader();
+
+    // A frameless window has no system menu: the about box is offered by the bar.
+    WinBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(WinBar(), &QWidget::customContextMenuRequested, this, &CTervioDlg::ShowWindowMenu);
+
+    setWindowIcon(QIcon(QStringLiteral(":/res/128.png")));
+
+    // The directory pane is made here and shown, once it exists.
+
+    if (!m_cardReader.IsPresent())
+        m_toolBar->SetIdCardCellVisible(false);
+
+    // The explorer view is made here and shown, once it exists; then, with the directory
+    // pane, the picture folder is shown as after a photograph.
+
+    setWindowTitle(kTitle);
+    setAccessibleName(kTitle);
+
+    if (!IsMaximised())
+        platform::SendMessage(this, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+    LayoutFrame();
+}
+
+void CTervioDlg::WatchCardReader()
+{
+    // The card feed folder stands in for a reader while it exists; watching its parent
+    // sees it made and removed.
+    const QString feed = qEnvironmentVariable(RDCARD_FEED_ENV);
+    if (!feed.isEmpty()) {
+        const QFileInfo info(feed);
+        m_feedFolder = info.absoluteFilePath();
+        m_feedWatcher = new QFileSystemWatcher(this);
+        if (QFileInfo(info.absolutePath()).isDir())
+            m_feedWatcher->addPath(info.absolutePath());
+        connect(m_feedWatcher, &QFileSystemWatcher::directoryChanged, this, &CTervioDlg::OnFeedParentChanged);
+    }
+    m_usbWatcher = new CUsbDeviceWatcher(this);
+    connect(m_usbWatcher, &CUsbDeviceWatcher::DeviceArrived, this, [this](const QString &instanceId) {
+        if (m_cardReader.OnUsbDeviceArrived(instanceId))
+            ShowIdCardCell();
+    });
+    connect(m_usbWatcher, &CUsbDeviceWatcher::DeviceRemoved, this, [this](const QString &instanceId) {
+        if (m_cardReader.OnUsbDeviceRemoved(instanceId))
+            ShowIdCardCell();
+    });
+    m_usbWatcher->Start();
+
+    // Watching starts before detection, so a reader plugged in meanwhile is not missed.
+    const bool usbReader = CIdCardReader().DetectReader();
+    const bool feedExists = !m_feedFolder.isEmpty() && QFileInfo(m_feedFolder).isDir();
+    m_cardReader = CardReaderPresence(usbReader, feedExists);
+}
+
+void CTervioDlg::OnFeedParentChanged()
+{
+    if (m_cardReader.SetFeedExists(QFileInfo(m_feedFolder).isDir()))
+        ShowIdCardCell();
+}
+
+void CTervioDlg::ShowIdCardCell()
+{
+    if (m_toolBar)
+        m_toolBar->SetIdCardCellVisible(m_cardReader.IsPresent());
+}
+
+void CTervioDlg::LayoutFrame()
+{
+    CQDiaglog::LayoutFrame();
+    const QRect inner = InnerArea();
+    const int barHeight = m_toolBar ? m_toolBar->BarHeight() : 0;
+    const int paneTop = inner.top() + barHeight;
+    const int paneHeight = std::max(inner.height() - barHeight, 0);
+    if (m_toolBar)
+        m_toolBar->setGeometry(inner.left(), inner.top(), inner.width(), barHeight);
+    if (m_dirPane)
+        m_dirPane->setGeometry(inner.left(), paneTop, kDirPaneWidth, paneHeight);
+    // The explorer view starts where the directory pane ends, so neither covers the other.
+    if (m_explorerView)
+        m_explorerView->setGeometry(inner.left() + m_explorerLeft, paneTop,
+                                    std::max(inner.width() - kDirPaneWidth, 0), paneHeight);
+}
+
+intptr_t CTervioDlg::OnMessage(const platform::Message &message)
+{
+    if (message.id == msg::kCommand) {
+        // Codes 1 to 4 go to the panes (the picture property pane shows a clicked file, the
+        // directory pane shows the picture or recording folder after a capture and renews
+        // itself after a delete); without the panes they have nowhere to go.
+        if (message.wparam == msg::kCommandToolCell)
+            OnToolCommand(static_cast<int>(message.lparam));
+        return 0;
+    }
+    if (message.id == msg::kFolderSelected) {
+        // The file list takes the icon lists again here, once the explorer view exists.
+        return 0;
+    }
+    return CQDiaglog::OnMessage(message);
+}
+
+void CTervioDlg::OnToolCommand(int commandId)
+{
+    switch (commandId) {
+    case msg::kToolCapture:
+        OpenCaptureWindow();
+        break;
+    case msg::kToolOpenFolder:
+        // The folder tree opens its current folder; without it that is the picture folder.
+        if (!m_dirPane)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(m_settings.PictureFolder()));
+        break;
+    case msg::kToolWorkspace:
+        if (m_explorerView)
+            m_workspaceExpanded = !m_workspaceExpanded;
+        break;
+    // Turning the previewed picture needs the picture property pane; the identity card
+    // dialog, the PDF composer and the options dialog open here once they exist.
+    case msg::kToolRotateLeft:
+    case msg::kToolRotateRight:
+    case msg::kToolIdCard:
+    case msg::kToolPdf:
+    case msg::kToolOptions:
+    default:
+        break;
+    }
+}
+
+void CTervioDlg::OpenCaptureWindow()
+{
+    // The capture window opens here, with the picture and recording folders and the
+    // naming method of m_settings.
+}
+
+void CTervioDlg::ShowWindowMenu(const QPoint &position)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(QStringLiteral("窗口菜单"));
+    QAction *about = menu->addAction(QStringLiteral("&About Tervio..."));
+    connect(about, &QAction::triggered, this, &CTervioDlg::RunAboutBox);
+    menu->popup(WinBar()->mapToGlobal(position));
+}
+
+void CTervioDlg::RunAboutBox()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CTervioDlg::done(int result)
+{
+    Close();
+    CQDiaglog::done(result);
+}
+
+void CTervioDlg::Close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_context.RemoveOcrWorkFolder();
+    delete m_explorerView;
+    m_explorerView = nullptr;
+    delete m_dirPane;
+    m_dirPane = nullptr;
+    delete m_toolBar;
+    m_toolBar = nullptr;
+    delete m_usbWatcher;
+    m_usbWatcher = nullptr;
+    delete m_feedWatcher;
+    m_feedWatcher = nullptr;
+    // Nothing that could call into the libraries is left.
+    m_barcodes.Unbind();
+    m_engine.Unbind();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "CardReaderPresence.h"
+#include "settings/MainSettings.h"
+#include "widgets/CQDiaglog.h"
+
+class AppContext;
+class BarcodeLibrary;
+class CameraEngine;
+class CMainTool;
+class CQPane;
+class CQWorView;
+class CUsbDeviceWatcher;
+class QFileSystemWatcher;
+
+// The program's main window: a framed dialog over the whole work area with the tool bar
+// along its top and the explorer workspace below it (folder tree on the left, file list
+// and picture properties on the right). It binds the camera engine and the barcode
+// library for the whole run, holds the settings the other windows are opened with,
+// carries out the tool bar's commands and relays the program's notifications
+// (msg::kCommand) between panes. It shows the identity card command while a card
+// reader is on the USB bus or the card feed folder exists, watching both.
+//
+// Run modally by CTervioApp; the engine bindings are lent by it and unbound here when
+// the window closes, after everything that could still call them is gone. UI thread.
+class CTervioDlg : public CQDiaglog
+{
+    Q_OBJECT
+public:
+    // Control ids of the children.
+    enum ControlId { kDirPaneId = 105, kExplorerViewId = 107, kToolBarId = 109 };
+    static constexpr int kDirPaneWidth = 200;
+
+    // Reads the settings and makes the save folders; the rest is done when it is shown.
+    CTervioDlg(AppContext &context, CameraEngine &engine, BarcodeLibrary &barcodes, QWidget *parent = nullptr);
+    ~CTervioDlg() override;
+
+    static const QString kTitle;
+
+    void LayoutFrame() override;
+    intptr_t OnMessage(const platform::Message &message) override;
+    // Ends the window with its closing order: the recognition work folder removed, the
+    // panes and the tool bar destroyed, the USB and feed watching stopped, then the
+    // barcode library and the camera engine unbound.
+    void done(int result) override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    void OnToolCommand(int commandId);
+    void OpenCaptureWindow();
+    void WatchCardReader();
+    void OnFeedParentChanged();
+    void ShowIdCardCell();
+    void ShowWindowMenu(const QPoint &position);
+    void RunAboutBox();
+    void Close();
+
+    AppContext &m_context;
+    CameraEngine &m_engine;
+    BarcodeLibrary &m_barcodes;
+    // The folder tree pane (a CQDirPane) and the explorer view (a CQExplorerView); none
+    // until they are made, and whatever needs them does nothing meanwhile.
+    CQPane *m_dirPane = nullptr;
+    CQWorView *m_explorerView = nullptr;
+    CMainTool *m_toolBar = nullptr;
+    int m_explorerLeft = kDirPaneWidth;
+    bool m_workspaceExpanded = false;
+    settings::MainSettings m_settings;
+    CUsbDeviceWatcher *m_usbWatcher = nullptr;
+    QFileSystemWatcher *m_feedWatcher = nullptr;
+    QString m_feedFolder;
+    CardReaderPresence m_cardReader{false, false};
+    bool m_closed = false;
+};

@@ -1,0 +1,219 @@
+#include "app/CAboutDlg.h"
+#include "app/CMainTool.h"
+#include "app/CTervioDlg.h"
+#include "barcode/BarcodeLibrary.h"
+#include "camera/CameraEngine.h"
+#include "common/TestSupport.h"
+#include "idcard/IdCardTestSupport.h"
+#include "platform/DialogTemplate.h"
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "settings/AppContext.h"
+#include "widgets/CDSButton.h"
+#include "widgets/CToolCellButton.h"
+#include "widgets/CXWinBar.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Keeps the addresses the program asks the desktop to open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    std::vector<QUrl> urls;
+
+public slots:
+    void Open(const QUrl &url) { urls.push_back(url); }
+};
+
+// The main window as start-up runs it, with no card feed unless a test names one.
+struct MainWindow
+{
+    AppContext context;
+    CameraEngine engine;
+    BarcodeLibrary barcodes;
+    std::unique_ptr<CTervioDlg> window;
+
+    MainWindow()
+    {
+        context.ClaimOcrWorkFolder();
+        window = std::make_unique<CTervioDlg>(context, engine, barcodes);
+        window->show();
+    }
+    CMainTool *Bar() const { return platform::DlgItemAs<CMainTool>(window.get(), CTervioDlg::kToolBarId); }
+    bool CardCellShown() const { return !Bar()->Cell(CMainTool::kIdCardCell).Button()->isHidden(); }
+    std::vector<int> VisibleLefts() const
+    {
+        std::vector<int> lefts;
+        for (int i = 0; i < Bar()->CellCount(); ++i)
+            if (!Bar()->Cell(i).Button()->isHidden())
+                lefts.push_back(Bar()->Cell(i).Button()->x());
+        return lefts;
+    }
+};
+
+QRect WorkArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+TEST(CTervioDlg, FillsTheWorkAreaWithTheToolBarOnTopAndNoCardCellWithoutAReader)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    MainWindow m;
+    EXPECT_TRUE(m.window->IsMaximised());
+    EXPECT_EQ(m.window->geometry(), WorkArea());
+    EXPECT_EQ(m.window->windowTitle(), QStringLiteral("Lumo影像扫描仪软件"));
+    EXPECT_EQ(m.window->WinBar()->Title(), QStringLiteral("Lumo影像扫描仪软件"));
+    EXPECT_FALSE(m.window->windowIcon().isNull());
+
+    ASSERT_NE(m.Bar(), nullptr);
+    const int width = WorkArea().width();
+    EXPECT_EQ(m.Bar()->geometry(), QRect(1, 33, width - 2, 85));
+    EXPECT_EQ(m.Bar()->CellCount(), 8);
+    EXPECT_FALSE(m.CardCellShown());
+    EXPECT_EQ(m.VisibleLefts(), (std::vector<int>{30, 100, 170, 240, 310, 380, 450}));
+    EXPECT_EQ(m.Bar()->Cell(6).Button()->x(), 380) << "the workspace cell closes the gap";
+
+    // Restored to the centred rectangle, the bar still spans the inner area.
+    platform::SendMessage(m.window.get(), msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+    ASSERT_FALSE(m.window->IsMaximised());
+    EXPECT_EQ(m.Bar()->geometry(), QRect(1, 33, m.window->width() - 2, 85));
+}
+
+TEST(CTervioDlg, TheCardFeedFolderComingAndGoingShowsAndHidesTheCardCell)
+{
+    const QString feed = testsupport::MakeTempFolder(QStringLiteral("feed"));
+    idcardtest::FeedEnvironment environment(feed);
+    MainWindow m;
+    EXPECT_TRUE(m.CardCellShown()) << "the feed counts as a reader at start";
+    EXPECT_EQ(m.Bar()->Cell(7).Button()->x(), 520);
+
+    ASSERT_TRUE(QDir(feed).removeRecursively());
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !m.CardCellShown(); }));
+    EXPECT_EQ(m.Bar()->Cell(7).Button()->x(), 450);
+
+    ASSERT_TRUE(QDir().mkpath(feed));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return m.CardCellShown(); }));
+    EXPECT_EQ(m.Bar()->Cell(7).Button()->x(), 520);
+}
+
+TEST(CTervioDlg, CommandsWhoseWindowsAreMissingDoNothingAndTheFolderCommandOpensThePictureFolder)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    UrlRecorder desktop;
+    MainWindow m;
+    const QString pictures = platform::PicturesFolder() + QStringLiteral("/LMO/Picture");
+    const struct
+    {
+        int code;
+        intptr_t lparam;
+        bool opensFolder;
+    } cases[] = {
+        {msg::kCommandToolCell, 5, false},
+        {msg::kCommandToolCell, -1, false},
+        {msg::kCommandToolCell, msg::kToolCapture, false},
+        {msg::kCommandToolCell, msg::kToolRotateLeft, false},
+        {msg::kCommandToolCell, msg::kToolRotateRight, false},
+        {msg::kCommandToolCell, msg::kToolIdCard, false},
+        {msg::kCommandToolCell, msg::kToolPdf, false},
+        {msg::kCommandToolCell, msg::kToolOptions, false},
+        {msg::kCommandToolCell, msg::kToolWorkspace, false},
+        {msg::kCommandToolCell, msg::kToolOpenFolder, true},
+        {msg::kCommandShowPicture, 0, false},
+        {msg::kCommandPictureSaved, 0, false},
+        {msg::kCommandRecordingStarted, 0, false},
+        {msg::kCommandFileDeleted, 0, false},
+        {9, msg::kToolOpenFolder, false},
+    };
+    const QRect geometry = m.window->geometry();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " lparam " << c.lparam);
+        desktop.urls.clear();
+        platform::SendMessage(m.window.get(), msg::kCommand, c.code, c.lparam, QStringLiteral("/nowhere/x.jpg"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(m.window->isVisible());
+        EXPECT_EQ(m.window->geometry(), geometry);
+        if (c.opensFolder) {
+            ASSERT_EQ(desktop.urls.size(), 1u);
+            EXPECT_EQ(desktop.urls[0].toLocalFile(), pictures);
+        } else {
+            EXPECT_TRUE(desktop.urls.empty());
+        }
+    }
+    platform::SendMessage(m.window.get(), msg::kFolderSelected, 0, 0, QStringLiteral("/nowhere"));
+    EXPECT_TRUE(m.window->isVisible());
+}
+
+TEST(CTervioDlg, ClosingRemovesTheWorkFolderAndTheToolBarAndUnbindsTheEngines)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    MainWindow m;
+    const QString work = m.context.OcrWorkFolder();
+    ASSERT_TRUE(QFileInfo(work).isDir());
+    EXPECT_TRUE(m.engine.IsBound()) << "the engine library beside the tests";
+    EXPECT_TRUE(m.barcodes.IsBound());
+
+    QTest::mouseClick(m.window->WinBar()->Button(CXWinBar::kCloseId), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !m.window->isVisible(); }));
+    EXPECT_EQ(m.window->result(), QDialog::Accepted);
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(m.Bar(), nullptr);
+    EXPECT_FALSE(m.engine.IsBound());
+    EXPECT_FALSE(m.barcodes.IsBound());
+}
+
+TEST(CTervioDlg, TheWindowBarsMenuRunsTheAboutBox)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    MainWindow m;
+    const QPoint at(100, 10);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, m.window->WinBar()->mapToGlobal(at));
+    QApplication::sendEvent(m.window->WinBar(), &click);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    QAction *about = menu->actions().front();
+    EXPECT_EQ(about->text(), QStringLiteral("&About Tervio..."));
+
+    QString caption, line;
+    bool icon = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<CAboutDlg *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        caption = box->windowTitle();
+        line = platform::DlgItemAs<QLabel>(box, CAboutDlg::kVersionId)->text();
+        icon = !platform::DlgItemAs<QLabel>(box, CAboutDlg::kIconId)->pixmap().isNull();
+        QTest::mouseClick(platform::DlgItemAs<QPushButton>(box, CAboutDlg::kOkId), Qt::LeftButton);
+    });
+    about->trigger();
+    EXPECT_EQ(caption, QStringLiteral("About Tervio"));
+    EXPECT_EQ(line, QStringLiteral("Tervio, Version 1.0"));
+    EXPECT_TRUE(icon);
+    EXPECT_TRUE(m.window->isVisible());
+}
+
+} // namespace
+
+#include "CTervioDlgTest.moc"
