@@ -1,8 +1,8 @@
 #include "CAboutDlg.h"
 
+#include "ProgramIcon.h"
 #include "platform/DialogTemplate.h"
 
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
@@ -24,7 +24,7 @@ constexpr platform::ControlTemplate kControls[] = {
 CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About Tervio"));
-    const QIcon icon(QStringLiteral(":/res/128.png"));
+    const QIcon icon = ProgramIcon();
     setWindowIcon(icon);
     const platform::DialogUnits units(font());
     setFixedSize(units.MapX(kWidth), units.MapY(kHeight));

@@ -2,6 +2,7 @@
 
 #include "CAboutDlg.h"
 #include "CMainTool.h"
+#include "ProgramIcon.h"
 #include "RdCard.h"
 #include "barcode/BarcodeLibrary.h"
 #include "camera/CameraEngine.h"
@@ -17,7 +18,6 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QIcon>
 #include <QMenu>
 #include <QUrl>
 
@@ -36,6 +36,9 @@ const QString CTervioDlg::kTitle = QStringLiteral("Lumo影像扫描仪软件");
 CTervioDlg::CTervioDlg(AppContext &context, CameraEngine &engine, BarcodeLibrary &barcodes, QWidget *parent)
     : CQDiaglog(parent), m_context(context), m_engine(engine), m_barcodes(barcodes)
 {
+    // The program's main window, not a dialog of another: the task bar lists it and the
+    // window manager lets it be minimised.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     m_settings.Load(m_context.Settings());
 }
 
@@ -67,7 +70,7 @@ void CTervioDlg::OnInitDialog()
     WinBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(WinBar(), &QWidget::customContextMenuRequested, this, &CTervioDlg::ShowWindowMenu);
 
-    setWindowIcon(QIcon(QStringLiteral(":/res/128.png")));
+    setWindowIcon(ProgramIcon());
 
     // The directory pane is made here and shown, once it exists.
 
