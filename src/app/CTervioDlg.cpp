@@ -16,6 +16,7 @@
 #include "widgets/CXWinBar.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMenu>
@@ -94,7 +95,7 @@ void CTervioDlg::WatchCardReader()
     // sees it made and removed.
     const QString feed = qEnvironmentVariable(RDCARD_FEED_ENV);
     if (!feed.isEmpty()) {
-        const QFileInfo info(feed);
+        const QFileInfo info(QDir::cleanPath(feed)); // "feed/" names the same folder as "feed"
         m_feedFolder = info.absoluteFilePath();
         m_feedWatcher = new QFileSystemWatcher(this);
         if (QFileInfo(info.absolutePath()).isDir())

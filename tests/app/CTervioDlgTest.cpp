@@ -84,7 +84,10 @@ TEST(CTervioDlg, FillsTheWorkAreaWithTheToolBarOnTopAndNoCardCellWithoutAReader)
     EXPECT_EQ(m.window->geometry(), WorkArea());
     EXPECT_EQ(m.window->windowTitle(), QStringLiteral("Lumo影像扫描仪软件"));
     EXPECT_EQ(m.window->WinBar()->Title(), QStringLiteral("Lumo影像扫描仪软件"));
-    EXPECT_FALSE(m.window->windowIcon().isNull());
+    for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)}) {
+        SCOPED_TRACE(size.width());
+        EXPECT_TRUE(m.window->windowIcon().availableSizes().contains(size)) << "a size task bars use";
+    }
 
     ASSERT_NE(m.Bar(), nullptr);
     const int width = WorkArea().width();
@@ -102,19 +105,22 @@ TEST(CTervioDlg, FillsTheWorkAreaWithTheToolBarOnTopAndNoCardCellWithoutAReader)
 
 TEST(CTervioDlg, TheCardFeedFolderComingAndGoingShowsAndHidesTheCardCell)
 {
-    const QString feed = testsupport::MakeTempFolder(QStringLiteral("feed"));
-    idcardtest::FeedEnvironment environment(feed);
-    MainWindow m;
-    EXPECT_TRUE(m.CardCellShown()) << "the feed counts as a reader at start";
-    EXPECT_EQ(m.Bar()->Cell(7).Button()->x(), 520);
+    for (const QString &suffix : {QString(), QStringLiteral("/")}) {
+        SCOPED_TRACE(suffix.toStdString());
+        const QString feed = testsupport::MakeTempFolder(QStringLiteral("feed"));
+        idcardtest::FeedEnvironment environment(feed + suffix);
+        MainWindow m;
+        EXPECT_TRUE(m.CardCellShown()) << "the feed counts as a reader at start";
+        EXPECT_EQ(m.Bar()->Cell(7).Button()->x(), 520);
 
-    ASSERT_TRUE(QDir(feed).removeRecursively());
-    EXPECT_TRUE(testsupport::WaitFor([&] { return !m.CardCellShown(); }));
-    EXPECT_EQ(m.Bar()->Cell(7).Button()->x(), 450);
+        ASSERT_TRUE(QDir(feed).removeRecursively());
+        EXPECT_TRUE(testsupport::WaitFor([&] { return !m.CardCellShown(); }));
+        EXPECT_EQ(m.Bar()->Cell(7).Button()->x(), 450);
 
-    ASSERT_TRUE(QDir().mkpath(feed));
-    EXPECT_TRUE(testsupport::WaitFor([&] { return m.CardCellShown(); }));
-    EXPECT_EQ(m.Bar()->Cell(7).Button()->x(), 520);
+        ASSERT_TRUE(QDir().mkpath(feed));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return m.CardCellShown(); }));
+        EXPECT_EQ(m.Bar()->Cell(7).Button()->x(), 520);
+    }
 }
 
 TEST(CTervioDlg, CommandsWhoseWindowsAreMissingDoNothingAndTheFolderCommandOpensThePictureFolder)
