@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/DialogTemplate.h"
+
+#include <span>
+
+class QWidget;
+
+// Builds a dialog of the program from its control table: like platform::CreateControls,
+// except that push buttons are flat CRichButtons in the dialogs' colours (normal
+// (230, 230, 255), pressed (115, 115, 127)). Buttons and check boxes are named for
+// accessibility by their caption; lists and sliders take the name of their label
+// through NameByLabel. UI thread.
+void CreateDialogControls(QWidget *parent, std::span<const platform::ControlTemplate> controls,
+                          const platform::DialogUnits &units);
+
+// Gives the control `id` the accessible name of the label `labelId` (its text on one line).
+void NameByLabel(const QWidget *dialog, int id, int labelId);
