@@ -1,8 +1,10 @@
 #include "CPlaceholderMainWindow.h"
 
+#include "capture/CVideoDialog.h"
 #include "capture/TakePhotograph.h"
 #include "platform/Messages.h"
 #include "settings/AppContext.h"
+#include "widgets/CXWinBar.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -70,6 +72,10 @@ CPlaceholderMainWindow::CPlaceholderMainWindow(AppContext &context, QWidget *par
     auto *buttons = new QHBoxLayout;
     m_capture = new QPushButton(QStringLiteral("拍照"), this);
     auto *open = new QPushButton(QStringLiteral("打开工作目录"), this);
+    auto *captureWindow = new QPushButton(QStringLiteral("影像采集"), this);
+    for (QPushButton *button : {m_capture, open, captureWindow})
+        button->setAccessibleName(button->text());
+    buttons->addWidget(captureWindow);
     buttons->addWidget(m_capture);
     buttons->addWidget(open);
     buttons->addStretch(1);
@@ -78,6 +84,7 @@ CPlaceholderMainWindow::CPlaceholderMainWindow(AppContext &context, QWidget *par
     layout->addWidget(m_status);
 
     connect(m_capture, &QPushButton::clicked, this, &CPlaceholderMainWindow::TakePicture);
+    connect(captureWindow, &QPushButton::clicked, this, &CPlaceholderMainWindow::OpenCaptureWindow);
     connect(open, &QPushButton::clicked, this, [this] {
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_settings.PictureFolder()));
     });
@@ -109,6 +116,35 @@ void CPlaceholderMainWindow::OpenCamera()
     m_engine.StartPreview(m_device);
 }
 
+void CPlaceholderMainWindow::CloseCamera()
+{
+    if (m_device)
+        m_engine.CloseVideoDevice(m_device);
+    m_device = 0;
+    m_captureContext.device = 0;
+    m_capture->setEnabled(false);
+    m_engine.UnInitStack();
+}
+
+void CPlaceholderMainWindow::OpenCaptureWindow()
+{
+    // The capture window opens the camera itself; this window lets go of it meanwhile.
+    CloseCamera();
+    m_preview->frame = QImage();
+    m_preview->update();
+    {
+        CVideoDialog dialog(m_context.Settings(), m_engine, m_shutter, this);
+        dialog.SetBarFlags(CXWinBar::kFlagHasBar); // only the close button
+        dialog.SetPictureFolder(m_settings.PictureFolder());
+        dialog.SetRecordFolder(m_settings.RecordFolder());
+        dialog.SetNamingMethod(m_settings.namingMethod);
+        dialog.SetMainWindow(Handle());
+        dialog.exec();
+    }
+    if (!m_shutDown)
+        OpenCamera();
+}
+
 void CPlaceholderMainWindow::TakePicture()
 {
     const PhotographResult result = TakePhotograph(m_captureContext, false);
@@ -125,8 +161,23 @@ void CPlaceholderMainWindow::ShowStatus(const QString &line)
     m_status->setText(line);
 }
 
-intptr_t CPlaceholderMainWindow::OnMessage(const platform::Message &)
+intptr_t CPlaceholderMainWindow::OnMessage(const platform::Message &message)
 {
+    if (message.id != msg::kCommand)
+        return 0;
+    switch (message.wparam) {
+    case msg::kCommandPictureSaved:
+        ShowStatus(QStringLiteral("已拍照: %1").arg(m_settings.PictureFolder()));
+        break;
+    case msg::kCommandRecordingStarted:
+        ShowStatus(QStringLiteral("正在录像: %1").arg(m_settings.RecordFolder()));
+        break;
+    case msg::kCommandFileDeleted:
+        ShowStatus(QStringLiteral("已删除图片"));
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 
@@ -135,11 +186,7 @@ void CPlaceholderMainWindow::Shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    if (m_device)
-        m_engine.CloseVideoDevice(m_device);
-    m_device = 0;
-    m_captureContext.device = 0;
-    m_engine.UnInitStack();
+    CloseCamera();
     m_context.RemoveOcrWorkFolder();
     m_engine.Unbind();
 }

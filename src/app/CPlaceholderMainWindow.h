@@ -2,6 +2,7 @@
 
 #include "camera/CameraEngine.h"
 #include "camera/EngineWindow.h"
+#include "capture/CShutterSound.h"
 #include "capture/TakePhotograph.h"
 #include "platform/MessageTarget.h"
 #include "settings/MainSettings.h"
@@ -15,8 +16,10 @@ class QPushButton;
 
 // Stands in for the main window until it exists: it does the main window's start-up
 // work (settings, save folders, the camera engine binding, the recognition flag), shows
-// the first camera's live picture and takes photographs into the picture folder, so
-// the whole capture path can be tried. Owned by CTervioApp, UI thread.
+// the first camera's live picture and takes photographs into the picture folder, and
+// opens the capture window ("影像采集"), so the whole capture path can be tried. It
+// receives msg::kCommand from the capture window and shows a status line for it.
+// Owned by CTervioApp, UI thread.
 class CPlaceholderMainWindow : public QWidget, public platform::MessageTarget
 {
     Q_OBJECT
@@ -34,7 +37,9 @@ private:
     class Preview;
 
     void OpenCamera();
+    void CloseCamera();
     void TakePicture();
+    void OpenCaptureWindow();
     void ShowStatus(const QString &line);
 
     AppContext &m_context;
@@ -48,5 +53,6 @@ private:
     QLabel *m_status = nullptr;
     Preview *m_preview = nullptr;
     QPushButton *m_capture = nullptr;
+    CShutterSound m_shutter;
     bool m_shutDown = false;
 };
