@@ -80,10 +80,9 @@ bool CVideoControl::Create(QWidget *parent)
 {
     if (!parent)
         return false;
-    if (parentWidget() != parent)
-        setParent(parent);
     if (!m_created) {
         m_created = true;
+        setParent(parent);
         OnInitDialog();
     }
     return true;
@@ -92,14 +91,10 @@ bool CVideoControl::Create(QWidget *parent)
 void CVideoControl::OnInitDialog()
 {
     CreateDialogControls(this, kControls, platform::DialogUnits(font()));
-    QPalette boxPalette = palette();
-    boxPalette.setColor(QPalette::Window, QColor::fromRgb(colours::kGradientLight));
     for (const ControlTemplate &control : kControls) {
         auto *button = platform::DlgItemAs<QAbstractButton>(this, control.id);
-        if (auto *box = qobject_cast<QCheckBox *>(button)) {
-            box->setPalette(boxPalette);
-            box->setAutoFillBackground(true);
-        }
+        if (auto *box = qobject_cast<QCheckBox *>(button))
+            GiveLightBackground(box);
         const int id = control.id;
         connect(button, &QAbstractButton::clicked, this, [this, id](bool checked) {
             if (id == kAutoCrop)

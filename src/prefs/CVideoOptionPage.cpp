@@ -89,9 +89,7 @@ void CVideoOptionPage::OnInitDialog()
         NameByLabel(this, list.id, list.label);
     }
     NameByLabel(this, kResolutionList, kResolutionLabel);
-    for (const ControlTemplate &control : kControls)
-        if (control.kind == ControlKind::Label || control.kind == ControlKind::CheckBox)
-            platform::DlgItem(this, control.id)->setAttribute(Qt::WA_TranslucentBackground);
+    GiveLightBackground(platform::DlgItem(this, kMjpegBox));
 
     connect(platform::DlgItemAs<QComboBox>(this, kResolutionList), &QComboBox::activated, this,
             &CVideoOptionPage::OnResolutionChosen);

@@ -70,11 +70,13 @@ void CVideoPropertyPage::OnInitDialog()
     for (const Property &p : kProperties) {
         auto *slider = platform::DlgItemAs<QSlider>(this, p.sliderId);
         slider->setTickPosition(QSlider::NoTicks);
+        GiveLightBackground(slider);
         NameByLabel(this, p.sliderId, p.labelId);
         connect(slider, &QSlider::valueChanged, this, [this, &p](int position) { OnSliderMoved(p, position); });
         if (p.automaticId) {
             auto *box = platform::DlgItemAs<QCheckBox>(this, p.automaticId);
             box->setAccessibleName(QString::fromUtf8(p.label) + box->text());
+            GiveLightBackground(box);
             connect(box, &QCheckBox::clicked, this, [this, &p](bool checked) { OnAutomaticClicked(p, checked); });
         }
     }

@@ -33,3 +33,13 @@ void NameByLabel(const QWidget *dialog, int id, int labelId)
     if (control && label)
         control->setAccessibleName(label->text().simplified().remove(QLatin1Char(' ')));
 }
+
+void GiveLightBackground(QWidget *control)
+{
+    if (!control)
+        return;
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(colours::kGradientLight));
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+}

@@ -14,5 +14,9 @@ class QWidget;
 void CreateDialogControls(QWidget *parent, std::span<const platform::ControlTemplate> controls,
                           const platform::DialogUnits &units);
 
+// Check boxes and sliders of the gradient pages stand on a solid light box
+// (180, 220, 255) instead of the gradient behind them.
+void GiveLightBackground(QWidget *control);
+
 // Gives the control `id` the accessible name of the label `labelId` (its text on one line).
 void NameByLabel(const QWidget *dialog, int id, int labelId);
