@@ -141,6 +141,7 @@ void CPlaceholderMainWindow::OpenCaptureWindow()
         dialog.SetMainWindow(Handle());
         dialog.exec();
     }
+    ShowStatus(QString()); // what the capture window reported is over
     if (!m_shutDown)
         OpenCamera();
 }

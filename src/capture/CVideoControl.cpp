@@ -68,6 +68,8 @@ CVideoControl::CVideoControl(const CameraEngine &engine, platform::MessageTarget
     : QWidget(parent), m_engine(engine), m_window(window)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The panel and its tabs are laid out for the dialog font.
+    setFont(ProgramDialogFont(font()));
 }
 
 void CVideoControl::SetFlagReferences(bool *autoCrop, bool *autoCapture)
@@ -90,7 +92,7 @@ bool CVideoControl::Create(QWidget *parent)
 
 void CVideoControl::OnInitDialog()
 {
-    CreateDialogControls(this, kControls, platform::DialogUnits(font()));
+    CreateDialogControls(this, kControls, ProgramDialogUnits());
     for (const ControlTemplate &control : kControls) {
         auto *button = platform::DlgItemAs<QAbstractButton>(this, control.id);
         if (auto *box = qobject_cast<QCheckBox *>(button))

@@ -19,7 +19,9 @@ using platform::ControlTemplate;
 
 namespace {
 
-constexpr int kListWidth = 48;
+// Wide enough for "2592 X 1944" beside the arrow of this desktop's drop-down lists;
+// the MJPEG box keeps its distance from the resolution list.
+constexpr int kListWidth = 64;
 constexpr int kListHeight = 12;
 
 constexpr ControlTemplate kControls[] = {
@@ -35,7 +37,7 @@ constexpr ControlTemplate kControls[] = {
     {CVideoOptionPage::kDpiLabel, ControlKind::Label, "DPI", 17, 89, 30, 10},
     {CVideoOptionPage::kIntervalList, ControlKind::ComboBox, nullptr, 49, 107, kListWidth, kListHeight},
     {CVideoOptionPage::kIntervalLabel, ControlKind::Label, "定时拍\n照间隔", 15, 107, 24, 21},
-    {CVideoOptionPage::kMjpegBox, ControlKind::CheckBox, "MJPEG", 103, 11, 37, 10},
+    {CVideoOptionPage::kMjpegBox, ControlKind::CheckBox, "MJPEG", 114, 11, 34, 10},
     {CVideoOptionPage::kRecordingSizeList, ControlKind::ComboBox, nullptr, 190, 9, kListWidth, kListHeight},
     {CVideoOptionPage::kRecordingSizeLabel, ControlKind::Label, "录像大小", 149, 11, 38, 10},
     {CVideoOptionPage::kRecordingFormatList, ControlKind::ComboBox, nullptr, 190, 30, kListWidth, kListHeight},
@@ -81,7 +83,7 @@ CVideoOptionPage::CVideoOptionPage(const CameraEngine &engine, QWidget *parent) 
 
 void CVideoOptionPage::OnInitDialog()
 {
-    CreateDialogControls(this, kControls, platform::DialogUnits(font()));
+    CreateDialogControls(this, kControls, ProgramDialogUnits());
     for (const ListFill &list : kLists) {
         auto *combo = platform::DlgItemAs<QComboBox>(this, list.id);
         combo->addItems(list.entries());

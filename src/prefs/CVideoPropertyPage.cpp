@@ -66,7 +66,7 @@ CVideoPropertyPage::CVideoPropertyPage(const CameraEngine &engine, QWidget *pare
 void CVideoPropertyPage::OnInitDialog()
 {
     const std::vector<ControlTemplate> controls = Controls();
-    CreateDialogControls(this, controls, platform::DialogUnits(font()));
+    CreateDialogControls(this, controls, ProgramDialogUnits());
     for (const Property &p : kProperties) {
         auto *slider = platform::DlgItemAs<QSlider>(this, p.sliderId);
         slider->setTickPosition(QSlider::NoTicks);

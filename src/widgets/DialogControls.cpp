@@ -6,6 +6,18 @@
 #include <QAbstractButton>
 #include <QLabel>
 
+platform::DialogUnits ProgramDialogUnits()
+{
+    return platform::DialogUnits(6, 13);
+}
+
+QFont ProgramDialogFont(const QFont &desktopFont)
+{
+    QFont font = desktopFont;
+    font.setPixelSize(11);
+    return font;
+}
+
 void CreateDialogControls(QWidget *parent, std::span<const platform::ControlTemplate> controls,
                           const platform::DialogUnits &units)
 {

@@ -2,9 +2,19 @@
 
 #include "platform/DialogTemplate.h"
 
+#include <QFont>
+
 #include <span>
 
 class QWidget;
+
+// The dialog units of the program's dialogs: those of its 8-point dialog font at 96
+// DPI, 6 x 13 pixels for a unit pair (4 x 8 units), whatever the desktop's font, so
+// that a dialog's controls fit the size its window gives it (the capture panel's
+// tabs fit its 400 pixels).
+platform::DialogUnits ProgramDialogUnits();
+// That font: the desktop's face at 11 pixels.
+QFont ProgramDialogFont(const QFont &desktopFont);
 
 // Builds a dialog of the program from its control table: like platform::CreateControls,
 // except that push buttons are flat CRichButtons in the dialogs' colours (normal
