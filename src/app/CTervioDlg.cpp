@@ -6,6 +6,7 @@
 #include "RdCard.h"
 #include "barcode/BarcodeLibrary.h"
 #include "camera/CameraEngine.h"
+#include "capture/CVideoDialog.h"
 #include "idcard/CIdCardReader.h"
 #include "idcard/CUsbDeviceWatcher.h"
 #include "platform/DialogTemplate.h"
@@ -194,8 +195,13 @@ void CTervioDlg::OnToolCommand(int commandId)
 
 void CTervioDlg::OpenCaptureWindow()
 {
-    // The capture window opens here, with the picture and recording folders and the
-    // naming method of m_settings.
+    CVideoDialog dialog(m_context.Settings(), m_engine, m_shutter, this);
+    dialog.SetBarFlags(CXWinBar::kFlagHasBar); // only the close button
+    dialog.SetPictureFolder(m_settings.PictureFolder());
+    dialog.SetRecordFolder(m_settings.RecordFolder());
+    dialog.SetNamingMethod(m_settings.namingMethod);
+    dialog.SetMainWindow(Handle());
+    dialog.exec();
 }
 
 void CTervioDlg::ShowWindowMenu(const QPoint &position)

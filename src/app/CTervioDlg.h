@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardReaderPresence.h"
+#include "capture/CShutterSound.h"
 #include "settings/MainSettings.h"
 #include "widgets/CQDiaglog.h"
 
@@ -72,5 +73,6 @@ private:
     QFileSystemWatcher *m_feedWatcher = nullptr;
     QString m_feedFolder;
     CardReaderPresence m_cardReader{false, false};
+    CShutterSound m_shutter; // the capture window plays it after every photograph
     bool m_closed = false;
 };

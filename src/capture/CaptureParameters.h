@@ -16,7 +16,8 @@ struct CaptureParameters
     int recordingSizeIndex = 0; // 0 = 640 x 480, 1 = 1600 x 1200
 
     // The panel's first choices: colour JPEG, quality 75, 200 DPI, the camera's current
-    // size, background kept; recordings as AVI at 1600 x 1200.
+    // size, background kept; recordings in the first format of the list (WMV) at
+    // 1600 x 1200.
     static CaptureParameters PanelDefaults()
     {
         CaptureParameters p;
@@ -24,7 +25,7 @@ struct CaptureParameters
         p.colourMode = 2;
         p.quality = 75;
         p.dpi = 200;
-        p.recordingExtension = QStringLiteral("avi");
+        p.recordingExtension = QStringLiteral("wmv");
         p.recordingSizeIndex = 1;
         return p;
     }

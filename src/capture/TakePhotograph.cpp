@@ -2,6 +2,7 @@
 
 #include "CaptureNaming.h"
 #include "camera/CameraEngine.h"
+#include "camera/ResolutionScale.h"
 #include "imagekit/ImageTypes.h"
 #include "imagekit/Picture.h"
 #include "platform/Messages.h"
@@ -14,19 +15,12 @@ QSize CaptureTargetSize(const CameraEngine &engine, TvDevice device, int chosenI
 {
     if (chosenIndex < 0 || chosenIndex >= engine.GetResolutionNum(device))
         return QSize(width, height);
-    const int chosenWidth = engine.GetResolutionIndexWidth(device, chosenIndex);
-    const int chosenHeight = engine.GetResolutionIndexHeight(device, chosenIndex);
-    const int currentWidth = engine.GetCurtResolutionWidth(device);
-    const int currentHeight = engine.GetCurtResolutionHeight(device);
-    if (chosenWidth == currentWidth && chosenHeight == currentHeight)
+    const QSize chosen(engine.GetResolutionIndexWidth(device, chosenIndex), engine.GetResolutionIndexHeight(device, chosenIndex));
+    const QSize current(engine.GetCurtResolutionWidth(device), engine.GetCurtResolutionHeight(device));
+    const std::optional<ScaleFactors> scale = ResolutionScale(chosen, current, engine.VideoIsBian(device) != 0);
+    if (!scale)
         return QSize(width, height);
-    if (currentWidth <= 0 || currentHeight <= 0 || chosenWidth <= 0 || chosenHeight <= 0)
-        return QSize(width, height); // an engine reporting no size gives no scale to apply
-    float scaleX = float(chosenWidth) / float(currentWidth);
-    float scaleY = float(chosenHeight) / float(currentHeight);
-    if (engine.VideoIsBian(device))
-        std::swap(scaleX, scaleY);
-    return QSize(int(float(width) * scaleX), int(float(height) * scaleY));
+    return QSize(int(float(width) * scale->x), int(float(height) * scale->y));
 }
 
 PhotographResult TakePhotograph(CaptureContext &context, bool twoFaces)

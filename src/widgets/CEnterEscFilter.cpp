@@ -33,8 +33,10 @@ bool CEnterEscFilter::eventFilter(QObject *watched, QEvent *event)
     if (!widget || (widget != m_guarded && !m_guarded->isAncestorOf(widget)))
         return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key == Qt::Key_Escape)
+    if (key == Qt::Key_Escape) {
+        emit EscapeSwallowed();
         return true;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         QWidget *parent = widget->parentWidget();
         const bool multiLine = qobject_cast<QTextEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget)

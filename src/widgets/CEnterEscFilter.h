@@ -6,7 +6,8 @@ class QWidget;
 
 // Swallows Enter and Esc for one widget and every control inside it, however deep and
 // whenever added, before the focused control acts on them: they neither confirm nor
-// cancel. Multi-line editors keep Enter for new lines. Controls in other windows (a
+// cancel (EscapeSwallowed tells the guarded window, which may give Esc a meaning of its
+// own). Multi-line editors keep Enter for new lines. Controls in other windows (a
 // dialog run by the guarded one) are left alone. A child of the guarded widget, UI
 // thread.
 class CEnterEscFilter : public QObject
@@ -14,6 +15,9 @@ class CEnterEscFilter : public QObject
     Q_OBJECT
 public:
     explicit CEnterEscFilter(QWidget *guarded);
+
+signals:
+    void EscapeSwallowed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

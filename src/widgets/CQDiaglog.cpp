@@ -13,7 +13,7 @@ CQDiaglog::CQDiaglog(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    new CEnterEscFilter(this);
+    connect(new CEnterEscFilter(this), &CEnterEscFilter::EscapeSwallowed, this, [this] { OnEscape(); });
 }
 
 CQDiaglog::~CQDiaglog() = default;
@@ -181,6 +181,8 @@ void CQDiaglog::changeEvent(QEvent *event)
         m_winBar->SetTitle(windowTitle());
     QDialog::changeEvent(event);
 }
+
+void CQDiaglog::OnEscape() {}
 
 void CQDiaglog::keyPressEvent(QKeyEvent *event)
 {

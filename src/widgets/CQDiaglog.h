@@ -57,6 +57,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Esc was pressed somewhere in the window (and swallowed); nothing here.
+    virtual void OnEscape();
 
 private:
     void MaximiseOrRestore();

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
 constexpr int kGlyphHeight = 16;
@@ -49,6 +51,15 @@ CXWinBar::CXWinBar(int barFlags, QWidget *parent) : QWidget(parent), m_barFlags(
     GiveGlyphs(m_minimise, frameGlyphs, kMinimiseRows);
     GiveGlyphs(m_maximise, frameGlyphs, kMaximiseRows);
     GiveGlyphs(m_close, closeGlyphs, kCloseRows);
+    // Picture buttons have no caption: their names and tips say what they do.
+    const std::pair<CDSButton *, QString> names[] = {{m_restore, QStringLiteral("还原")},
+                                                     {m_minimise, QStringLiteral("最小化")},
+                                                     {m_close, QStringLiteral("关闭")},
+                                                     {m_maximise, QStringLiteral("最大化")}};
+    for (const auto &[button, name] : names) {
+        button->setAccessibleName(name);
+        button->setToolTip(name);
+    }
     UpdateButtons();
     LayoutButtons();
 }

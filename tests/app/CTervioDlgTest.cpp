@@ -3,6 +3,7 @@
 #include "app/CTervioDlg.h"
 #include "barcode/BarcodeLibrary.h"
 #include "camera/CameraEngine.h"
+#include "capture/CVideoDialog.h"
 #include "common/TestSupport.h"
 #include "idcard/IdCardTestSupport.h"
 #include "platform/DialogTemplate.h"
@@ -137,7 +138,6 @@ TEST(CTervioDlg, CommandsWhoseWindowsAreMissingDoNothingAndTheFolderCommandOpens
     } cases[] = {
         {msg::kCommandToolCell, 5, false},
         {msg::kCommandToolCell, -1, false},
-        {msg::kCommandToolCell, msg::kToolCapture, false},
         {msg::kCommandToolCell, msg::kToolRotateLeft, false},
         {msg::kCommandToolCell, msg::kToolRotateRight, false},
         {msg::kCommandToolCell, msg::kToolIdCard, false},
@@ -217,6 +217,27 @@ TEST(CTervioDlg, TheWindowBarsMenuRunsTheAboutBox)
     EXPECT_EQ(caption, QStringLiteral("About Tervio"));
     EXPECT_EQ(line, QStringLiteral("Tervio, Version 1.0"));
     EXPECT_TRUE(icon);
+    EXPECT_TRUE(m.window->isVisible());
+}
+
+// The image capture command runs the capture window modally with the settings' folders.
+TEST(CTervioDlg, TheCaptureCommandRunsTheCaptureWindow)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    MainWindow m;
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *capture = qobject_cast<CVideoDialog *>(modal)) {
+            opened = capture->windowTitle();
+            capture->close();
+        } else if (modal) {
+            modal->close();
+        }
+    });
+    platform::SendMessage(m.window.get(), msg::kCommand, msg::kCommandToolCell, msg::kToolCapture);
+    EXPECT_EQ(opened, QStringLiteral("图像获取"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(m.window->isVisible());
 }
 

@@ -290,7 +290,7 @@ TEST(CameraEngineBinding, EveryMissingOperationIsANoOpYieldingZero)
     engine.StartPreview(1);
 
     // Bound to an engine that exports only some operations.
-    ASSERT_TRUE(engine.BindPath(TestEnginePath()));
+    ASSERT_TRUE(engine.BindPath(testsupport::BinFolder() + QStringLiteral("/libTervioPartialTestEngine.so")));
     EXPECT_TRUE(engine.HasGetImageFromCam());
     EXPECT_NE(engine.CreateVideoDevice(0, 0, nullptr), 0);
     const TvDevice dev = 1;

@@ -1,9 +1,13 @@
-// A stand-in camera engine that exports only some operations, for tests and benchmarks
-// of the program's side: it hands out a synthetic frame and reports configurable
-// resolutions. TestEngine_* exports steer it.
+// A stand-in camera engine for tests and benchmarks of the program's side: it hands
+// out a synthetic frame, reports configurable resolutions and picture properties, and
+// keeps a log of the calls that drive the camera. TestEngine_* exports steer it.
 #include "ZadidIrur.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,6 +25,12 @@ struct State
     TvImage image{};
     int lastArgs[7] = {};
     int imageCalls = 0;
+    int cameras = 1;
+    int mjpeg = 0;
+    // Per property 1..8: maximum, minimum, current, default, automatic.
+    int properties[9][5] = {};
+    TvWindow *window = nullptr;
+    std::string log;
 };
 
 State &S()
@@ -62,14 +72,125 @@ const TvImage *Capture(TvDevice dev, int colourMode, int r0, int r200, int quali
     return &s.image;
 }
 
+void Log(const char *name, std::initializer_list<long long> args = {})
+{
+    std::string line = name;
+    for (long long a : args)
+        line += ' ' + std::to_string(a);
+    S().log += line + '\n';
+}
+
 } // namespace
 
 extern "C" {
 
-TV_EXPORT TvDevice CreateVideoDevice(int index, int, TvWindow *)
+// Camera 0 is device 1; camera 1 (device 2) exists when two cameras are configured.
+TV_EXPORT TvDevice CreateVideoDevice(int index, int, TvWindow *window)
 {
-    return index == 0 ? 1 : 0;
+    const TvDevice dev = index == 0 ? 1 : (index == 1 && S().cameras > 1 ? 2 : 0);
+    if (dev)
+        S().window = window;
+    Log("CreateVideoDevice", {index, dev});
+    return dev;
 }
+
+// The photograph-only variant (libTervioPartialTestEngine.so) leaves these out, to stand
+// for an engine that lacks operations.
+#ifndef TEST_ENGINE_PHOTOGRAPHS_ONLY
+TV_EXPORT void InitStack(void)
+{
+    Log("InitStack");
+}
+
+TV_EXPORT void ScanVideoDevice(void)
+{
+    Log("ScanVideoDevice");
+}
+
+TV_EXPORT void UnInitStack(void)
+{
+    Log("UnInitStack");
+}
+
+TV_EXPORT void AddPidVidList(int pid, int vid, int flag)
+{
+    Log("AddPidVidList", {pid, vid, flag});
+}
+
+#define TEST_ENGINE_DEVICE_OP(name)                                                                                    \
+    TV_EXPORT void name(TvDevice dev) { Log(#name, {dev}); }
+TEST_ENGINE_DEVICE_OP(StartPreview)
+TEST_ENGINE_DEVICE_OP(VideoFit)
+TEST_ENGINE_DEVICE_OP(SetSelect)
+TEST_ENGINE_DEVICE_OP(ZoomIn)
+TEST_ENGINE_DEVICE_OP(ZoomOut)
+TEST_ENGINE_DEVICE_OP(RotateLeft)
+TEST_ENGINE_DEVICE_OP(RotateRight)
+TEST_ENGINE_DEVICE_OP(StopRecord)
+#undef TEST_ENGINE_DEVICE_OP
+
+TV_EXPORT void SetVideoPos(TvDevice dev, int x, int y, int w, int h)
+{
+    Log("SetVideoPos", {dev, x, y, w, h});
+}
+
+TV_EXPORT void EnableAutoCrop(TvDevice dev, int on)
+{
+    Log("EnableAutoCrop", {dev, on});
+}
+
+TV_EXPORT void EnableAutoGrap(TvDevice dev, int on)
+{
+    Log("EnableAutoGrap", {dev, on});
+}
+
+TV_EXPORT void PreviewMouse(TvDevice dev, int event, int x, int y)
+{
+    Log("PreviewMouse", {dev, event, x, y});
+}
+
+// Logged with the file name only (the folder is the test's temporary one).
+TV_EXPORT int StartRecord(TvDevice dev, const char *path, int reserved, int sizeIndex)
+{
+    const char *slash = path ? std::strrchr(path, '/') : nullptr;
+    S().log += "StartRecord " + std::to_string(dev) + ' ' + (slash ? slash + 1 : path ? path : "") + ' '
+               + std::to_string(reserved) + ' ' + std::to_string(sizeIndex) + '\n';
+    return dev != 0;
+}
+
+TV_EXPORT void SetResolution(TvDevice dev, int width, int height)
+{
+    Log("SetResolution", {dev, width, height});
+    S().currentWidth = width;
+    S().currentHeight = height;
+}
+
+TV_EXPORT int IsMjpegSupport(TvDevice)
+{
+    return S().mjpeg;
+}
+
+TV_EXPORT void SetMjpegFormat(TvDevice dev, int on)
+{
+    Log("SetMjpegFormat", {dev, on});
+}
+
+TV_EXPORT int GetVideoPro(TvDevice dev, int property, int query)
+{
+    if (dev == 0 || property < 1 || property > 8 || query < 0 || query > 4)
+        return 0;
+    return S().properties[property][query];
+}
+
+TV_EXPORT void SetVideoPro(TvDevice dev, int property, int value, int automatic)
+{
+    Log("SetVideoPro", {dev, property, value, automatic});
+    if (dev != 0 && property >= 1 && property <= 8) {
+        S().properties[property][2] = value;
+        S().properties[property][4] = automatic;
+    }
+}
+#endif
 
 TV_EXPORT const TvImage *GetImageFromCam(TvDevice dev, int colourMode, int r0, int r200, int quality, int rb)
 {
@@ -82,8 +203,9 @@ TV_EXPORT const TvImage *GetImageFromCamD(TvDevice dev, int colourMode, int r0, 
 }
 
 // Like a real engine, closing the device releases the buffer of its last picture.
-TV_EXPORT void CloseVideoDevice(TvDevice)
+TV_EXPORT void CloseVideoDevice(TvDevice dev)
 {
+    Log("CloseVideoDevice", {dev});
     State &s = S();
     std::vector<uint8_t>().swap(s.pixels);
     std::vector<uint8_t>().swap(s.doubled);
@@ -120,6 +242,60 @@ TV_EXPORT int VideoIsBian(TvDevice)
 }
 
 // --- steering, not part of the engine interface ---
+
+// Forgets the calls so far and configures cameras, MJPEG support and the property table.
+TV_EXPORT void TestEngine_Reset(int cameras, int mjpeg)
+{
+    State &s = S();
+    s.cameras = cameras;
+    s.mjpeg = mjpeg;
+    std::memset(s.properties, 0, sizeof s.properties);
+    s.log.clear();
+    s.window = nullptr;
+}
+
+TV_EXPORT void TestEngine_SetProperty(int property, int maximum, int minimum, int current, int defaultValue,
+                                      int automatic)
+{
+    if (property >= 1 && property <= 8) {
+        int *p = S().properties[property];
+        p[0] = maximum, p[1] = minimum, p[2] = current, p[3] = defaultValue, p[4] = automatic;
+    }
+}
+
+// Copies the log of calls (one line each, "Name arg arg ...") and empties it; returns
+// its full length. Without a buffer only the length is given and the log is kept.
+TV_EXPORT int TestEngine_TakeLog(char *buffer, int size)
+{
+    std::string &log = S().log;
+    const int length = int(log.size());
+    if (buffer && size > 0) {
+        const int n = std::min(length, size - 1);
+        std::memcpy(buffer, log.data(), size_t(n));
+        buffer[n] = 0;
+        log.clear();
+    }
+    return length;
+}
+
+// Presents a frame of one grey level to the window of the last device made, as the
+// engine's preview thread does.
+TV_EXPORT void TestEngine_Present(int width, int height, int level)
+{
+    TvWindow *w = S().window;
+    if (!w || !w->present || width <= 0 || height <= 0)
+        return;
+    std::vector<uint8_t> rgb(size_t(width) * 3 * height, uint8_t(level));
+    w->present(w->host, rgb.data(), width, height, width * 3);
+}
+
+// Posts a message through the window of the last device made (1326: automatic capture).
+TV_EXPORT void TestEngine_Post(int message, int wparam)
+{
+    TvWindow *w = S().window;
+    if (w && w->post)
+        w->post(w->host, message, wparam, nullptr);
+}
 
 TV_EXPORT void TestEngine_Configure(int width, int height, int channels, int currentWidth, int currentHeight,
                                     int bian, int noPicture)

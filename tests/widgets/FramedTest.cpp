@@ -93,6 +93,20 @@ TEST(CXWinBar, ButtonsSitInFixedSlotsFromTheRight)
     EXPECT_EQ(g.bar->Button(CXWinBar::kMinimiseId)->geometry(), QRect(320, 5, 25, 16));
 }
 
+TEST(CXWinBar, PictureButtonsAreNamedWithMatchingTips)
+{
+    BarFixture f(-1);
+    const std::pair<int, const char *> names[] = {{CXWinBar::kMinimiseId, "最小化"},
+                                                  {CXWinBar::kMaximiseId, "最大化"},
+                                                  {CXWinBar::kRestoreId, "还原"},
+                                                  {CXWinBar::kCloseId, "关闭"}};
+    for (const auto &[id, name] : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(f.bar->Button(id)->accessibleName(), QString::fromUtf8(name));
+        EXPECT_EQ(f.bar->Button(id)->toolTip(), QString::fromUtf8(name));
+    }
+}
+
 TEST(CXWinBar, ButtonsFollowTheFlagsAndTheMaximisedState)
 {
     struct Case

@@ -2,10 +2,12 @@
 // Usage: tervio_resgen <output folder> [number ...]
 //        tervio_resgen --icons <folder> <name>: the program icon in the desktop's sizes,
 //        as <folder>/<n>x<n>/apps/<name>.png
+//        tervio_resgen --shutter-sound <file>   (the shutter WAVE, resource 144)
 // Without numbers every picture of the table is written; with numbers, exactly those,
 // and the run fails when the list names a picture the table lacks or misses one it
 // has, so the build's list and the table cannot drift apart.
 #include "GeneratedPictures.h"
+#include "ShutterSound.h"
 #include "ToolCellPictures.h"
 
 #include <QDir>
@@ -42,6 +44,18 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "tervio_resgen: cannot write %s\n", qPrintable(path));
                 return 1;
             }
+        }
+        return 0;
+    }
+    if (args[1] == QLatin1String("--shutter-sound")) {
+        if (args.size() != 3) {
+            std::fprintf(stderr, "usage: tervio_resgen --shutter-sound <file>\n");
+            return 2;
+        }
+        QSaveFile file(args[2]);
+        if (!file.open(QIODevice::WriteOnly) || file.write(MakeShutterWave()) < 0 || !file.commit()) {
+            std::fprintf(stderr, "tervio_resgen: cannot write %s\n", qPrintable(args[2]));
+            return 1;
         }
         return 0;
     }

@@ -1,0 +1,274 @@
+#include "CVideoControl.h"
+
+#include "CVideoCtrlPage.h"
+#include "CaptureCommand.h"
+#include "camera/CameraEngine.h"
+#include "platform/DialogTemplate.h"
+#include "platform/Messages.h"
+#include "prefs/CVideoOptionPage.h"
+#include "widgets/DialogControls.h"
+#include "widgets/DrawStyle.h"
+#include "widgets/Gradients.h"
+#include "widgets/WidgetColours.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QPainter>
+#include <QTimerEvent>
+
+using platform::ControlKind;
+using platform::ControlTemplate;
+
+namespace {
+
+constexpr int kButtonWidth = 50, kButtonHeight = 14;
+constexpr int kBoxWidth = 51, kBoxHeight = 10;
+// The burst interval when the option page gives none.
+constexpr int kDefaultIntervalSeconds = 3;
+
+constexpr ControlTemplate kControls[] = {
+    {CVideoControl::kPhotograph, ControlKind::PushButton, "拍照", 14, 7, kButtonWidth, kButtonHeight},
+    {CVideoControl::kBurst, ControlKind::PushButton, "连拍", 14, 28, kButtonWidth, kButtonHeight},
+    {CVideoControl::kZoomIn, ControlKind::PushButton, "放大", 80, 7, kButtonWidth, kButtonHeight},
+    {CVideoControl::kZoomOut, ControlKind::PushButton, "缩小", 79, 27, kButtonWidth, kButtonHeight},
+    {CVideoControl::kRotateLeft, ControlKind::PushButton, "左旋", 152, 7, kButtonWidth, kButtonHeight},
+    {CVideoControl::kRotateRight, ControlKind::PushButton, "右旋", 151, 27, kButtonWidth, kButtonHeight},
+    {CVideoControl::kBothFaces, ControlKind::PushButton, "双面拍照", 14, 50, kButtonWidth, kButtonHeight},
+    {CVideoControl::kRecord, ControlKind::PushButton, "录像", 80, 50, kButtonWidth, kButtonHeight},
+    {CVideoControl::kSwitchCamera, ControlKind::PushButton, "摄像头切换", 152, 50, kButtonWidth, kButtonHeight},
+    {CVideoControl::kDelete, ControlKind::PushButton, "删除", 14, 70, kButtonWidth, kButtonHeight},
+    {CVideoControl::kSelectRegion, ControlKind::PushButton, "框选", 79, 70, kButtonWidth, kButtonHeight},
+    {CVideoControl::kFullScreen, ControlKind::PushButton, "全屏", 151, 70, kButtonWidth, kButtonHeight},
+    {CVideoControl::kAutoCrop, ControlKind::CheckBox, "自动切边", 19, 89, kBoxWidth, kBoxHeight},
+    {CVideoControl::kAutoCapture, ControlKind::CheckBox, "自动抓拍", 87, 88, kBoxWidth, kBoxHeight},
+    {CVideoControl::kRemoveBackground, ControlKind::CheckBox, "去底色", 152, 87, kBoxWidth, kBoxHeight},
+};
+
+// Buttons whose click is one capture command (sent, lparam 0).
+struct ButtonCommand
+{
+    int id;
+    CaptureCommand command;
+    bool ignoredDuringBurst;
+};
+constexpr ButtonCommand kButtonCommands[] = {
+    {CVideoControl::kPhotograph, CaptureCommand::Photograph, true},
+    {CVideoControl::kZoomIn, CaptureCommand::ZoomIn, false},
+    {CVideoControl::kZoomOut, CaptureCommand::ZoomOut, false},
+    {CVideoControl::kRotateLeft, CaptureCommand::RotateLeft, false},
+    {CVideoControl::kRotateRight, CaptureCommand::RotateRight, false},
+    {CVideoControl::kBothFaces, CaptureCommand::BothFaces, true},
+    {CVideoControl::kDelete, CaptureCommand::Delete, true},
+    {CVideoControl::kFullScreen, CaptureCommand::FullScreen, false},
+};
+
+} // namespace
+
+CVideoControl::CVideoControl(const CameraEngine &engine, platform::MessageTarget *window, QWidget *parent)
+    : QWidget(parent), m_engine(engine), m_window(window)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The panel and its tabs are laid out for the dialog font.
+    setFont(ProgramDialogFont(font()));
+}
+
+void CVideoControl::SetFlagReferences(bool *autoCrop, bool *autoCapture)
+{
+    m_autoCrop = autoCrop;
+    m_autoCapture = autoCapture;
+}
+
+bool CVideoControl::Create(QWidget *parent)
+{
+    if (!parent)
+        return false;
+    if (!m_created) {
+        m_created = true;
+        setParent(parent);
+        OnInitDialog();
+    }
+    return true;
+}
+
+void CVideoControl::OnInitDialog()
+{
+    CreateDialogControls(this, kControls, ProgramDialogUnits());
+    for (const ControlTemplate &control : kControls) {
+        auto *button = platform::DlgItemAs<QAbstractButton>(this, control.id);
+        if (auto *box = qobject_cast<QCheckBox *>(button))
+            GiveLightBackground(box);
+        const int id = control.id;
+        connect(button, &QAbstractButton::clicked, this, [this, id](bool checked) {
+            if (id == kAutoCrop)
+                OnAutoCrop(checked);
+            else if (id == kAutoCapture)
+                OnAutoCapture(checked);
+            else if (id != kRemoveBackground)
+                OnButton(id);
+        });
+    }
+    m_page = new CVideoCtrlPage(m_engine, this, this);
+    m_page->show();
+    if (m_autoCrop)
+        platform::DlgItemAs<QCheckBox>(this, kAutoCrop)->setChecked(*m_autoCrop);
+    PlacePage();
+}
+
+void CVideoControl::PlacePage()
+{
+    // The tabs fill the panel below the buttons, less a one-pixel border.
+    if (m_page)
+        m_page->setGeometry(QRect(QPoint(1, kPageTop), QPoint(width() - 2, height() - 2)));
+}
+
+void CVideoControl::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    PlacePage();
+}
+
+void CVideoControl::SetDevice(TvDevice device, int cameraIndex)
+{
+    m_device = device;
+    m_cameraIndex = cameraIndex;
+    if (m_page)
+        m_page->SetDevice(device);
+}
+
+void CVideoControl::SendCommand(int code, intptr_t lparam)
+{
+    platform::SendMessage(m_window, msg::kCaptureCommand, code, lparam);
+}
+
+void CVideoControl::SetCaption(int id, const char *caption)
+{
+    auto *button = platform::DlgItemAs<QAbstractButton>(this, id);
+    button->setText(QString::fromUtf8(caption));
+    button->setAccessibleName(button->text());
+}
+
+void CVideoControl::OnButton(int id)
+{
+    for (const ButtonCommand &b : kButtonCommands) {
+        if (b.id != id)
+            continue;
+        if (!(b.ignoredDuringBurst && m_burst))
+            SendCommand(int(b.command));
+        return;
+    }
+    switch (id) {
+    case kBurst:
+        ToggleBurst();
+        break;
+    case kRecord:
+        ToggleRecording();
+        break;
+    case kSwitchCamera:
+        platform::PostMessage(m_window, msg::kCaptureCommand, int(CaptureCommand::SwitchCamera), 0);
+        break;
+    case kSelectRegion:
+        m_engine.SetSelect(m_device);
+        break;
+    default:
+        break;
+    }
+}
+
+void CVideoControl::ToggleBurst()
+{
+    m_burst = !m_burst;
+    if (m_burst) {
+        SendCommand(int(CaptureCommand::Photograph));
+        int seconds = m_page ? m_page->OptionPage()->CaptureInterval() : 0;
+        if (seconds <= 0)
+            seconds = kDefaultIntervalSeconds; // never a timer that fires without pause
+        m_burstTimer.start(seconds * 1000, this);
+        SetCaption(kBurst, "停止连拍");
+    } else {
+        SetCaption(kBurst, "连拍");
+        m_burstTimer.stop();
+    }
+}
+
+void CVideoControl::ToggleRecording()
+{
+    m_recording = !m_recording;
+    SendCommand(int(CaptureCommand::Record), m_recording ? 1 : 0);
+    if (m_recording) {
+        SetCaption(kRecord, "停止录像");
+    } else {
+        m_engine.StopRecord(m_device);
+        SetCaption(kRecord, "录像");
+    }
+}
+
+void CVideoControl::StopBurst()
+{
+    if (m_burst)
+        ToggleBurst();
+}
+
+void CVideoControl::StopRecording()
+{
+    if (m_recording)
+        ToggleRecording();
+}
+
+void CVideoControl::OnAutoCrop(bool checked)
+{
+    if (!m_autoCrop)
+        return;
+    *m_autoCrop = checked;
+    if (m_device)
+        m_engine.EnableAutoCrop(m_device, *m_autoCrop && m_cameraIndex == 0 ? 1 : 0);
+}
+
+void CVideoControl::OnAutoCapture(bool checked)
+{
+    if (!m_autoCapture)
+        return;
+    *m_autoCapture = checked;
+    // Unlike the window's own calls this one does not look at the camera index.
+    if (m_device)
+        m_engine.EnableAutoGrap(m_device, *m_autoCapture ? 1 : 0);
+}
+
+void CVideoControl::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_burstTimer.timerId())
+        SendCommand(int(CaptureCommand::Photograph));
+    else
+        QWidget::timerEvent(event);
+}
+
+intptr_t CVideoControl::OnMessage(const platform::Message &message)
+{
+    if (message.id == msg::kCaptureSettingChanging) {
+        StopRecording();
+        StopBurst();
+    }
+    return 0;
+}
+
+CaptureParameters CVideoControl::CurrentCaptureParameters() const
+{
+    CaptureParameters p;
+    if (!m_page)
+        return p;
+    const CVideoOptionPage *options = m_page->OptionPage();
+    p.pictureExtension = options->PictureFormat().toLower();
+    p.colourMode = options->ColourMode();
+    p.quality = options->PictureQuality();
+    p.dpi = options->Dpi();
+    p.resolutionIndex = options->ResolutionIndex();
+    p.removeBackground = platform::DlgItemAs<QCheckBox>(this, kRemoveBackground)->isChecked();
+    p.recordingExtension = options->RecordingFormat().toLower();
+    p.recordingSizeIndex = options->RecordingSize();
+    return p;
+}
+
+void CVideoControl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    FillVerticalGradient(painter, rect(), DrawStyle{}, colours::kGradientLight, colours::kGradientDark);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "CaptureParameters.h"
+#include "ZadidIrur.h"
+#include "platform/MessageTarget.h"
+
+#include <QBasicTimer>
+#include <QWidget>
+
+class CameraEngine;
+class CVideoCtrlPage;
+
+// The capture panel on the right of the capture window: twelve buttons and three check
+// boxes that become capture commands for the window (msg::kCaptureCommand), the burst
+// timer, the recording and burst toggles with their captions, automatic crop and
+// capture and the region selection straight on the engine, and below them the two
+// option tabs (CVideoCtrlPage). The capture reads its parameters from it.
+//
+// Burst and recording are stopped by their own buttons, by msg::kCaptureSettingChanging
+// from the option page, and by the window (camera switch, close). Owned and placed by
+// the capture window; UI thread (the burst timer is a timer of this window, so a burst
+// photograph never overlaps another command).
+class CVideoControl : public QWidget, public platform::MessageTarget, public ICaptureParameterSource
+{
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 113;
+    static constexpr int kBurstTimerId = 1;
+    static constexpr int kPageTop = 180;
+    enum ControlId {
+        kPhotograph = 1000,
+        kBurst = 1003,
+        kZoomIn = 1004,
+        kZoomOut = 1005,
+        kRotateLeft = 1006,
+        kRotateRight = 1007,
+        kBothFaces = 1031,
+        kRecord = 1014,
+        kSwitchCamera = 1044,
+        kDelete = 1032,
+        kSelectRegion = 1033,
+        kFullScreen = 1030,
+        kAutoCrop = 1008,
+        kAutoCapture = 1013,
+        kRemoveBackground = 1009,
+    };
+
+    // window receives the capture commands; it must outlive the panel.
+    CVideoControl(const CameraEngine &engine, platform::MessageTarget *window, QWidget *parent = nullptr);
+
+    // The window's automatic crop and capture flags, which the check boxes set. Given
+    // before Create.
+    void SetFlagReferences(bool *autoCrop, bool *autoCapture);
+    // Builds the panel once as a child of parent.
+    bool Create(QWidget *parent);
+    // The camera the window has opened (after start and every switch); handed on to
+    // every option tab.
+    void SetDevice(TvDevice device, int cameraIndex);
+    TvDevice Device() const { return m_device; }
+    int CameraIndex() const { return m_cameraIndex; }
+    CVideoCtrlPage *Page() const { return m_page; }
+
+    bool IsBursting() const { return m_burst; }
+    bool IsRecording() const { return m_recording; }
+    // Stop a running burst or recording as their buttons do; nothing when not running.
+    void StopBurst();
+    void StopRecording();
+
+    CaptureParameters CurrentCaptureParameters() const override;
+    intptr_t OnMessage(const platform::Message &message) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void OnInitDialog();
+    void OnButton(int id);
+    void ToggleBurst();
+    void ToggleRecording();
+    void OnAutoCrop(bool checked);
+    void OnAutoCapture(bool checked);
+    void SendCommand(int code, intptr_t lparam = 0);
+    void SetCaption(int id, const char *caption);
+    void PlacePage();
+
+    const CameraEngine &m_engine;
+    platform::MessageTarget *m_window;
+    bool *m_autoCrop = nullptr;
+    bool *m_autoCapture = nullptr;
+    CVideoCtrlPage *m_page = nullptr;
+    TvDevice m_device = 0;
+    int m_cameraIndex = 0;
+    bool m_recording = false;
+    bool m_burst = false;
+    QBasicTimer m_burstTimer;
+    bool m_created = false;
+};

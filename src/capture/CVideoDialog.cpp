@@ -1,0 +1,379 @@
+#include "CVideoDialog.h"
+
+#include "CShutterSound.h"
+#include "CVideoControl.h"
+#include "CaptureCommand.h"
+#include "CaptureLayout.h"
+#include "camera/CameraEngine.h"
+#include "library/CThumNailPane.h"
+#include "library/CThumbnailView.h"
+#include "platform/Messages.h"
+#include "widgets/CGlobalNotice.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimerEvent>
+
+const CVideoDialog::CameraId CVideoDialog::kCameraIds[14] = {
+    {0x3370, 0x0AC8, 0}, {0x8008, 0x1CFA, 0}, {0x8208, 0x1CFA, 1}, {0x3380, 0x0AC8, 0}, {0x3420, 0x0AC8, 0},
+    {0x1A01, 0x3001, 0}, {0x3421, 0x0AC8, 1}, {0x9180, 0x0AC8, 0}, {0x0508, 0x1B17, 0}, {0x0509, 0x1B17, 0},
+    {0x0310, 0x1B17, 0}, {0x0209, 0x1B17, 0}, {0x0512, 0x1B17, 0}, {0x0205, 0x1B17, 0},
+};
+
+namespace {
+enum PreviewMouseEvent { kPress = 1, kMove = 2, kRelease = 3 };
+} // namespace
+
+// The preview area: black, with the newest frame the engine has presented. Mouse
+// presses, moves and releases go to the engine for the rectangle selection; a double
+// click leaves full screen.
+class CVideoDialog::Preview : public QWidget
+{
+public:
+    explicit Preview(CVideoDialog *owner) : QWidget(owner), m_owner(owner)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAccessibleName(QStringLiteral("视频预览"));
+    }
+    void SetFrame(QImage frame)
+    {
+        m_frame = std::move(frame);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (m_frame.isNull())
+            return;
+        if (m_frame.size() == size()) {
+            painter.drawImage(QPoint(0, 0), m_frame);
+            return;
+        }
+        // A frame of another size (the area has just changed) is fitted until the next one.
+        const QSize fitted = m_frame.size().scaled(size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        painter.drawImage(target, m_frame);
+    }
+    void mousePressEvent(QMouseEvent *event) override { Forward(kPress, event); }
+    void mouseMoveEvent(QMouseEvent *event) override { Forward(kMove, event); }
+    void mouseReleaseEvent(QMouseEvent *event) override { Forward(kRelease, event); }
+    void mouseDoubleClickEvent(QMouseEvent *) override { m_owner->LeaveFullScreenRequest(); }
+
+private:
+    void Forward(int kind, QMouseEvent *event)
+    {
+        if (kind != kMove && event->button() != Qt::LeftButton)
+            return;
+        if (kind == kMove && !(event->buttons() & Qt::LeftButton))
+            return;
+        const QPoint p = event->position().toPoint();
+        m_owner->m_engine.PreviewMouse(m_owner->m_device, kind, p.x(), p.y());
+    }
+
+    CVideoDialog *m_owner;
+    QImage m_frame;
+};
+
+CVideoDialog::CVideoDialog(settings::CIniFile &settings, const CameraEngine &engine, CShutterSound &shutter,
+                           QWidget *parent)
+    : CQDiaglog(parent), m_engine(engine), m_shutter(shutter), m_capture(settings, engine, *this)
+{
+    m_capture.namingMethod = 3;
+    m_capture.addPicture = [this](const QString &path, const imagekit::Picture &picture) {
+        if (m_thumbnails)
+            m_thumbnails->AddPicture(path, picture);
+    };
+    setWindowTitle(QStringLiteral("图像获取"));
+    connect(&m_engineWindow, &EngineWindow::FrameReady, this, [this] {
+        if (m_preview)
+            m_preview->SetFrame(m_engineWindow.TakeFrame());
+    });
+}
+
+CVideoDialog::~CVideoDialog()
+{
+    Shutdown();
+}
+
+CaptureParameters CVideoDialog::CurrentCaptureParameters() const
+{
+    return m_panel ? m_panel->CurrentCaptureParameters() : CaptureParameters{};
+}
+
+void CVideoDialog::OnInitDialog()
+{
+    CQDiaglog::OnInitDialog();
+    m_preview = new Preview(this);
+    m_preview->show();
+
+    m_engine.InitStack();
+    for (const CameraId &id : kCameraIds)
+        m_engine.AddPidVidList(id.product, id.vendor, id.flag);
+    m_engine.ScanVideoDevice();
+    OpenCamera();
+
+    setWindowTitle(QStringLiteral("图像获取"));
+
+    m_panel = new CVideoControl(m_engine, this, this);
+    m_panel->SetFlagReferences(&m_autoCrop, &m_autoCapture);
+    m_panel->Create(this);
+    m_panel->SetDevice(m_device, m_cameraIndex);
+    m_panel->show();
+
+    m_notice = new CGlobalNotice(this);
+    m_notice->SetNoticeText(QStringLiteral("退出全屏模式请按ESC或者双击鼠标"));
+    m_notice->hide();
+
+    m_thumbnails = new CThumNailPane;
+    m_thumbnails->Create(this);
+    m_thumbnails->show();
+
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s)
+        setGeometry(InitialCaptureWindowRect(s->availableGeometry()));
+    Layout();
+}
+
+void CVideoDialog::OpenCamera()
+{
+    m_device = m_engine.CreateVideoDevice(m_cameraIndex, 0, m_engineWindow.Window());
+    m_capture.device = m_device;
+    m_engine.StartPreview(m_device);
+    EnableAutomaticModes();
+}
+
+void CVideoDialog::EnableAutomaticModes()
+{
+    // The automatic modes belong to the first camera only.
+    m_engine.EnableAutoCrop(m_device, m_autoCrop && m_cameraIndex == 0 ? 1 : 0);
+    m_engine.EnableAutoGrap(m_device, m_autoCapture && m_cameraIndex == 0 ? 1 : 0);
+}
+
+void CVideoDialog::Layout()
+{
+    LayoutFrame();
+    const CaptureLayout layout = ComputeCaptureLayout(InnerArea(), m_fullScreen);
+    m_engine.SetVideoPos(m_device, layout.preview.x(), layout.preview.y(), layout.preview.width(),
+                         layout.preview.height());
+    if (m_preview)
+        m_preview->setGeometry(layout.preview);
+    if (m_thumbnails)
+        m_thumbnails->setGeometry(layout.thumbnails.isValid() ? layout.thumbnails : QRect());
+    if (m_panel)
+        m_panel->setGeometry(layout.panel);
+}
+
+void CVideoDialog::resizeEvent(QResizeEvent *event)
+{
+    CQDiaglog::resizeEvent(event);
+    if (m_panel)
+        Layout();
+}
+
+void CVideoDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    PaintFrame(painter, WindowRect());
+}
+
+intptr_t CVideoDialog::OnMessage(const platform::Message &message)
+{
+    switch (message.id) {
+    case msg::kCaptureCommand:
+        OnCaptureCommand(int(message.wparam), message.lparam);
+        return 0;
+    case msg::kAutoCaptureFired:
+        if (!m_shutDown)
+            Photograph(false);
+        return 0;
+    default:
+        return CQDiaglog::OnMessage(message);
+    }
+}
+
+void CVideoDialog::OnCaptureCommand(int code, intptr_t lparam)
+{
+    // A command still queued when the window closed finds no camera to act on.
+    if (m_shutDown)
+        return;
+    switch (CaptureCommand(code)) {
+    case CaptureCommand::Photograph:
+        Photograph(false);
+        break;
+    case CaptureCommand::BothFaces:
+        Photograph(true);
+        break;
+    case CaptureCommand::ZoomIn:
+        m_engine.ZoomIn(m_device);
+        break;
+    case CaptureCommand::ZoomOut:
+        m_engine.ZoomOut(m_device);
+        break;
+    case CaptureCommand::RotateLeft:
+        m_engine.RotateLeft(m_device);
+        break;
+    case CaptureCommand::RotateRight:
+        m_engine.RotateRight(m_device);
+        break;
+    case CaptureCommand::SwitchCamera:
+        SwitchCamera();
+        break;
+    case CaptureCommand::Record:
+        if (lparam)
+            StartRecording();
+        break;
+    case CaptureCommand::Delete:
+        if (m_thumbnails && m_thumbnails->View())
+            m_thumbnails->View()->DeleteSelected();
+        m_capture.mainWindow.Post(msg::kCommand, msg::kCommandFileDeleted);
+        break;
+    case CaptureCommand::FullScreen:
+        if (lparam)
+            LeaveFullScreen();
+        else
+            EnterFullScreen();
+        break;
+    case CaptureCommand::Nothing:
+    default:
+        break;
+    }
+}
+
+void CVideoDialog::Photograph(bool twoFaces)
+{
+    TakePhotograph(m_capture, twoFaces);
+    m_colourMode = m_capture.lastColourMode;
+    m_quality = m_capture.lastQuality;
+    m_shutter.Play();
+}
+
+void CVideoDialog::SwitchCamera()
+{
+    if (m_panel) {
+        m_panel->StopBurst();
+        m_panel->StopRecording();
+    }
+    m_cameraIndex = 1 - m_cameraIndex;
+    m_engine.CloseVideoDevice(m_device);
+    OpenCamera();
+    if (m_panel)
+        m_panel->SetDevice(m_device, m_cameraIndex);
+    Layout();
+}
+
+void CVideoDialog::StartRecording()
+{
+    const QString path = RecordingPath(m_capture);
+    const int sizeIndex = CurrentCaptureParameters().recordingSizeIndex;
+    // No free name (the folder is full of them): nothing to record into.
+    if (!path.isEmpty())
+        m_engine.StartRecord(m_device, path.toUtf8().constData(), 0, sizeIndex);
+    m_capture.mainWindow.Post(msg::kCommand, msg::kCommandRecordingStarted);
+}
+
+void CVideoDialog::EnterFullScreen()
+{
+    // Entering twice would save the full-screen rectangle as the one to go back to.
+    if (m_fullScreen)
+        return;
+    m_fullScreen = true;
+    SetCurrentBarHeight(0);
+    m_savedRect = geometry();
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect screenRect = s ? s->geometry() : geometry();
+    setGeometry(QRect(QPoint(0, 0), screenRect.size()));
+    Layout();
+    m_engine.VideoFit(m_device);
+
+    if (m_notice) {
+        const QSize size = m_notice->size();
+        m_notice->move(screenRect.x() + (screenRect.width() - size.width()) / 2,
+                       screenRect.y() + (screenRect.height() - size.height()) / 2);
+        m_notice->show();
+        m_noticeTimer.start(kNoticeMs, this);
+    }
+}
+
+void CVideoDialog::LeaveFullScreen()
+{
+    if (!m_fullScreen)
+        return;
+    SetCurrentBarHeight(NormalBarHeight());
+    m_fullScreen = false;
+    LayoutFrame();
+    setGeometry(m_savedRect);
+    Layout();
+    m_engine.VideoFit(m_device);
+}
+
+void CVideoDialog::LeaveFullScreenRequest()
+{
+    platform::SendMessage(this, msg::kCaptureCommand, int(CaptureCommand::FullScreen), 1);
+}
+
+void CVideoDialog::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_noticeTimer.timerId()) {
+        CQDiaglog::timerEvent(event);
+        return;
+    }
+    if (m_notice)
+        m_notice->hide();
+    activateWindow();
+    setFocus();
+    m_noticeTimer.stop();
+}
+
+void CVideoDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        LeaveFullScreenRequest();
+        event->accept();
+        return;
+    }
+    CQDiaglog::keyPressEvent(event);
+}
+
+void CVideoDialog::OnEscape()
+{
+    // The base swallows Esc wherever the focus is; here it also leaves full screen.
+    LeaveFullScreenRequest();
+}
+
+void CVideoDialog::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        LeaveFullScreenRequest();
+    CQDiaglog::mouseDoubleClickEvent(event);
+}
+
+void CVideoDialog::done(int result)
+{
+    Shutdown();
+    CQDiaglog::done(result);
+}
+
+void CVideoDialog::Shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    if (m_panel) {
+        m_panel->StopBurst();
+        m_panel->StopRecording();
+    }
+    m_engine.CloseVideoDevice(m_device);
+    m_engine.UnInitStack();
+    m_device = 0;
+    m_capture.device = 0;
+    m_noticeTimer.stop();
+    if (m_notice)
+        m_notice->hide();
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "CaptureParameters.h"
+#include "TakePhotograph.h"
+#include "ZadidIrur.h"
+#include "camera/EngineWindow.h"
+#include "widgets/CQDiaglog.h"
+
+#include <QBasicTimer>
+#include <QRect>
+#include <QString>
+
+class CameraEngine;
+class CGlobalNotice;
+class CShutterSound;
+class CThumNailPane;
+class CVideoControl;
+
+namespace settings {
+class CIniFile;
+}
+
+// The capture window ("图像获取"): the camera's live picture on the left, the strip of
+// this window's photographs in the middle (CThumNailPane) and the capture panel on the
+// right (CVideoControl). It opens the camera when it initialises and carries out every
+// capture command (msg::kCaptureCommand, CaptureCommand codes) and the engine's
+// automatic capture (msg::kAutoCaptureFired); it offers a full-screen preview left
+// with Esc or a double click. Closing it stops a burst and a recording and closes the
+// camera, once.
+//
+// The engine presents preview frames on its own thread into the EngineWindow mailbox;
+// the window paints the newest one when the UI gets to it, so the preview never holds
+// the UI up. Everything else runs on the UI thread. Made and run modally by the main
+// window, which gives it the folders, the naming method and itself as the receiver of
+// msg::kCommand (codes 2, 3 and 4) before it is shown.
+class CVideoDialog : public CQDiaglog, private ICaptureParameterSource
+{
+    Q_OBJECT
+public:
+    static constexpr int kTemplateId = 129;
+    static constexpr int kNoticeTimerId = 1;
+    static constexpr int kNoticeMs = 2000;
+    // The product id, vendor id and flag of every camera the engine looks for.
+    struct CameraId
+    {
+        int product;
+        int vendor;
+        int flag;
+    };
+    static const CameraId kCameraIds[14];
+
+    // The settings store (counters), the engine and the shutter sound must outlive the window.
+    CVideoDialog(settings::CIniFile &settings, const CameraEngine &engine, CShutterSound &shutter,
+                 QWidget *parent = nullptr);
+    ~CVideoDialog() override;
+
+    void SetPictureFolder(const QString &folder) { m_capture.pictureFolder = folder; }
+    void SetRecordFolder(const QString &folder) { m_capture.recordFolder = folder; }
+    void SetNamingMethod(int method) { m_capture.namingMethod = method; }
+    void SetMainWindow(platform::MessageHandle mainWindow) { m_capture.mainWindow = std::move(mainWindow); }
+
+    bool IsFullScreen() const { return m_fullScreen; }
+
+    intptr_t OnMessage(const platform::Message &message) override;
+    void done(int result) override;
+
+protected:
+    void OnInitDialog() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void OnEscape() override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    class Preview;
+
+    CaptureParameters CurrentCaptureParameters() const override;
+    void OpenCamera();
+    void EnableAutomaticModes();
+    void Layout();
+    void OnCaptureCommand(int code, intptr_t lparam);
+    void Photograph(bool twoFaces);
+    void SwitchCamera();
+    void StartRecording();
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    void LeaveFullScreenRequest();
+    // Burst and recording stopped, camera closed, engine released: once.
+    void Shutdown();
+
+    const CameraEngine &m_engine;
+    CShutterSound &m_shutter;
+    EngineWindow m_engineWindow{Handle()};
+    CaptureContext m_capture;
+    TvDevice m_device = 0;
+    CVideoControl *m_panel = nullptr;
+    CThumNailPane *m_thumbnails = nullptr;
+    Preview *m_preview = nullptr;
+    int m_cameraIndex = 0;
+    int m_colourMode = 2;
+    int m_quality = 75;
+    bool m_autoCrop = false;
+    bool m_autoCapture = false;
+    bool m_fullScreen = false;
+    QRect m_savedRect{0, 0, 0, 0};
+    CGlobalNotice *m_notice = nullptr;
+    QBasicTimer m_noticeTimer;
+    bool m_shutDown = false;
+};

@@ -1,0 +1,187 @@
+#include "capture/CVideoControl.h"
+#include "capture/CVideoCtrlPage.h"
+#include "capture/TestEngineControl.h"
+#include "platform/DialogTemplate.h"
+#include "platform/Messages.h"
+#include "prefs/CVideoOptionPage.h"
+#include "widgets/MessageRecorder.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Panel = CVideoControl;
+
+class VideoControlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(control.Bind());
+        panel = new Panel(control.engine, &window, &window);
+        panel->SetFlagReferences(&autoCrop, &autoCapture);
+        ASSERT_TRUE(panel->Create(&window));
+        panel->setGeometry(0, 0, 400, 560);
+        window.resize(400, 560);
+        window.show();
+        panel->SetDevice(1, 0);
+        control.TakeLog();
+    }
+    QAbstractButton *Button(int id) { return platform::DlgItemAs<QAbstractButton>(panel, id); }
+    void Click(int id)
+    {
+        QAbstractButton *b = Button(id);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+    }
+    // The capture commands the window has received, as "code:lparam".
+    QStringList Commands()
+    {
+        QStringList commands;
+        for (const platform::Message &m : window.messages)
+            if (m.id == msg::kCaptureCommand)
+                commands << QStringLiteral("%1:%2").arg(m.wparam).arg(m.lparam);
+        window.messages.clear();
+        return commands;
+    }
+    // A burst interval of one second: an entry the real list does not have.
+    void ChooseOneSecondInterval()
+    {
+        auto *list = platform::DlgItemAs<QComboBox>(panel->Page()->OptionPage(), CVideoOptionPage::kIntervalList);
+        list->insertItem(0, QStringLiteral("1 秒"));
+        list->setCurrentIndex(0);
+    }
+
+    TestEngineControl control;
+    MessageRecorder window;
+    bool autoCrop = false;
+    bool autoCapture = false;
+    Panel *panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(VideoControlTest, ButtonsBecomeCaptureCommands)
+{
+    struct Row
+    {
+        int button;
+        const char *command;
+    };
+    const Row rows[] = {
+        {Panel::kPhotograph, "0:0"},  {Panel::kZoomIn, "2:0"},    {Panel::kZoomOut, "3:0"},
+        {Panel::kRotateLeft, "4:0"},  {Panel::kRotateRight, "5:0"}, {Panel::kDelete, "8:0"},
+        {Panel::kBothFaces, "9:0"},   {Panel::kFullScreen, "10:0"}, {Panel::kRemoveBackground, nullptr},
+        {Panel::kSelectRegion, nullptr},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.button);
+        Click(r.button);
+        EXPECT_EQ(Commands(), r.command ? QStringList{QString::fromUtf8(r.command)} : QStringList{});
+    }
+    EXPECT_EQ(control.TakeCalls({QStringLiteral("SetSelect")}), QStringList{QStringLiteral("SetSelect 1")});
+    EXPECT_TRUE(panel->CurrentCaptureParameters().removeBackground);
+
+    Click(Panel::kSwitchCamera);
+    EXPECT_TRUE(Commands().isEmpty()) << "the switch is posted";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Commands(), QStringList{QStringLiteral("6:0")});
+    EXPECT_EQ(Button(Panel::kSwitchCamera)->accessibleName(), QStringLiteral("摄像头切换"));
+}
+
+TEST_F(VideoControlTest, ParametersComeFromTheOptionPageWithItsFirstChoices)
+{
+    const CaptureParameters p = panel->CurrentCaptureParameters();
+    EXPECT_EQ(p.pictureExtension, QStringLiteral("jpg"));
+    EXPECT_EQ(p.colourMode, 2);
+    EXPECT_EQ(p.quality, 75);
+    EXPECT_EQ(p.dpi, 200);
+    EXPECT_EQ(p.resolutionIndex, 2) << "the last size of the camera";
+    EXPECT_FALSE(p.removeBackground);
+    EXPECT_EQ(p.recordingExtension, QStringLiteral("wmv"));
+    EXPECT_EQ(p.recordingSizeIndex, 1);
+
+    Panel unbuilt(control.engine, &window);
+    const CaptureParameters none = unbuilt.CurrentCaptureParameters();
+    EXPECT_TRUE(none.pictureExtension.isEmpty());
+    EXPECT_TRUE(none.recordingExtension.isEmpty());
+    EXPECT_EQ(none.quality, 0);
+    EXPECT_EQ(none.dpi, 0);
+}
+
+TEST_F(VideoControlTest, BurstPhotographsAtOnceThenOnTheIntervalAndLocksOutSingleCommands)
+{
+    ChooseOneSecondInterval();
+    Click(Panel::kBurst);
+    EXPECT_EQ(Commands(), QStringList{QStringLiteral("0:0")});
+    EXPECT_EQ(Button(Panel::kBurst)->text(), QStringLiteral("停止连拍"));
+
+    for (int id : {Panel::kPhotograph, Panel::kBothFaces, Panel::kDelete})
+        Click(id);
+    EXPECT_TRUE(Commands().isEmpty()) << "拍照, 双面拍照 and 删除 wait for the burst to end";
+
+    ASSERT_TRUE(testsupport::WaitFor([&] { return window.Count(msg::kCaptureCommand) >= 2; }, 10000));
+    EXPECT_EQ(Commands(), (QStringList{QStringLiteral("0:0"), QStringLiteral("0:0")}));
+
+    Click(Panel::kBurst);
+    EXPECT_EQ(Button(Panel::kBurst)->text(), QStringLiteral("连拍"));
+    EXPECT_FALSE(panel->IsBursting());
+    Click(Panel::kPhotograph);
+    EXPECT_EQ(Commands(), QStringList{QStringLiteral("0:0")});
+}
+
+TEST_F(VideoControlTest, RecordingToggleAndTheSettingChangeStopBoth)
+{
+    Click(Panel::kRecord);
+    EXPECT_EQ(Commands(), QStringList{QStringLiteral("7:1")});
+    EXPECT_EQ(Button(Panel::kRecord)->text(), QStringLiteral("停止录像"));
+    Click(Panel::kRecord);
+    EXPECT_EQ(Commands(), QStringList{QStringLiteral("7:0")});
+    EXPECT_EQ(Button(Panel::kRecord)->text(), QStringLiteral("录像"));
+    EXPECT_EQ(control.TakeCalls({QStringLiteral("StopRecord")}), QStringList{QStringLiteral("StopRecord 1")});
+
+    // A new resolution on the option page while recording and bursting.
+    Click(Panel::kRecord);
+    Click(Panel::kBurst);
+    Commands();
+    auto *sizes = platform::DlgItemAs<QComboBox>(panel->Page()->OptionPage(), CVideoOptionPage::kResolutionList);
+    sizes->setCurrentIndex(0);
+    emit sizes->activated(0);
+    EXPECT_FALSE(panel->IsRecording());
+    EXPECT_FALSE(panel->IsBursting());
+    EXPECT_EQ(Button(Panel::kRecord)->text(), QStringLiteral("录像"));
+    EXPECT_EQ(Button(Panel::kBurst)->text(), QStringLiteral("连拍"));
+    EXPECT_EQ(Commands(), QStringList{QStringLiteral("7:0")});
+    EXPECT_EQ(control.TakeCalls({QStringLiteral("StopRecord"), QStringLiteral("SetResolution")}),
+              (QStringList{QStringLiteral("StopRecord 1"), QStringLiteral("SetResolution 1 640 480")}));
+}
+
+TEST_F(VideoControlTest, AutomaticCropFollowsTheCameraIndexWhileAutomaticCaptureDoesNot)
+{
+    struct Row
+    {
+        int cameraIndex;
+        TvDevice device;
+        const char *crop;
+        const char *capture;
+    };
+    const Row rows[] = {{0, 1, "EnableAutoCrop 1 1", "EnableAutoGrap 1 1"}, {1, 2, "EnableAutoCrop 2 0", "EnableAutoGrap 2 1"}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.cameraIndex);
+        panel->SetDevice(r.device, r.cameraIndex);
+        auto *crop = static_cast<QCheckBox *>(Button(Panel::kAutoCrop));
+        auto *capture = static_cast<QCheckBox *>(Button(Panel::kAutoCapture));
+        crop->setChecked(false);
+        capture->setChecked(false);
+        control.TakeLog();
+        Click(Panel::kAutoCrop);
+        Click(Panel::kAutoCapture);
+        EXPECT_TRUE(autoCrop);
+        EXPECT_TRUE(autoCapture);
+        EXPECT_EQ(control.TakeCalls({QStringLiteral("EnableAutoCrop"), QStringLiteral("EnableAutoGrap")}),
+                  (QStringList{QString::fromUtf8(r.crop), QString::fromUtf8(r.capture)}));
+    }
+}

@@ -1,0 +1,308 @@
+#include "capture/CShutterSound.h"
+#include "capture/CVideoControl.h"
+#include "capture/CVideoCtrlPage.h"
+#include "capture/CVideoDialog.h"
+#include "capture/CaptureLayout.h"
+#include "capture/TestEngineControl.h"
+#include "imagekit/Picture.h"
+#include "library/CThumbnailView.h"
+#include "platform/DialogTemplate.h"
+#include "platform/Messages.h"
+#include "prefs/CVideoOptionPage.h"
+#include "settings/CIniFile.h"
+#include "settings/SettingsKeys.h"
+#include "widgets/CDSButton.h"
+#include "widgets/CGlobalNotice.h"
+#include "widgets/CXWinBar.h"
+#include "widgets/MessageRecorder.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Panel = CVideoControl;
+
+class CountingShutter : public CShutterSound
+{
+public:
+    void Play() override { ++plays; }
+    int plays = 0;
+};
+
+class VideoDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(control.Bind(2));
+        QDir().mkpath(pictures);
+        QDir().mkpath(recordings);
+        dialog = new CVideoDialog(ini, control.engine, shutter);
+        dialog->SetBarFlags(CXWinBar::kFlagHasBar);
+        dialog->SetPictureFolder(pictures);
+        dialog->SetRecordFolder(recordings);
+        dialog->SetNamingMethod(2);
+        dialog->SetMainWindow(mainWindow.Handle());
+        dialog->show();
+        openingLog = control.TakeLog();
+    }
+    void TearDown() override { delete dialog; }
+
+    QAbstractButton *Button(int id) { return platform::DlgItemAs<QAbstractButton>(dialog, id); }
+    void Click(int id)
+    {
+        QAbstractButton *b = Button(id);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+        QCoreApplication::processEvents(); // the camera switch is posted
+    }
+    QStringList Pictures() const { return QDir(pictures).entryList(QDir::Files, QDir::Name); }
+    QString Strip() const
+    {
+        const auto *view = dialog->findChild<CThumbnailView *>();
+        return view ? view->accessibleDescription() : QString();
+    }
+    int MainWindowCodes(int code) const
+    {
+        int n = 0;
+        for (const platform::Message &m : mainWindow.messages)
+            n += m.id == msg::kCommand && m.wparam == code;
+        return n;
+    }
+    QWidget *Preview() const
+    {
+        for (QWidget *w : dialog->findChildren<QWidget *>())
+            if (w->accessibleName() == QStringLiteral("视频预览"))
+                return w;
+        return nullptr;
+    }
+    void ChooseOneSecondInterval()
+    {
+        auto *list = platform::DlgItemAs<QComboBox>(dialog, CVideoOptionPage::kIntervalList);
+        list->insertItem(0, QStringLiteral("1 秒"));
+        list->setCurrentIndex(0);
+    }
+
+    QString folder = testsupport::MakeTempFolder(QStringLiteral("capture"));
+    QString pictures = folder + QStringLiteral("/Picture");
+    QString recordings = folder + QStringLiteral("/Record");
+    settings::CIniFile ini{folder + QStringLiteral("/QLTX.ini")};
+    TestEngineControl control;
+    CountingShutter shutter;
+    MessageRecorder mainWindow;
+    CVideoDialog *dialog = nullptr;
+    QStringList openingLog;
+};
+
+} // namespace
+
+TEST_F(VideoDialogTest, OpensTheFirstCameraAndPlacesItselfInTheWorkArea)
+{
+    QStringList expected{QStringLiteral("InitStack")};
+    for (const CVideoDialog::CameraId &id : CVideoDialog::kCameraIds)
+        expected << QStringLiteral("AddPidVidList %1 %2 %3").arg(id.product).arg(id.vendor).arg(id.flag);
+    expected << QStringLiteral("ScanVideoDevice") << QStringLiteral("CreateVideoDevice 0 1")
+             << QStringLiteral("StartPreview 1") << QStringLiteral("EnableAutoCrop 1 0")
+             << QStringLiteral("EnableAutoGrap 1 0");
+    ASSERT_GE(openingLog.size(), expected.size());
+    EXPECT_EQ(openingLog.mid(0, expected.size()), expected);
+    EXPECT_EQ(expected[1], QStringLiteral("AddPidVidList 13168 2760 0")) << "3370, 0AC8";
+    EXPECT_EQ(expected[14], QStringLiteral("AddPidVidList 517 6935 0")) << "0205, 1B17";
+
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("图像获取"));
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(dialog->geometry(), InitialCaptureWindowRect(work));
+    const CaptureLayout layout = ComputeCaptureLayout(dialog->InnerArea(), false);
+    EXPECT_EQ(Preview()->geometry(), layout.preview);
+    EXPECT_EQ(dialog->findChild<Panel *>()->geometry(), layout.panel);
+    EXPECT_TRUE(control.TakeLog().isEmpty());
+    EXPECT_EQ(Strip(), QStringLiteral("0 张图片"));
+}
+
+TEST_F(VideoDialogTest, APhotographIsNamedByTheCounterShownSelectedAndAnnounced)
+{
+    ini.WriteInt(settings::kPictureIndex, 5);
+    Click(Panel::kPhotograph);
+    EXPECT_EQ(Pictures(), QStringList{QStringLiteral("5.jpg")});
+    EXPECT_EQ(ini.ReadInt(settings::kPictureIndex, -1), 6);
+    EXPECT_EQ(Strip(), QStringLiteral("1 张图片，已选中 5.jpg"));
+    EXPECT_EQ(shutter.plays, 1);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return MainWindowCodes(msg::kCommandPictureSaved) == 1; }));
+
+    // Both faces come as one picture of both frames, saved as one file.
+    Click(Panel::kBothFaces);
+    EXPECT_EQ(Pictures(), (QStringList{QStringLiteral("5.jpg"), QStringLiteral("6.jpg")}));
+    EXPECT_EQ(Strip(), QStringLiteral("2 张图片，已选中 6.jpg"));
+    imagekit::Picture one, both;
+    ASSERT_TRUE(one.Load(pictures + QStringLiteral("/5.jpg"), core::ImageType::Jpeg));
+    ASSERT_TRUE(both.Load(pictures + QStringLiteral("/6.jpg"), core::ImageType::Jpeg));
+    EXPECT_EQ(both.Width(), one.Width());
+    EXPECT_EQ(both.Height(), 2 * one.Height());
+    EXPECT_EQ(shutter.plays, 2);
+
+    // Delete takes the selected picture and tells the main window.
+    Click(Panel::kDelete);
+    EXPECT_EQ(Pictures(), QStringList{QStringLiteral("5.jpg")});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return MainWindowCodes(msg::kCommandFileDeleted) == 1; }));
+
+    // The engine's automatic capture is a photograph like the button's.
+    control.post(msg::kAutoCaptureFired, 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Pictures().size() == 2; }));
+    EXPECT_EQ(Pictures().last(), QStringLiteral("7.jpg"));
+    EXPECT_EQ(shutter.plays, 3);
+}
+
+TEST_F(VideoDialogTest, WithoutAPictureTheShutterStillSoundsAndNothingIsSaved)
+{
+    control.configure(800, 600, 3, 800, 600, 0, 1);
+    Click(Panel::kPhotograph);
+    EXPECT_TRUE(Pictures().isEmpty());
+    EXPECT_EQ(shutter.plays, 1);
+    EXPECT_EQ(ini.ReadInt(settings::kPictureIndex, -1), 1) << "the number is used all the same";
+}
+
+TEST_F(VideoDialogTest, BurstPhotographsOnTheIntervalAndIgnoresSingleCommands)
+{
+    ChooseOneSecondInterval();
+    Click(Panel::kBurst);
+    EXPECT_EQ(Pictures(), QStringList{QStringLiteral("0.jpg")});
+    for (int id : {Panel::kPhotograph, Panel::kBothFaces, Panel::kDelete})
+        Click(id);
+    EXPECT_EQ(Pictures(), QStringList{QStringLiteral("0.jpg")});
+    EXPECT_EQ(Strip(), QStringLiteral("1 张图片，已选中 0.jpg"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Pictures().size() >= 3; }, 10000));
+    Click(Panel::kBurst);
+    const QStringList taken = Pictures();
+    EXPECT_EQ(taken.mid(0, 3), (QStringList{QStringLiteral("0.jpg"), QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}));
+    EXPECT_EQ(shutter.plays, taken.size());
+}
+
+TEST_F(VideoDialogTest, RecordingStartsInTheRecordFolderAndTellsTheMainWindow)
+{
+    ini.WriteInt(settings::kRecordIndex, 4);
+    Click(Panel::kRecord);
+    EXPECT_EQ(control.TakeCalls({QStringLiteral("StartRecord")}), QStringList{QStringLiteral("StartRecord 1 4.wmv 0 1")});
+    EXPECT_EQ(ini.ReadInt(settings::kRecordIndex, -1), 5);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return MainWindowCodes(msg::kCommandRecordingStarted) == 1; }));
+    Click(Panel::kRecord);
+    EXPECT_EQ(control.TakeCalls({QStringLiteral("StartRecord"), QStringLiteral("StopRecord")}),
+              QStringList{QStringLiteral("StopRecord 1")});
+}
+
+TEST_F(VideoDialogTest, CameraSwitchStopsBurstAndRecordingAndKeepsAutomaticModesToTheFirstCamera)
+{
+    Click(Panel::kAutoCrop);
+    Click(Panel::kAutoCapture);
+    Click(Panel::kRecord);
+    Click(Panel::kBurst);
+    control.TakeLog();
+
+    Click(Panel::kSwitchCamera);
+    EXPECT_EQ(control.TakeCalls({QStringLiteral("StopRecord"), QStringLiteral("CloseVideoDevice"),
+                                 QStringLiteral("CreateVideoDevice"), QStringLiteral("StartPreview"),
+                                 QStringLiteral("EnableAutoCrop"), QStringLiteral("EnableAutoGrap")}),
+              (QStringList{QStringLiteral("StopRecord 1"), QStringLiteral("CloseVideoDevice 1"),
+                           QStringLiteral("CreateVideoDevice 1 2"), QStringLiteral("StartPreview 2"),
+                           QStringLiteral("EnableAutoCrop 2 0"), QStringLiteral("EnableAutoGrap 2 0")}));
+    EXPECT_EQ(Button(Panel::kRecord)->text(), QStringLiteral("录像"));
+    EXPECT_EQ(Button(Panel::kBurst)->text(), QStringLiteral("连拍"));
+    EXPECT_TRUE(static_cast<QCheckBox *>(Button(Panel::kAutoCrop))->isChecked()) << "the boxes keep their state";
+
+    Click(Panel::kSwitchCamera);
+    EXPECT_EQ(control.TakeCalls({QStringLiteral("CreateVideoDevice"), QStringLiteral("EnableAutoCrop"),
+                                 QStringLiteral("EnableAutoGrap")}),
+              (QStringList{QStringLiteral("CreateVideoDevice 0 1"), QStringLiteral("EnableAutoCrop 1 1"),
+                           QStringLiteral("EnableAutoGrap 1 1")}));
+}
+
+TEST_F(VideoDialogTest, FullScreenCoversTheScreenAndEscOrADoubleClickLeaveIt)
+{
+    const QRect normal = dialog->geometry();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QTest::mouseDClick(Preview(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(dialog->geometry(), normal) << "a double click outside full screen does nothing";
+
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "Esc" : "double click");
+        Click(Panel::kFullScreen);
+        EXPECT_TRUE(dialog->IsFullScreen());
+        EXPECT_EQ(dialog->geometry(), QRect(QPoint(0, 0), screen.size()));
+        EXPECT_FALSE(dialog->WinBar()->isVisible());
+        EXPECT_EQ(Preview()->geometry(), ComputeCaptureLayout(dialog->InnerArea(), true).preview);
+        EXPECT_TRUE(dialog->findChild<Panel *>()->geometry().isEmpty());
+        const auto *notice = dialog->findChild<CGlobalNotice *>();
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->NoticeText(), QStringLiteral("退出全屏模式请按ESC或者双击鼠标"));
+        EXPECT_EQ(control.TakeCalls({QStringLiteral("VideoFit")}), QStringList{QStringLiteral("VideoFit 1")});
+
+        if (way == 0)
+            QTest::keyClick(Preview(), Qt::Key_Escape);
+        else
+            QTest::mouseDClick(Preview(), Qt::LeftButton, {}, QPoint(10, 10));
+        EXPECT_FALSE(dialog->IsFullScreen());
+        EXPECT_EQ(dialog->geometry(), normal);
+        EXPECT_TRUE(dialog->WinBar()->isVisible());
+        EXPECT_EQ(dialog->findChild<Panel *>()->geometry(), ComputeCaptureLayout(dialog->InnerArea(), false).panel);
+        EXPECT_EQ(control.TakeCalls({QStringLiteral("VideoFit")}), QStringList{QStringLiteral("VideoFit 1")});
+    }
+    EXPECT_TRUE(testsupport::WaitFor([&] { return dialog->findChild<CGlobalNotice *>()->isHidden(); }));
+    EXPECT_TRUE(dialog->isVisible()) << "Esc never closes the window";
+}
+
+TEST_F(VideoDialogTest, PreviewShowsTheNewestFrameAndPassesTheMouseOn)
+{
+    QWidget *preview = Preview();
+    control.present(preview->width(), preview->height(), 40);
+    control.present(preview->width(), preview->height(), 200); // replaces the first before it is painted
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return preview->grab().toImage().pixelColor(preview->width() / 2, preview->height() / 2) == QColor(200, 200, 200);
+    }));
+    QTest::mousePress(preview, Qt::LeftButton, {}, QPoint(10, 20));
+    QTest::mouseMove(preview, QPoint(30, 40));
+    QTest::mouseRelease(preview, Qt::LeftButton, {}, QPoint(50, 60));
+    const QStringList calls = control.TakeCalls({QStringLiteral("PreviewMouse")});
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_EQ(calls.first(), QStringLiteral("PreviewMouse 1 1 10 20"));
+    EXPECT_EQ(calls.last(), QStringLiteral("PreviewMouse 1 3 50 60"));
+}
+
+TEST_F(VideoDialogTest, ClosingStopsBurstAndRecordingAndClosesTheCameraOnce)
+{
+    ChooseOneSecondInterval();
+    Click(Panel::kRecord);
+    Click(Panel::kBurst);
+    control.TakeLog();
+    QTest::mouseClick(dialog->WinBar()->Button(CXWinBar::kCloseId), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !dialog->isVisible(); }));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    const int taken = Pictures().size();
+
+    // A shot of the engine's automatic capture still queued finds the window closed.
+    control.post(msg::kAutoCaptureFired, 0);
+    QTest::qWait(50);
+    delete dialog;
+    dialog = nullptr;
+    EXPECT_EQ(Pictures().size(), taken);
+    EXPECT_EQ(control.TakeCalls({QStringLiteral("StopRecord"), QStringLiteral("CloseVideoDevice"),
+                                 QStringLiteral("UnInitStack"), QStringLiteral("StartRecord")}),
+              (QStringList{QStringLiteral("StopRecord 1"), QStringLiteral("CloseVideoDevice 1"),
+                           QStringLiteral("UnInitStack")}));
+}
+
+TEST_F(VideoDialogTest, DestroyingWithoutACloseClosesTheCamera)
+{
+    Click(Panel::kRecord);
+    control.TakeLog();
+    delete dialog;
+    dialog = nullptr;
+    EXPECT_EQ(control.TakeCalls({QStringLiteral("StopRecord"), QStringLiteral("CloseVideoDevice"),
+                                 QStringLiteral("UnInitStack")}),
+              (QStringList{QStringLiteral("StopRecord 1"), QStringLiteral("CloseVideoDevice 1"),
+                           QStringLiteral("UnInitStack")}));
+}
