@@ -3,12 +3,14 @@
 #include "platform/MessageTarget.h"
 #include "platform/Messages.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 CToolCellButton::CToolCellButton(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
 }
@@ -42,6 +44,10 @@ void CToolCellButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(QPoint(0, 0), picture);
+    if (hasFocus()) {
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void CToolCellButton::enterEvent(QEnterEvent *)
@@ -77,6 +83,41 @@ void CToolCellButton::mouseReleaseEvent(QMouseEvent *event)
     const bool inside = rect().contains(event->position().toPoint());
     SetState(inside ? kHover : kNormal);
     if (inside)
-        platform::SendMessage(dynamic_cast<platform::MessageTarget *>(parentWidget()), msg::kToolCellReleased,
-                    reinterpret_cast<intptr_t>(this));
+        Release();
+}
+
+void CToolCellButton::Release()
+{
+    platform::SendMessage(dynamic_cast<platform::MessageTarget *>(parentWidget()), msg::kToolCellReleased,
+                          reinterpret_cast<intptr_t>(this));
+}
+
+void CToolCellButton::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        SetState(kPressed);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void CToolCellButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat() || m_state != kPressed) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    SetState(underMouse() ? kHover : kNormal);
+    Release();
+}
+
+void CToolCellButton::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CToolCellButton::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }

@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 
 #include <QMouseEvent>
+#include <QWindow>
 #include <QPainter>
 
 #include <utility>
@@ -172,6 +173,7 @@ void CXWinBar::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     m_dragging = true;
+    m_systemMoveTried = false;
     m_pressPoint = event->position().toPoint();
 }
 
@@ -179,6 +181,17 @@ void CXWinBar::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_dragging)
         return;
+    // Where the window system moves windows itself (Wayland, and X11 window managers),
+    // it is asked to; it knows the screens and snapping. Otherwise the window follows
+    // the pointer by the offsets below.
+    if (!m_systemMoveTried && !m_maximised) {
+        m_systemMoveTried = true;
+        QWindow *handle = window()->windowHandle();
+        if (handle && handle->startSystemMove()) {
+            m_dragging = false;
+            return;
+        }
+    }
     m_dragOffset = event->position().toPoint() - m_pressPoint;
     if (m_dragOffset.isNull())
         return;

@@ -67,6 +67,7 @@ private:
     QString m_title;
     bool m_maximised = false;
     bool m_dragging = false;
+    bool m_systemMoveTried = false;
     QPoint m_pressPoint;
     QPoint m_dragOffset;
 };

@@ -91,6 +91,14 @@ TEST(CMainTool, AClickOnACellSendsItsCommandAndNothingElseDoes)
         EXPECT_EQ(m.owner.messages[0].lparam, m.bar->Cell(i).CommandId());
     }
 
+    // The keyboard reaches the cells too: the space bar on the focused cell.
+    m.owner.messages.clear();
+    m.bar->Cell(3).Button()->setFocus();
+    QTest::keyClick(m.bar->Cell(3).Button(), Qt::Key_Space);
+    ASSERT_EQ(m.owner.messages.size(), 1u);
+    EXPECT_EQ(m.owner.messages[0].lparam, m.bar->Cell(3).CommandId());
+    EXPECT_EQ(m.bar->Cell(3).Button()->focusPolicy(), Qt::TabFocus);
+
     // A release that belongs to no cell, and a release outside the button.
     m.owner.messages.clear();
     CToolCellButton stranger(m.bar);
