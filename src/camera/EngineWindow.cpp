@@ -31,13 +31,19 @@ void EngineWindow::Present(const uint8_t *rgb, int width, int height, int stride
         return;
     {
         std::lock_guard lock(m_frameMutex);
-        // Reuse the mailbox's pixels when the UI has let go of them.
-        if (m_frame.width() != width || m_frame.height() != height || m_frame.format() != QImage::Format_RGB888)
+        // Reuse the mailbox's pixels when the UI has let go of them (the frame it showed
+        // before the last one comes back here once it shows the next); pixels the UI
+        // still holds are never written.
+        if (m_frame.width() != width || m_frame.height() != height || m_frame.format() != QImage::Format_RGB888 ||
+            !m_frame.isDetached())
             m_frame = QImage(width, height, QImage::Format_RGB888);
         if (m_frame.isNull())
             return;
+        uchar *pixels = m_frame.bits();
+        const qsizetype line = m_frame.bytesPerLine();
         for (int y = 0; y < height; ++y)
-            std::memcpy(m_frame.scanLine(y), rgb + size_t(y) * size_t(stride), size_t(width) * 3);
+            std::memcpy(pixels + y * line, rgb + size_t(y) * size_t(stride), size_t(width) * 3);
+        m_fresh = true;
     }
     if (!m_framePending.exchange(true))
         QMetaObject::invokeMethod(this, &EngineWindow::FrameReady, Qt::QueuedConnection);
@@ -47,6 +53,12 @@ QImage EngineWindow::TakeFrame()
 {
     m_framePending = false;
     std::lock_guard lock(m_frameMutex);
-    // A deep copy, so the engine thread can keep writing into the mailbox.
-    return m_frame.copy();
+    // No copy: the newest frame's pixels are handed over, and the mailbox takes the
+    // ones handed over before, which the engine thread writes into only once the UI has
+    // let go of them.
+    if (m_fresh) {
+        m_shown.swap(m_frame);
+        m_fresh = false;
+    }
+    return m_shown;
 }

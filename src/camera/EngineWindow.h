@@ -16,7 +16,8 @@
 // delivered on the receiver's thread and dropped once it is gone. Frames are copied
 // into a one-frame mailbox announced by FrameReady on the thread that owns this object
 // (the UI thread); frames arriving faster than the UI takes them replace each other, so
-// the preview never falls behind. Owned by the window that creates devices or
+// the preview never falls behind. Taking a frame copies nothing: the UI gets the
+// mailbox's pixels, and they are written again only after the UI has dropped them. Owned by the window that creates devices or
 // recognition engines with Window(), and must outlive all of them.
 class EngineWindow : public QObject
 {
@@ -41,6 +42,8 @@ private:
     const platform::MessageHandle m_receiver;
     TvWindow m_window{};
     std::mutex m_frameMutex;
-    QImage m_frame;
+    QImage m_frame;           // the mailbox the engine thread writes into
+    QImage m_shown;           // the frame last handed to the UI
+    bool m_fresh = false;     // m_frame holds a frame not yet taken
     std::atomic<bool> m_framePending{false};
 };

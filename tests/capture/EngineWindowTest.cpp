@@ -56,6 +56,31 @@ TEST(EngineWindow, FramesFromTheEngineThreadAreCopiedAndCoalesced)
     EXPECT_EQ(window.TakeFrame().pixel(0, 0), qRgb(7, 7, 7));
 }
 
+TEST(EngineWindow, AFrameTakenIsNeverWrittenAgainWhileHeldAndItsPixelsComeBackWhenDropped)
+{
+    EngineWindow window{platform::MessageHandle()};
+    TvWindow *tv = window.Window();
+    auto one = Frame(3, 12, 1), two = Frame(3, 12, 2), three = Frame(3, 12, 3), four = Frame(3, 12, 4);
+    EXPECT_TRUE(window.TakeFrame().isNull());
+    tv->present(tv->host, one.data(), 4, 3, 12);
+    QImage shown = window.TakeFrame();
+    EXPECT_EQ(window.TakeFrame().pixel(0, 0), qRgb(1, 1, 1)) << "taking again without a new frame gives the newest";
+    tv->present(tv->host, two.data(), 4, 3, 12);
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(1, 1, 1));
+    const uchar *first = shown.constBits();
+    shown = window.TakeFrame(); // the first frame's pixels are let go
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(2, 2, 2));
+    tv->present(tv->host, three.data(), 4, 3, 12);
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(2, 2, 2)) << "the frame the UI holds is untouched";
+    const QImage next = window.TakeFrame();
+    EXPECT_EQ(next.pixel(3, 2), qRgb(3, 3, 3));
+    EXPECT_EQ(next.constBits(), first) << "pixels the UI let go of are written again";
+    tv->present(tv->host, four.data(), 4, 3, 12);
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(2, 2, 2));
+    EXPECT_EQ(next.pixel(0, 0), qRgb(3, 3, 3));
+    EXPECT_EQ(window.TakeFrame().pixel(0, 0), qRgb(4, 4, 4));
+}
+
 TEST(EngineWindow, PostsArriveOnTheUiThreadWithTheirOwnCopyOfTheText)
 {
     Receiver receiver;
