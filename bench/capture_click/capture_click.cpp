@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
+    const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 25;
 
     const QTemporaryDir dir(QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
                             QStringLiteral("/capture_click-XXXXXX"));
@@ -136,7 +136,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::vector<double> window, alone;
+    std::vector<double> window, clicked, alone;
     QElapsedTimer timer;
     for (int i = 0; i < rounds + 2; ++i) {
         QCoreApplication::processEvents();
@@ -144,6 +144,7 @@ int main(int argc, char **argv)
         const int files = int(QDir(windowPictures).entryList(QDir::Files).size());
         timer.start();
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+        const double c = timer.nsecsElapsed() / 1e6; // the photograph is saved within the click
         while (counter.paints == before && timer.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double w = timer.nsecsElapsed() / 1e6;
@@ -163,8 +164,16 @@ int main(int argc, char **argv)
         RemovePictures(alonePictures);
         if (i >= 2) { // the first rounds warm caches and the allocator
             window.push_back(w);
+            clicked.push_back(c);
             alone.push_back(t);
         }
+    }
+    // Pieces of the window's path, for reading the difference: the shutter sound alone.
+    std::vector<double> sound;
+    for (int i = 0; i < 7; ++i) {
+        timer.start();
+        shutter.Play();
+        sound.push_back(timer.nsecsElapsed() / 1e6);
     }
     engine.CloseVideoDevice(context.device);
     const double windowMs = Median(window), aloneMs = Median(alone);
@@ -172,7 +181,9 @@ int main(int argc, char **argv)
                 qPrintable(parameters.params.pictureExtension), parameters.params.quality, parameters.params.dpi,
                 rounds, dialog->width(), dialog->height());
     std::printf("click to painted thumbnail: %.2f ms\n", windowMs);
+    std::printf("  of which the click itself: %.2f ms (photograph saved, thumbnail added)\n", Median(clicked));
     std::printf("TakePhotograph alone:       %.2f ms\n", aloneMs);
+    std::printf("shutter sound Play alone:   %.2f ms\n", Median(sound));
     delete dialog;
     std::printf("RESULT capture_click ratio=%.3f\n", windowMs / aloneMs);
     return 0;
