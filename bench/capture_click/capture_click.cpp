@@ -9,6 +9,7 @@
 #include "capture/CVideoControl.h"
 #include "capture/CVideoDialog.h"
 #include "capture/TakePhotograph.h"
+#include "common/BenchStats.h"
 #include "library/CThumbnailView.h"
 #include "platform/DialogTemplate.h"
 #include "platform/ProcessMemory.h"
@@ -32,27 +33,6 @@
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // A page of print on a desk, the size of a document camera's still.
 bool WriteSourcePicture(const QString &path)

@@ -4,6 +4,7 @@
 // Last line: RESULT capture_save ratio=<TakePhotograph / plain encode>.
 #include "camera/CameraEngine.h"
 #include "capture/TakePhotograph.h"
+#include "common/BenchStats.h"
 #include "platform/ProcessMemory.h"
 #include "settings/CIniFile.h"
 
@@ -45,12 +46,6 @@ size_t PlainEncode(const TvImage &image)
     jpeg_destroy_compress(&cinfo);
     free(buffer);
     return size;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

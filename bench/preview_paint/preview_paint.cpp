@@ -9,6 +9,7 @@
 #include "camera/CameraEngine.h"
 #include "capture/CShutterSound.h"
 #include "capture/CVideoDialog.h"
+#include "common/BenchStats.h"
 #include "platform/ProcessMemory.h"
 #include "settings/CIniFile.h"
 
@@ -37,26 +38,6 @@ double CpuSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // The reference: the frame drawn scaled into the whole widget, nothing else.
 class PlainView : public QWidget
