@@ -10,6 +10,7 @@
 #include "capture/CVideoDialog.h"
 #include "capture/TakePhotograph.h"
 #include "common/BenchStats.h"
+#include "common/WindowBench.h"
 #include "library/CThumbnailView.h"
 #include "platform/DialogTemplate.h"
 #include "platform/ProcessMemory.h"
@@ -61,9 +62,7 @@ void RemovePictures(const QString &folder)
 
 int main(int argc, char **argv)
 {
-    platform::KeepFreedMemoryForReuse(); // as the program does
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareWindowBenchmark();
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 25;
 

@@ -10,7 +10,7 @@
 #include "capture/CShutterSound.h"
 #include "capture/CVideoDialog.h"
 #include "common/BenchStats.h"
-#include "platform/ProcessMemory.h"
+#include "common/WindowBench.h"
 #include "settings/CIniFile.h"
 
 #include <QApplication>
@@ -100,9 +100,7 @@ double CpuPerFrame(PaintCounter &counter, const std::vector<std::vector<uint8_t>
 
 int main(int argc, char **argv)
 {
-    platform::KeepFreedMemoryForReuse(); // as the program does
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareWindowBenchmark();
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 9;
 
