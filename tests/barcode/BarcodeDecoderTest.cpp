@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -119,13 +122,28 @@ TEST_F(BarcodeDecoderTest, ClearResultsSupersedesTheRunningRequest)
 TEST_F(BarcodeDecoderTest, DestroyingTheDecoderStopsAndJoinsItsWorker)
 {
     Recorder view;
+    std::atomic<bool> destroying{false};
+    // The first pass is let go only once the decoder is being destroyed, so the stop
+    // request comes first however the threads are scheduled; the destructor waits for
+    // the worker meanwhile.
+    std::thread release([&] {
+        while (!destroying.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m_fake.Hold(false);
+    });
     {
         BarcodeDecoder decoder(m_library, view.Handle());
         m_fake.Hold(true);
         decoder.StartDecode(Uniform(QStringLiteral("a.png"), 15));
-        ASSERT_TRUE(testsupport::WaitFor([&] { return m_fake.Waiting() == 1; }));
-        m_fake.Hold(false);
+        const bool held = testsupport::WaitFor([&] { return m_fake.Waiting() == 1; });
+        destroying = true;
+        if (!held) {
+            release.join();
+            FAIL() << "the first pass never started";
+        }
     }
+    release.join();
     Settle();
     EXPECT_TRUE(view.received.empty());
     EXPECT_EQ(m_fake.FirstPixels().size(), 1u);
