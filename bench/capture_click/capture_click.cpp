@@ -35,23 +35,6 @@
 
 namespace {
 
-// A page of print on a desk, the size of a document camera's still.
-bool WriteSourcePicture(const QString &path)
-{
-    QImage image(2592, 1944, QImage::Format_RGB888);
-    image.fill(QColor(62, 48, 38));
-    QPainter painter(&image);
-    painter.fillRect(QRect(400, 120, 1800, 1700), QColor(240, 238, 232));
-    painter.setPen(QColor(30, 30, 30));
-    QFont font = painter.font();
-    font.setPixelSize(36);
-    painter.setFont(font);
-    for (int y = 240; y < 1760; y += 60)
-        painter.drawText(QPoint(480, y), QStringLiteral("Tervio capture benchmark 0123456789 abcdefghij"));
-    painter.end();
-    return image.save(path, "PNG");
-}
-
 void RemovePictures(const QString &folder)
 {
     for (const QString &name : QDir(folder).entryList(QDir::Files))
@@ -69,7 +52,7 @@ int main(int argc, char **argv)
     const QTemporaryDir dir(QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
                             QStringLiteral("/capture_click-XXXXXX"));
     const QString source = dir.path() + QStringLiteral("/page.png");
-    if (!WriteSourcePicture(source)) {
+    if (!WriteDeskPagePicture(source, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(source));
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "capture/CShutterSound.h"
 #include "capture/CVideoControl.h"
 #include "capture/CVideoDialog.h"
+#include "common/WindowBench.h"
 #include "platform/DialogTemplate.h"
 #include "platform/ProcessMemory.h"
 #include "settings/CIniFile.h"
@@ -58,23 +59,6 @@ double RssMb()
     return StatusField("VmRSS") / 1024.0;
 }
 
-// A page of print on a desk, as a document camera sees one.
-bool WriteSourcePicture(const QString &path)
-{
-    QImage picture(2592, 1944, QImage::Format_RGB888);
-    picture.fill(QColor(62, 48, 38));
-    QPainter painter(&picture);
-    painter.fillRect(QRect(500, 100, 1600, 1750), QColor(240, 238, 232));
-    painter.setPen(QColor(30, 30, 30));
-    QFont font = painter.font();
-    font.setPixelSize(36);
-    painter.setFont(font);
-    for (int y = 200; y < 1800; y += 60)
-        painter.drawText(QPoint(580, y), QStringLiteral("Tervio capture cycles 0123456789"));
-    painter.end();
-    return picture.save(path, "JPEG", 90);
-}
-
 // Runs the window events until done() or the time is up.
 template <class Done> bool WaitFor(Done done, int ms = 5000)
 {
@@ -120,7 +104,7 @@ int main(int argc, char **argv)
     const QString source = dir.path() + QStringLiteral("/page.jpg");
     const QString pictures = dir.path() + QStringLiteral("/Picture");
     QDir().mkpath(pictures);
-    if (!WriteSourcePicture(source)) {
+    if (!WriteDeskPagePicture(source, "JPEG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(source));
         return 1;
     }
