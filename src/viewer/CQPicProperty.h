@@ -1,0 +1,27 @@
+#pragma once
+
+#include "widgets/CTabManager.h"
+
+#include <QString>
+
+// The picture property pane below the file list: a tab strip whose pages show the file
+// last clicked in the list (a zoomable preview, the file and picture facts, and the
+// pages that read the picture). The chosen file is loaded once and handed to each page.
+//
+// Owned by the explorer view; UI thread. The main window reaches it through the
+// explorer view for the rotate commands and a new recognition language.
+class CQPicProperty : public CTabManager
+{
+    Q_OBJECT
+public:
+    explicit CQPicProperty(QWidget *parent = nullptr);
+    ~CQPicProperty() override;
+
+    // Shows the file in every page; a file that is not a picture blanks the preview.
+    void ShowPicture(const QString &path);
+    // Turns the shown picture a quarter in every preview page; the file is unchanged.
+    void RotatePictureLeft();
+    void RotatePictureRight();
+    // Hands a new recognition language to every text recognition page.
+    void ApplyOcrLanguage(const QString &languageKey);
+};
