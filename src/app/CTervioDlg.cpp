@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMenu>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -51,10 +52,6 @@ CTervioDlg::~CTervioDlg()
 
 void CTervioDlg::OnInitDialog()
 {
-    m_engine.Bind();
-    m_barcodes.Bind();
-    m_context.SetOcrAvailable(m_engine.OCRisSupport() != 0);
-
     CQDiaglog::OnInitDialog();
 
     m_toolBar = new CMainTool(this);
@@ -74,19 +71,44 @@ void CTervioDlg::OnInitDialog()
 
     setWindowIcon(ProgramIcon());
 
-    // The directory pane is made here and shown, once it exists.
-
     if (!m_cardReader.IsPresent())
         m_toolBar->SetIdCardCellVisible(false);
-
-    // The explorer view is made here and shown, once it exists; then, with the directory
-    // pane, the picture folder is shown as after a photograph.
 
     setWindowTitle(kTitle);
     setAccessibleName(kTitle);
 
     if (!IsMaximised())
         platform::SendMessage(this, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+    LayoutFrame();
+
+    // The engines are bound in FinishStartup; mapping them starts now. Not earlier: a
+    // library load holds the loader's lock, and until here the window still loads Qt's
+    // picture format plugins for its icons.
+    m_preload = std::make_unique<platform::LibraryPreload>(
+        std::initializer_list<QString>{QStringLiteral("ZadidIrur"), QStringLiteral("XBarcodeKit")});
+}
+
+void CTervioDlg::paintEvent(QPaintEvent *event)
+{
+    CQDiaglog::paintEvent(event);
+    if (!m_startQueued && !m_closed) {
+        // Queued, so that this paint reaches the screen before the wait for the engines.
+        m_startQueued = true;
+        QTimer::singleShot(0, this, &CTervioDlg::FinishStartup);
+    }
+}
+
+void CTervioDlg::FinishStartup()
+{
+    if (m_started || m_closed)
+        return;
+    m_started = true;
+    m_engine.Bind();
+    m_barcodes.Bind();
+    m_context.SetOcrAvailable(m_engine.OCRisSupport() != 0);
+
+    // The directory pane is made here and shown, once it exists; then the explorer view,
+    // and with both the picture folder is shown as after a photograph.
     LayoutFrame();
 }
 
@@ -168,6 +190,7 @@ intptr_t CTervioDlg::OnMessage(const platform::Message &message)
 
 void CTervioDlg::OnToolCommand(int commandId)
 {
+    FinishStartup();
     switch (commandId) {
     case msg::kToolCapture:
         OpenCaptureWindow();
@@ -245,4 +268,5 @@ void CTervioDlg::Close()
     // Nothing that could call into the libraries is left.
     m_barcodes.Unbind();
     m_engine.Unbind();
+    m_preload.reset(); // waits for a load still under way; the last references go here
 }

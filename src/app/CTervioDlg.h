@@ -2,8 +2,11 @@
 
 #include "CardReaderPresence.h"
 #include "capture/CShutterSound.h"
+#include "platform/RuntimeLibrary.h"
 #include "settings/MainSettings.h"
 #include "widgets/CQDiaglog.h"
+
+#include <memory>
 
 class AppContext;
 class BarcodeLibrary;
@@ -23,7 +26,10 @@ class QFileSystemWatcher;
 // reader is on the USB bus or the card feed folder exists, watching both.
 //
 // Run modally by CTervioApp; the engine bindings are lent by it and unbound here when
-// the window closes, after everything that could still call them is gone. UI thread.
+// the window closes, after everything that could still call them is gone. The engine
+// libraries are large (OpenCV, FFmpeg and Tesseract come with the camera engine): they
+// are mapped on a thread of their own while the window first shows itself, and bound,
+// with the panes that need them made, right after its first paint. UI thread.
 class CTervioDlg : public CQDiaglog
 {
     Q_OBJECT
@@ -38,6 +44,12 @@ public:
 
     static const QString kTitle;
 
+    // Binds the engines, notes whether text recognition is available and makes the
+    // panes. Runs once, right after the first paint (or before the first command that
+    // needs it); later calls do nothing.
+    void FinishStartup();
+    bool IsStarted() const { return m_started; }
+
     void LayoutFrame() override;
     intptr_t OnMessage(const platform::Message &message) override;
     // Ends the window with its closing order: the recognition work folder removed, the
@@ -47,6 +59,7 @@ public:
 
 protected:
     void OnInitDialog() override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void OnToolCommand(int commandId);
@@ -74,5 +87,8 @@ private:
     QString m_feedFolder;
     CardReaderPresence m_cardReader{false, false};
     CShutterSound m_shutter; // the capture window plays it after every photograph
+    std::unique_ptr<platform::LibraryPreload> m_preload;
+    bool m_startQueued = false;
+    bool m_started = false;
     bool m_closed = false;
 };

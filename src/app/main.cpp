@@ -1,17 +1,28 @@
 #include "CTervioApp.h"
+#include "CTervioDlg.h"
+#include "FirstPaintReport.h"
 #include "platform/ProcessMemory.h"
 #include "widgets/FontSubstitutes.h"
 
 #include <QApplication>
 
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+
 int main(int argc, char **argv)
 {
     platform::KeepFreedMemoryForReuse();
+    // Reading the font configuration and caches takes as long as making the application
+    // object; the first text drawn finds it done.
+    std::thread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tervio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tervio"));
     // The desktop entry gives the task bar and the window manager the program's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tervio.Tervio"));
     InstallFontSubstitutes();
+    FirstPaintReport<CTervioDlg>::InstallIfAsked(application);
+    fontConfiguration.join();
     return CTervioApp().Run(application);
 }

@@ -16,9 +16,18 @@ RuntimeLibrary::~RuntimeLibrary()
     Unload();
 }
 
+namespace {
+
+QString LibraryPath(const QString &name)
+{
+    return platform::ProgramDirectory() + QStringLiteral("/lib") + name + QStringLiteral(".so");
+}
+
+} // namespace
+
 bool RuntimeLibrary::Load(const QString &name)
 {
-    return LoadPath(platform::ProgramDirectory() + QStringLiteral("/lib") + name + QStringLiteral(".so"));
+    return LoadPath(LibraryPath(name));
 }
 
 bool RuntimeLibrary::LoadPath(const QString &path)
@@ -44,6 +53,26 @@ void RuntimeLibrary::Unload()
 void *RuntimeLibrary::Symbol(const char *name) const
 {
     return m_handle ? ::dlsym(m_handle, name) : nullptr;
+}
+
+LibraryPreload::LibraryPreload(std::initializer_list<QString> names)
+{
+    for (const QString &name : names)
+        m_paths.push_back(QFile::encodeName(LibraryPath(name)).toStdString());
+    m_handles.resize(m_paths.size(), nullptr);
+    m_thread = std::thread([this] {
+        for (size_t i = 0; i < m_paths.size(); ++i)
+            m_handles[i] = ::dlopen(m_paths[i].c_str(), RTLD_NOW | RTLD_LOCAL);
+    });
+}
+
+LibraryPreload::~LibraryPreload()
+{
+    m_thread.join();
+    for (void *handle : m_handles) {
+        if (handle)
+            ::dlclose(handle);
+    }
 }
 
 void UnloadInOrder(std::initializer_list<RuntimeLibrary *> libraries)

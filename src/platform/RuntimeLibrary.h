@@ -3,6 +3,9 @@
 #include <QString>
 
 #include <initializer_list>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -40,6 +43,27 @@ public:
 private:
     void *m_handle = nullptr;
     QString m_path;
+};
+
+// Loads libraries of the program's folder on a thread of its own while the UI thread
+// goes on starting the user interface, so that a later RuntimeLibrary::Load of the same
+// names finds them mapped and returns at once (a load in the meantime waits for the
+// one under way). A library that cannot be loaded is passed over here; its own Load
+// reports it. The destructor waits for the thread and drops the references taken here,
+// so a library is really unloaded once its RuntimeLibrary and this are both gone. Made
+// and destroyed on the UI thread.
+class LibraryPreload
+{
+public:
+    explicit LibraryPreload(std::initializer_list<QString> names);
+    ~LibraryPreload();
+    LibraryPreload(const LibraryPreload &) = delete;
+    LibraryPreload &operator=(const LibraryPreload &) = delete;
+
+private:
+    std::vector<std::string> m_paths;
+    std::vector<void *> m_handles;
+    std::thread m_thread;
 };
 
 // Unloads the libraries in the order given (e.g. a library before the one it uses).

@@ -59,6 +59,7 @@ struct MainWindow
         context.ClaimOcrWorkFolder();
         window = std::make_unique<CTervioDlg>(context, engine, barcodes);
         window->show();
+        window->FinishStartup();
     }
     CMainTool *Bar() const { return platform::DlgItemAs<CMainTool>(window.get(), CTervioDlg::kToolBarId); }
     bool CardCellShown() const { return !Bar()->Cell(CMainTool::kIdCardCell).Button()->isHidden(); }
@@ -187,6 +188,37 @@ TEST(CTervioDlg, ClosingRemovesTheWorkFolderAndTheToolBarAndUnbindsTheEngines)
     EXPECT_EQ(m.Bar(), nullptr);
     EXPECT_FALSE(m.engine.IsBound());
     EXPECT_FALSE(m.barcodes.IsBound());
+}
+
+// The engines are bound right after the first paint, without anyone asking; a window
+// closed before it ever painted waits for the loading under way and binds nothing.
+TEST(CTervioDlg, BindsTheEnginesAfterItsFirstPaintAndNotAfterClosing)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    {
+        AppContext context;
+        CameraEngine engine;
+        BarcodeLibrary barcodes;
+        CTervioDlg window(context, engine, barcodes);
+        window.show();
+        EXPECT_TRUE(testsupport::WaitFor([&] { return window.IsStarted(); }));
+        EXPECT_TRUE(engine.IsBound());
+        EXPECT_TRUE(barcodes.IsBound());
+        window.done(QDialog::Accepted);
+        EXPECT_FALSE(engine.IsBound());
+    }
+    {
+        AppContext context;
+        CameraEngine engine;
+        BarcodeLibrary barcodes;
+        CTervioDlg window(context, engine, barcodes);
+        window.show();
+        window.done(QDialog::Rejected);
+        QCoreApplication::processEvents();
+        window.FinishStartup();
+        EXPECT_FALSE(window.IsStarted());
+        EXPECT_FALSE(engine.IsBound());
+    }
 }
 
 TEST(CTervioDlg, TheWindowBarsMenuRunsTheAboutBox)

@@ -274,6 +274,23 @@ TEST_F(OcrEngineTest, UsesTheInstalledPartOfAChoiceAndTellsWhenNothingIsInstalle
 
     guard.Set(MakeTempFolder(QStringLiteral("tessdata-none")));
     EXPECT_EQ(m_engine.OCRisSupport(), 0);
+
+    // A file that only has the name of trained data does not count, nor does a table
+    // pointing past the end of its file.
+    const QString bogus = MakeTempFolder(QStringLiteral("tessdata-bogus"));
+    QByteArray pastTheEnd(4 + 8 * 24, '\xff');
+    pastTheEnd[0] = 24;
+    pastTheEnd[1] = pastTheEnd[2] = pastTheEnd[3] = 0;
+    const qint64 beyond = 1 << 20;
+    std::memcpy(pastTheEnd.data() + 4, &beyond, 8);
+    for (const QByteArray &content : {QByteArray("not trained data at all\n"), pastTheEnd}) {
+        QFile file(bogus + QStringLiteral("/eng.traineddata"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        guard.Set(bogus);
+        EXPECT_EQ(m_engine.OCRisSupport(), 0);
+    }
 }
 
 TEST_F(OcrEngineTest, RefusesBadHandlesAndArguments)

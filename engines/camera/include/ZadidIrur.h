@@ -213,8 +213,10 @@ TV_EXPORT void SetVideoPro(TvDevice dev, int property, int value, int automatic)
 
 /* Text recognition (Tesseract).
  *
- * OCRisSupport: non-zero when Tesseract starts with the data of at least one of the
- * languages below. The data folder is TESSDATA_PREFIX when set, else the system's.
+ * OCRisSupport: non-zero when the data of at least one of the languages below is
+ * installed: a readable file shaped like Tesseract's trained data (its table of parts).
+ * No model is loaded, so the answer is quick. The data folder is TESSDATA_PREFIX when
+ * set, else the system's.
  *
  * CreateOcrEngine: an engine with its own worker thread; window may be NULL (then
  * nothing is posted). Returns 0 when the engine cannot be made.

@@ -33,7 +33,7 @@ extern "C" {
 int OCRisSupport(void)
 {
     try {
-        return OcrRecognizer::CanStartWithAnyLanguage() ? 1 : 0;
+        return OcrRecognizer::AnyLanguageInstalled() ? 1 : 0;
     } catch (...) {
         return 0;
     }

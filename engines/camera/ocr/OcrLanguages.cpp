@@ -1,7 +1,11 @@
 #include "OcrLanguages.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +75,41 @@ std::vector<std::string> InstalledTesseractLanguages(const std::string &folder, 
             installed.push_back(code);
     }
     return installed;
+}
+
+bool LooksLikeTrainedData(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {
+    };
+    bool looks = false;
+    // Trained data of Tesseract 3 to 5 has at most a few dozen parts.
+    constexpr int32_t kMostParts = 64;
+    unsigned char table[4 + 8 * kMostParts];
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const ssize_t got = ::pread(fd, table, sizeof table, 0);
+        int32_t parts = 0;
+        if (got >= 4)
+            std::memcpy(&parts, table, 4); // little-endian, as Tesseract writes it on every machine we run on
+        if (parts > 0 && parts <= kMostParts && got >= 4 + 8 * parts) {
+            bool anyUsed = false;
+            looks = true;
+            for (int32_t i = 0; i < parts && looks; ++i) {
+                int64_t offset = 0;
+                std::memcpy(&offset, table + 4 + 8 * i, 8);
+                if (offset == -1)
+                    continue;
+                anyUsed = true;
+                looks = offset >= 4 + 8 * parts && offset < st.st_size;
+            }
+            looks = looks && anyUsed;
+        }
+    }
+    ::close(fd);
+    return looks;
 }
 
 std::string JoinTesseractLanguages(const std::vector<std::string> &codes)

@@ -44,5 +44,10 @@ std::string TessdataFolder();
 // The codes of a '+'-joined list whose data file is present in the folder, in order.
 std::vector<std::string> InstalledTesseractLanguages(const std::string &folder, std::string_view codes);
 
+// True when the file can be read and begins like Tesseract's trained data: a count of
+// parts, then a table of that many offsets, each unused (-1) or inside the file, at
+// least one used. Reads only the table.
+bool LooksLikeTrainedData(const std::string &path);
+
 // Joins codes with '+'.
 std::string JoinTesseractLanguages(const std::vector<std::string> &codes);

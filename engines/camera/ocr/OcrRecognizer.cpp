@@ -172,22 +172,14 @@ std::optional<std::string> OcrRecognizer::Recognize(const core::PixelBuffer &pic
     return text;
 }
 
-bool OcrRecognizer::CanStartWithAnyLanguage()
+bool OcrRecognizer::AnyLanguageInstalled()
 {
     const std::string folder = TessdataFolder();
-    std::vector<std::string> codes;
     for (const OcrLanguage &language : kOcrLanguages) {
-        for (std::string &code : InstalledTesseractLanguages(folder, language.tesseract)) {
-            if (std::find(codes.begin(), codes.end(), code) == codes.end())
-                codes.push_back(std::move(code));
+        for (const std::string &code : InstalledTesseractLanguages(folder, language.tesseract)) {
+            if (LooksLikeTrainedData(folder + code + ".traineddata"))
+                return true;
         }
-    }
-    // English first: its data is the smallest to load.
-    std::stable_partition(codes.begin(), codes.end(), [](const std::string &code) { return code == "eng"; });
-    for (const std::string &code : codes) {
-        OcrRecognizer recognizer;
-        if (recognizer.Start(folder, code))
-            return true;
     }
     return false;
 }

@@ -36,8 +36,10 @@ public:
     // recognition is scaled down first (area averaging), its DPI with it.
     std::optional<std::string> Recognize(const core::PixelBuffer &picture, const std::atomic<bool> &cancel);
 
-    // True when Tesseract starts with at least one installed language of the table.
-    static bool CanStartWithAnyLanguage();
+    // True when the data of at least one language of the table is installed: a
+    // readable file with the shape of Tesseract's trained data. Cheap enough for start-up
+    // (no model is loaded); data that is damaged inside shows when recognising.
+    static bool AnyLanguageInstalled();
 
 private:
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
