@@ -197,12 +197,14 @@ struct Host {
     std::atomic<int> presented{0};
     std::atomic<int> width{0};
     std::atomic<int> height{0};
+    std::atomic<int> rightHalf{-1}; // a pixel of the right half of the last picture
     static void Post(void *, int, intptr_t, const char *) {}
-    static void Present(void *host, const uint8_t *, int width, int height, int)
+    static void Present(void *host, const uint8_t *pixels, int width, int height, int stride)
     {
         auto *self = static_cast<Host *>(host);
         self->width = width;
         self->height = height;
+        self->rightHalf = pixels[size_t(height / 2) * size_t(stride) + size_t(width * 3 / 4) * 3];
         ++self->presented;
     }
 };
@@ -250,7 +252,9 @@ TEST(V4l2Camera, ADeviceRestartsTheStreamWhenItsSizeOrFormatChangesDuringThePrev
     EXPECT_EQ(photo->channels, 1);
     EXPECT_EQ(photo->width, 640);
 
+    ASSERT_TRUE(WaitUntil([&] { return host.rightHalf == FakeV4l2Io::kLight; }));
     fake->Unplug();
-    // The picture of a camera that is gone is not handed out.
+    // The picture of a camera that is gone is neither handed out nor left on screen.
     EXPECT_TRUE(WaitUntil([&] { return device.Photograph(2, 200, 75, false, false) == nullptr; }));
+    EXPECT_TRUE(WaitUntil([&] { return host.rightHalf == 0; }));
 }

@@ -109,6 +109,7 @@ void CameraDevice::Run()
             streaming = m_source->Start();
             if (!streaming) {
                 m_sourceFailed = true;
+                PresentBlank();
                 WaitStop(kRetryAfterFailure);
                 continue;
             }
@@ -124,6 +125,7 @@ void CameraDevice::Run()
                 std::lock_guard lock(m_frameMutex);
                 m_newest.reset();
             }
+            PresentBlank();
             WaitStop(kRetryAfterFailure);
             continue;
         }
@@ -215,6 +217,22 @@ void CameraDevice::Present(const FramePtr &frame)
         m_canvasContent = frame->ContentId();
         m_canvasGeneration = view.generation;
     }
+    m_window.present(m_window.host, m_canvas.data, m_canvas.cols, m_canvas.rows, int(m_canvas.step));
+}
+
+void CameraDevice::PresentBlank()
+{
+    if (m_canvasContent == 0 || !m_hasWindow || !m_window.present)
+        return;
+    const ViewState view = SnapshotView();
+    if (view.area.width <= 0 || view.area.height <= 0)
+        return;
+    m_canvas.create(view.area.height, view.area.width, CV_8UC3);
+    m_canvas.setTo(cv::Scalar::all(0));
+    m_outline.clear();
+    // The next frame, whatever it shows, is drawn afresh.
+    m_canvasContent = 0;
+    m_canvasGeneration = UINT64_MAX;
     m_window.present(m_window.host, m_canvas.data, m_canvas.cols, m_canvas.rows, int(m_canvas.step));
 }
 

@@ -111,6 +111,9 @@ private:
     // presents the preview (the frame as the view shows it, the document outline of
     // the automatic crop, the selection) when something changed.
     void Present(const FramePtr &frame);
+    // Shows black in the preview area once the camera has failed, so a picture of a
+    // camera that is gone does not stay as if it were live.
+    void PresentBlank();
     // The frame's pixels, decoded on first use at the smallest scale asked for so far.
     struct LazyDecode {
         explicit LazyDecode(const FramePtr &decodedFrame) : frame(decodedFrame) {}
