@@ -3,6 +3,7 @@
 #include "PdfError.h"
 #include "XPDFEnc.h"
 
+#include "core/JpegCheck.h"
 #include "core/PictureCodec.h"
 #include "core/PixelConversion.h"
 
@@ -266,6 +267,9 @@ int PdfDocument::OpenImage(const std::string &type, const std::string &path)
     image.stream = QPDFObjectHandle::newStream(m_pdf.get());
     const core::PictureHeader opened = *header;
     if (header->type == ImageType::Jpeg) {
+        // Embedded as it is, so broken data would only show in the reader's viewer.
+        if (!core::JpegFileIsSound(path))
+            throw PdfError(PDF_ERR_IMAGE_DATA, "Damaged JPEG data in '" + path + "'");
         image.channels = header->components;
         if (image.channels == 4 && header->adobeMarker) {
             // Adobe's CMYK JPEGs store the inks inverted.

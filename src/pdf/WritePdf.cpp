@@ -24,7 +24,7 @@ QString LibraryText(const char *text)
 
 } // namespace
 
-PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output)
+PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output, EmptyDocument empty)
 {
     PdfWriteReport report;
     PDF *pdf = PDF_new();
@@ -80,6 +80,10 @@ PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const 
         ++report.pages;
     }
 
+    if (report.pages == 0 && empty == EmptyDocument::Refuse) {
+        PDF_delete(pdf); // drops the document without leaving a file
+        return report;
+    }
     PDF_end_document(pdf, "");
 
     if (pdf_catch(pdf)) {

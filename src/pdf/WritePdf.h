@@ -31,4 +31,9 @@ struct PdfWriteReport
 // only when complete, so a failure leaves no partial PDF and leaves an existing file at
 // output as it was. Diagnostics go to standard output; nothing is shown to the user.
 // Runs on the calling thread.
-PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output);
+//
+// With EmptyDocument::Refuse a list of which no picture could be used writes nothing
+// (an existing file at output stays as it was) and reports written false.
+enum class EmptyDocument { Write, Refuse };
+PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output,
+                        EmptyDocument empty = EmptyDocument::Write);

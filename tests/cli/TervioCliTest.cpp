@@ -78,6 +78,13 @@ TEST(TervioCli, PdfReportsSkippedFilesAndItsOutcome)
     const CliRun failed = RunCli({QStringLiteral("pdf"), folder + QStringLiteral("/none/out.pdf"), picture});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/none")));
+
+    // Nothing usable: no document, a failure status and a line that says so.
+    const QString nothing = folder + QStringLiteral("/nothing.pdf");
+    const CliRun empty = RunCli({QStringLiteral("pdf"), nothing, notes});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(nothing));
+    EXPECT_TRUE(empty.err.contains(QStringLiteral("no picture could be used"))) << empty.err.toStdString();
 }
 
 TEST(TervioCli, BarcodePrintsOneLinePerCodeWithControlCharactersEscaped)

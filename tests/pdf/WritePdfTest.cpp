@@ -136,11 +136,21 @@ TEST_F(WritePdfTest, UnusableFilesAreSkippedAndTheOthersBecomePages)
     ASSERT_TRUE(testsupport::WriteFile(truncated, png.left(60)));
     const QString notPicture = Path(QStringLiteral("notes.png"));
     ASSERT_TRUE(testsupport::WriteFile(notPicture, QByteArrayLiteral("just text")));
+    // JPEGs whose headers are sound but whose data is not: cut short (a copy broken
+    // off), and with a marker in the middle of the data (bytes overwritten). Embedded as
+    // they are, they would show broken in every viewer.
+    const QByteArray whole = testsupport::ReadFile(MakePicture(QStringLiteral("whole.jpg"), 400, 300, core::ImageType::Jpeg));
+    const QString cutJpeg = Path(QStringLiteral("cut.jpg"));
+    ASSERT_TRUE(testsupport::WriteFile(cutJpeg, whole.left(whole.size() * 2 / 3)));
+    QByteArray overwritten = whole;
+    overwritten.replace(whole.size() / 2, 4, QByteArrayLiteral("\xFF\xC4\x00\x02"));
+    const QString overwrittenJpeg = Path(QStringLiteral("overwritten.jpg"));
+    ASSERT_TRUE(testsupport::WriteFile(overwrittenJpeg, overwritten));
 
     const QString pdf = Path(QStringLiteral("mixed.pdf"));
     const PdfWriteReport report = WritePdf(PdfDocInfo::Program(),
                                            {gif, jpeg, Path(QStringLiteral("scan.jpg")), truncated, notPicture,
-                                            Path(QStringLiteral("missing.jpg"))},
+                                            Path(QStringLiteral("missing.jpg")), cutJpeg, overwrittenJpeg},
                                            pdf);
     EXPECT_TRUE(report.written);
     EXPECT_EQ(report.pages, 2);
@@ -150,7 +160,8 @@ TEST_F(WritePdfTest, UnusableFilesAreSkippedAndTheOthersBecomePages)
     for (const auto &entry : report.skipped)
         skipped << QFileInfo(entry.path).fileName();
     EXPECT_EQ(skipped, (QStringList{QStringLiteral("anim.gif"), QStringLiteral("cut.png"), QStringLiteral("notes.png"),
-                                    QStringLiteral("missing.jpg")}));
+                                    QStringLiteral("missing.jpg"), QStringLiteral("cut.jpg"),
+                                    QStringLiteral("overwritten.jpg")}));
 }
 
 TEST_F(WritePdfTest, EmptyListGivesADocumentWithoutPages)
@@ -163,6 +174,21 @@ TEST_F(WritePdfTest, EmptyListGivesADocumentWithoutPages)
     const ToolRun pages = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf});
     EXPECT_EQ(pages.exitCode, 0);
     EXPECT_EQ(pages.out.trimmed(), QByteArrayLiteral("0"));
+
+    // Refusing an empty document writes nothing and leaves what was there.
+    const QString kept = Path(QStringLiteral("kept.pdf"));
+    ASSERT_TRUE(testsupport::WriteFile(kept, QByteArrayLiteral("earlier")));
+    const QString notes = Path(QStringLiteral("notes.jpg"));
+    ASSERT_TRUE(testsupport::WriteFile(notes, QByteArrayLiteral("text")));
+    for (const QString &output : {kept, Path(QStringLiteral("new.pdf"))}) {
+        const PdfWriteReport refused = WritePdf(PdfDocInfo::Program(), {notes}, output, EmptyDocument::Refuse);
+        EXPECT_FALSE(refused.written);
+        EXPECT_EQ(refused.pages, 0);
+    }
+    EXPECT_EQ(testsupport::ReadFile(kept), QByteArrayLiteral("earlier"));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("new.pdf"))));
+    EXPECT_EQ(QDir(Path(QString())).entryList(QDir::Files).filter(QStringLiteral(".pdf")),
+              (QStringList{QStringLiteral("empty.pdf"), QStringLiteral("kept.pdf")}));
 }
 
 TEST_F(WritePdfTest, DocumentInformation)

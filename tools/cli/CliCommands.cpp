@@ -26,8 +26,9 @@ const char kPdfUsage[] =
     "picture, each page as large as its picture in pixels (one pixel, one point).\n"
     "JPEG pictures are embedded as they are; PNG, BMP and TIFF are compressed without\n"
     "loss. A file that is not a picture, or that cannot be read, is skipped with one\n"
-    "line on standard error. The document is written to a temporary file and renamed\n"
-    "to OUTPUT.pdf only when complete.\n"
+    "line on standard error; so is a JPEG whose data is damaged. The document is written\n"
+    "to a temporary file and renamed to OUTPUT.pdf only when complete; when no picture\n"
+    "could be used, nothing is written.\n"
     "\n"
     "Exit status: 0 when the document was written, 1 otherwise, 2 for a usage error.\n";
 
@@ -83,10 +84,15 @@ int RunPdf(const QStringList &arguments)
         return 2;
     }
     const QString output = operands.takeFirst();
-    const PdfWriteReport report = WritePdf(PdfDocInfo::Program(), operands, output);
+    const PdfWriteReport report = WritePdf(PdfDocInfo::Program(), operands, output, EmptyDocument::Refuse);
     for (const PdfWriteReport::Skipped &skipped : report.skipped)
         std::fprintf(stderr, "tervio-cli: skipped %s: %s\n", qPrintable(EscapeField(skipped.path)),
                      qPrintable(skipped.reason));
+    if (report.pages == 0) {
+        std::fprintf(stderr, "tervio-cli: no picture could be used; %s was not written\n",
+                     qPrintable(EscapeField(output)));
+        return 1;
+    }
     return report.written ? 0 : 1;
 }
 
