@@ -181,6 +181,8 @@ void PdfDocument::SetParameter(const std::string &key, const std::string &value)
     } else if (key == "fakebold") {
         if (value != "true" && value != "false")
             throw PdfError(PDF_ERR_PARAMETER, "Unknown value '" + value + "' for parameter 'fakebold'");
+    } else if (key == "textfont") {
+        m_textFontPath = value;
     } else {
         throw PdfError(PDF_ERR_PARAMETER, "Unknown parameter '" + key + "'");
     }
@@ -233,6 +235,12 @@ void PdfDocument::EndPage()
     Require(Scope::Page, "Ending a page");
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     resources.replaceKey("/XObject", m_xobjects);
+    if (m_pageHasText) {
+        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+        fonts.replaceKey("/TvHidden", m_hiddenFont);
+        resources.replaceKey("/Font", fonts);
+        m_pageHasText = false;
+    }
     m_page.replaceKey("/Resources", resources);
     m_page.replaceKey("/Contents", QPDFObjectHandle::newStream(m_pdf.get(), m_content));
     QPDFPageDocumentHelper(*m_pdf).addPage(QPDFPageObjectHelper(m_page), false);
@@ -372,6 +380,175 @@ void PdfDocument::EndDocument()
         throw PdfError(PDF_ERR_FILE_WRITE, error);
 }
 
+namespace {
+
+// The UTF-16 code units of the text's characters in the Basic Multilingual Plane, as
+// hexadecimal for a string operand; malformed UTF-8 is left out.
+std::string Utf16Hex(const std::string &utf8, size_t &characters)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string hex;
+    characters = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        uint32_t code = 0;
+        size_t length = 0;
+        if (lead < 0x80) {
+            code = lead;
+            length = 1;
+        } else if ((lead & 0xE0) == 0xC0) {
+            code = lead & 0x1F;
+            length = 2;
+        } else if ((lead & 0xF0) == 0xE0) {
+            code = lead & 0x0F;
+            length = 3;
+        } else if ((lead & 0xF8) == 0xF0) {
+            code = lead & 0x07;
+            length = 4;
+        } else {
+            ++i;
+            continue;
+        }
+        if (i + length > utf8.size())
+            break;
+        bool valid = true;
+        for (size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+            valid = valid && (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3F);
+        }
+        i += valid ? length : 1;
+        if (!valid || code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF) || code < 0x20)
+            continue;
+        for (int shift = 12; shift >= 0; shift -= 4)
+            hex += kHex[(code >> shift) & 15];
+        ++characters;
+    }
+    return hex;
+}
+
+// Maps every two-byte code to the same UTF-16 unit, in ranges that keep to one high byte
+// each, as the CMap rules ask; the surrogates are not codes of this font.
+std::string IdentityToUnicodeCMap()
+{
+    std::string ranges;
+    int inBlock = 0;
+    std::string block;
+    const auto flush = [&] {
+        if (inBlock > 0)
+            ranges += std::to_string(inBlock) + " beginbfrange\n" + block + "endbfrange\n";
+        inBlock = 0;
+        block.clear();
+    };
+    char line[40];
+    for (int high = 0; high < 256; ++high) {
+        if (high >= 0xD8 && high <= 0xDF)
+            continue;
+        std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", high, high, high);
+        block += line;
+        if (++inBlock == 100)
+            flush();
+    }
+    flush();
+    return "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+           "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+           "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
+           + ranges + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+std::string ReadSmallFile(const std::string &path)
+{
+    std::string bytes;
+    if (path.empty())
+        return bytes;
+    std::FILE *file = std::fopen(path.c_str(), "rbe");
+    if (!file)
+        return bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && bytes.size() < (1u << 20))
+        bytes.append(buffer, n);
+    std::fclose(file);
+    return bytes;
+}
+
+} // namespace
+
+QPDFObjectHandle PdfDocument::HiddenTextFont()
+{
+    if (m_hiddenFont.isInitialized())
+        return m_hiddenFont;
+    using H = QPDFObjectHandle;
+    // Every character one glyph, half an em wide; a word is stretched to its box with
+    // horizontal scaling, so the widths only need to be known.
+    H descriptor = H::newDictionary();
+    descriptor.replaceKey("/Type", H::newName("/FontDescriptor"));
+    descriptor.replaceKey("/FontName", H::newName("/GlyphLessFont"));
+    descriptor.replaceKey("/Flags", H::newInteger(5));
+    descriptor.replaceKey("/FontBBox", H::newArray(std::vector<H>{H::newInteger(0), H::newInteger(0),
+                                                                  H::newInteger(500), H::newInteger(1000)}));
+    descriptor.replaceKey("/ItalicAngle", H::newInteger(0));
+    descriptor.replaceKey("/Ascent", H::newInteger(1000));
+    descriptor.replaceKey("/Descent", H::newInteger(0));
+    descriptor.replaceKey("/CapHeight", H::newInteger(1000));
+    descriptor.replaceKey("/StemV", H::newInteger(80));
+    const std::string fontProgram = ReadSmallFile(m_textFontPath);
+    if (!fontProgram.empty()) {
+        H file = H::newStream(m_pdf.get(), fontProgram);
+        file.getDict().replaceKey("/Length1", H::newInteger(int64_t(fontProgram.size())));
+        descriptor.replaceKey("/FontFile2", m_pdf->makeIndirectObject(file));
+    }
+
+    H systemInfo = H::newDictionary();
+    systemInfo.replaceKey("/Registry", H::newString("Adobe"));
+    systemInfo.replaceKey("/Ordering", H::newString("Identity"));
+    systemInfo.replaceKey("/Supplement", H::newInteger(0));
+    H cidFont = H::newDictionary();
+    cidFont.replaceKey("/Type", H::newName("/Font"));
+    cidFont.replaceKey("/Subtype", H::newName("/CIDFontType2"));
+    cidFont.replaceKey("/BaseFont", H::newName("/GlyphLessFont"));
+    cidFont.replaceKey("/CIDSystemInfo", systemInfo);
+    cidFont.replaceKey("/FontDescriptor", m_pdf->makeIndirectObject(descriptor));
+    cidFont.replaceKey("/DW", H::newInteger(500));
+    if (!fontProgram.empty()) {
+        // Every code shows glyph 1, the one glyph of the glyph-less font.
+        std::string map(2 * 65536, '\0');
+        for (size_t i = 1; i < map.size(); i += 2)
+            map[i] = 1;
+        cidFont.replaceKey("/CIDToGIDMap", m_pdf->makeIndirectObject(H::newStream(m_pdf.get(), map)));
+    } else {
+        cidFont.replaceKey("/CIDToGIDMap", H::newName("/Identity"));
+    }
+
+    H font = H::newDictionary();
+    font.replaceKey("/Type", H::newName("/Font"));
+    font.replaceKey("/Subtype", H::newName("/Type0"));
+    font.replaceKey("/BaseFont", H::newName("/GlyphLessFont"));
+    font.replaceKey("/Encoding", H::newName("/Identity-H"));
+    font.replaceKey("/DescendantFonts", H::newArray(std::vector<H>{m_pdf->makeIndirectObject(cidFont)}));
+    font.replaceKey("/ToUnicode", m_pdf->makeIndirectObject(H::newStream(m_pdf.get(), IdentityToUnicodeCMap())));
+    m_hiddenFont = m_pdf->makeIndirectObject(font);
+    return m_hiddenFont;
+}
+
+void PdfDocument::AddHiddenWord(double x, double y, double width, double height, const std::string &utf8)
+{
+    Require(Scope::Page, "Adding hidden text");
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height) || width <= 0
+        || height <= 0)
+        throw PdfError(PDF_ERR_PARAMETER, "Hidden text box is not valid");
+    size_t characters = 0;
+    const std::string hex = Utf16Hex(utf8, characters);
+    if (characters == 0)
+        return;
+    HiddenTextFont();
+    m_pageHasText = true;
+    const double advance = double(characters) * 0.5 * height;
+    m_content += "BT 3 Tr /TvHidden " + Number(height) + " Tf " + Number(100.0 * width / advance) + " Tz 1 0 0 1 "
+                 + Number(x) + " " + Number(y) + " Tm <" + hex + "> Tj ET\n";
+}
+
 void PdfDocument::Abandon()
 {
     m_output.Discard();
@@ -379,6 +556,8 @@ void PdfDocument::Abandon()
     m_page = QPDFObjectHandle();
     m_xobjects = QPDFObjectHandle();
     m_content.clear();
+    m_hiddenFont = QPDFObjectHandle();
+    m_pageHasText = false;
     m_pdf.reset();
     m_info.clear();
     m_scope = Scope::Object;

@@ -42,6 +42,8 @@ public:
     void PlaceImage(int image, double x, double y, double scale);
     void CloseImage(int image);
 
+    void AddHiddenWord(double x, double y, double width, double height, const std::string &utf8);
+
 private:
     struct Image
     {
@@ -52,6 +54,7 @@ private:
     };
 
     enum class Scope { Object, Document, Page };
+    QPDFObjectHandle HiddenTextFont();
     void Require(Scope scope, const char *what) const;
     Image &ImageAt(int image);
 
@@ -67,4 +70,8 @@ private:
     QPDFObjectHandle m_page;
     QPDFObjectHandle m_xobjects;
     std::string m_content;
+    // Hidden text: the font, made with the first word, shared by every page.
+    std::string m_textFontPath;
+    QPDFObjectHandle m_hiddenFont;
+    bool m_pageHasText = false;
 };

@@ -157,6 +157,11 @@ void PDF_close_image(PDF *p, int image)
     GuardVoid(p, "PDF_close_image", [&] { p->document.CloseImage(image); });
 }
 
+void PDF_add_hidden_word(PDF *p, double x, double y, double width, double height, const char *text)
+{
+    GuardVoid(p, "PDF_add_hidden_word", [&] { p->document.AddHiddenWord(x, y, width, height, Text(text)); });
+}
+
 int PDF_get_errnum(PDF *p)
 {
     return p ? p->errnum : PDF_ERR_NONE;

@@ -22,9 +22,8 @@ QString LibraryText(const char *text)
     return QString::fromLocal8Bit(text ? text : "");
 }
 
-} // namespace
-
-PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output, EmptyDocument empty)
+PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QString &output, EmptyDocument empty,
+                     const PdfTextSource *textOf, const std::string &textFont)
 {
     PdfWriteReport report;
     PDF *pdf = PDF_new();
@@ -44,6 +43,8 @@ PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const 
     }
 
     PDF_set_parameter(pdf, "fakebold", "true");
+    if (!textFont.empty())
+        PDF_set_parameter(pdf, "textfont", textFont.c_str());
     // The fields are copied so that a field without its terminating zero cannot run on.
     const auto field = [](const char (&text)[PdfDocInfo::kFieldSize]) {
         return QByteArray(text, qsizetype(qstrnlen(text, PdfDocInfo::kFieldSize)));
@@ -52,7 +53,9 @@ PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const 
     PDF_set_info(pdf, "Author", field(info.author).constData());
     PDF_set_info(pdf, "Title", field(info.title).constData());
 
-    for (const QString &path : paths) {
+    bool textFailed = false;
+    for (int index = 0; index < paths.size() && !textFailed; ++index) {
+        const QString &path = paths[index];
         const QString type = imagekit::PdfImageTypeName(path);
         if (type.isEmpty()) {
             report.skipped.append({path, QStringLiteral("not a picture type")});
@@ -76,11 +79,27 @@ PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const 
         PDF_begin_page_ext(pdf, double(unsigned(header->width)), double(unsigned(header->height)), "");
         PDF_place_image(pdf, image, 0.0, 0.0, 1.0);
         PDF_close_image(pdf, image);
+        if (textOf) {
+            const std::optional<std::vector<PdfTextWord>> words = (*textOf)(index);
+            if (!words) {
+                report.skipped.append({path, QStringLiteral("its text could not be recognised")});
+                textFailed = true;
+            } else {
+                const double pageHeight = double(unsigned(header->height));
+                for (const PdfTextWord &word : *words) {
+                    if (word.right <= word.left || word.bottom <= word.top)
+                        continue;
+                    PDF_add_hidden_word(pdf, word.left, pageHeight - word.bottom, word.right - word.left,
+                                        word.bottom - word.top, word.text.c_str());
+                }
+            }
+        }
         PDF_end_page_ext(pdf, "");
         ++report.pages;
     }
 
-    if (report.pages == 0 && empty == EmptyDocument::Refuse) {
+    if (textFailed || (report.pages == 0 && empty == EmptyDocument::Refuse)) {
+        report.pages = textFailed ? 0 : report.pages;
         PDF_delete(pdf); // drops the document without leaving a file
         return report;
     }
@@ -97,4 +116,17 @@ PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const 
     }
     PDF_delete(pdf);
     return report;
+}
+
+} // namespace
+
+PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output, EmptyDocument empty)
+{
+    return Write(info, paths, output, empty, nullptr, {});
+}
+
+PdfWriteReport WriteSearchablePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output,
+                                  EmptyDocument empty, const PdfTextSource &textOf, const std::string &textFont)
+{
+    return Write(info, paths, output, empty, &textOf, textFont);
 }

@@ -6,6 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 // What became of one WritePdf call, for callers that want to know (the command line);
 // the PDF composer ignores it.
 struct PdfWriteReport
@@ -37,3 +42,21 @@ struct PdfWriteReport
 enum class EmptyDocument { Write, Refuse };
 PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output,
                         EmptyDocument empty = EmptyDocument::Write);
+
+// A word recognised in a picture: its box in the picture's pixels, top-left origin,
+// right and bottom exclusive.
+struct PdfTextWord
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::string text; // UTF-8
+};
+
+// A searchable document: as WritePdf, and over each page the words that textOf gives
+// for its picture (called with the index in paths, in page order, only for pictures
+// that become pages) as hidden text that viewers find, select and copy where the
+// picture shows them. textOf may block until the words are there; nothing means the
+// recognition failed, and the document is then not written. textFont names a
+// TrueType font to embed for that text (may be empty).
+using PdfTextSource = std::function<std::optional<std::vector<PdfTextWord>>(int index)>;
+PdfWriteReport WriteSearchablePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output,
+                                  EmptyDocument empty, const PdfTextSource &textOf, const std::string &textFont);

@@ -1,9 +1,15 @@
 #include "CliCommands.h"
 
+#include "CliRecognition.h"
 #include "barcode/BarcodeLibrary.h"
 #include "barcode/DecodeFile.h"
+#include "core/AtomicFile.h"
 #include "pdf/WritePdf.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QTextStream>
 
 #include <cstdio>
@@ -15,15 +21,19 @@ const char kUsage[] =
     "\n"
     "Commands:\n"
     "  pdf OUTPUT.pdf PICTURE...   write the pictures into one PDF document\n"
+    "  ocr PICTURE...              recognise the text in each picture\n"
     "  barcode PICTURE...          read the barcodes in each picture\n"
     "\n"
     "Run 'tervio-cli COMMAND --help' for the details of a command.\n";
 
 const char kPdfUsage[] =
-    "Usage: tervio-cli pdf [--] OUTPUT.pdf PICTURE...\n"
+    "Usage: tervio-cli pdf [--ocr LANGUAGES] [--] OUTPUT.pdf PICTURE...\n"
     "\n"
     "Writes the pictures, in the order given, into one PDF document: one page per\n"
     "picture, each page as large as its picture in pixels (one pixel, one point).\n"
+    "With --ocr the text of each page is recognised (LANGUAGES as Tesseract names\n"
+    "them, e.g. chi_sim+eng; pages in parallel on the machine's cores) and laid over\n"
+    "the picture as invisible text, so that PDF viewers find, select and copy it.\n"
     "JPEG pictures are embedded as they are; PNG, BMP and TIFF are compressed without\n"
     "loss. A file that is not a picture, or that cannot be read, is skipped with one\n"
     "line on standard error; so is a JPEG whose data is damaged. The document is written\n"
@@ -31,6 +41,21 @@ const char kPdfUsage[] =
     "could be used, nothing is written.\n"
     "\n"
     "Exit status: 0 when the document was written, 1 otherwise, 2 for a usage error.\n";
+
+const char kOcrUsage[] =
+    "Usage: tervio-cli ocr [--lang LANGUAGES] [--format txt|html|rtf|xls]\n"
+    "                      [--output FOLDER|-] [--] PICTURE...\n"
+    "\n"
+    "Recognises the text of each picture (LANGUAGES as Tesseract names them, default\n"
+    "chi_sim+eng; pictures in parallel on the machine's cores) and writes it next to\n"
+    "the picture, or into FOLDER, as NAME.txt (the default format), NAME.html, NAME.rtf\n"
+    "or NAME.xls, the formats the program itself exports; each file is written under a\n"
+    "temporary name and renamed when complete. With --format txt --output - the texts\n"
+    "go to standard output instead, in the order given.\n"
+    "A picture that cannot be read is skipped with one line on standard error.\n"
+    "\n"
+    "Exit status: 0 when every picture's text was written, 1 otherwise (also when\n"
+    "language data is missing: nothing is written then), 2 for a usage error.\n";
 
 const char kBarcodeUsage[] =
     "Usage: tervio-cli barcode [--] PICTURE...\n"
@@ -69,8 +94,56 @@ bool Operands(const QStringList &arguments, QStringList &operands, bool &help)
     return true;
 }
 
-int RunPdf(const QStringList &arguments)
+// Takes "--NAME VALUE" options out of the arguments (before a "--"), into values;
+// false with a message for one without its value.
+bool TakeValueOptions(QStringList &arguments, const QStringList &names, QMap<QString, QString> &values)
 {
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--"))
+            break;
+        if (!names.contains(arguments[i]))
+            continue;
+        if (i + 1 >= arguments.size()) {
+            std::fprintf(stderr, "tervio-cli: option '%s' needs a value\n", qPrintable(arguments[i]));
+            return false;
+        }
+        values[arguments[i]] = arguments[i + 1];
+        arguments.remove(i, 2);
+        --i;
+    }
+    return true;
+}
+
+// Loads the recognition engine and checks the languages; false with a message.
+bool PrepareRecognition(RecognitionLibrary &library, const QString &languages)
+{
+    if (!library.Bind())
+        return false;
+    bool malformed = false;
+    const std::string missing = library.MissingLanguage(languages.toStdString(), malformed);
+    if (malformed) {
+        std::fprintf(stderr, "tervio-cli: '%s' is not a list of Tesseract language codes such as chi_sim+eng\n",
+                     qPrintable(languages));
+        return false;
+    }
+    if (!missing.empty()) {
+        QString package = QString::fromStdString(missing).toLower();
+        package.replace(QLatin1Char('_'), QLatin1Char('-'));
+        std::fprintf(stderr,
+                     "tervio-cli: the language data '%s' is not installed (Debian package tesseract-ocr-%s; "
+                     "data folder %s)\n",
+                     missing.c_str(), qPrintable(package),
+                     library.DataFolder().empty() ? "not found" : library.DataFolder().c_str());
+        return false;
+    }
+    return true;
+}
+
+int RunPdf(QStringList arguments)
+{
+    QMap<QString, QString> values;
+    if (!TakeValueOptions(arguments, {QStringLiteral("--ocr")}, values))
+        return 2;
     QStringList operands;
     bool help = false;
     if (!Operands(arguments, operands, help))
@@ -84,7 +157,25 @@ int RunPdf(const QStringList &arguments)
         return 2;
     }
     const QString output = operands.takeFirst();
-    const PdfWriteReport report = WritePdf(PdfDocInfo::Program(), operands, output, EmptyDocument::Refuse);
+    PdfWriteReport report;
+    if (values.contains(QStringLiteral("--ocr"))) {
+        RecognitionLibrary library;
+        if (!PrepareRecognition(library, values.value(QStringLiteral("--ocr"))))
+            return 1;
+        ParallelRecognition recognition(library, values.value(QStringLiteral("--ocr")).toStdString(), operands, {});
+        const std::string font = library.DataFolder().empty() ? std::string() : library.DataFolder() + "pdf.ttf";
+        report = WriteSearchablePdf(
+            PdfDocInfo::Program(), operands, output, EmptyDocument::Refuse,
+            [&](int index) -> std::optional<std::vector<PdfTextWord>> {
+                ParallelRecognition::Page page = recognition.Take(index);
+                if (!page.recognised)
+                    return std::nullopt;
+                return std::move(page.words);
+            },
+            QFileInfo::exists(QString::fromStdString(font)) ? font : std::string());
+    } else {
+        report = WritePdf(PdfDocInfo::Program(), operands, output, EmptyDocument::Refuse);
+    }
     for (const PdfWriteReport::Skipped &skipped : report.skipped)
         std::fprintf(stderr, "tervio-cli: skipped %s: %s\n", qPrintable(EscapeField(skipped.path)),
                      qPrintable(skipped.reason));
@@ -94,6 +185,64 @@ int RunPdf(const QStringList &arguments)
         return 1;
     }
     return report.written ? 0 : 1;
+}
+
+int RunOcr(QStringList arguments)
+{
+    QMap<QString, QString> values;
+    if (!TakeValueOptions(arguments, {QStringLiteral("--lang"), QStringLiteral("--format"), QStringLiteral("--output")},
+                          values))
+        return 2;
+    QStringList operands;
+    bool help = false;
+    if (!Operands(arguments, operands, help))
+        return 2;
+    if (help) {
+        std::fputs(kOcrUsage, stdout);
+        return 0;
+    }
+    const QString languages = values.value(QStringLiteral("--lang"), QStringLiteral("chi_sim+eng"));
+    const QString format = values.value(QStringLiteral("--format"), QStringLiteral("txt"));
+    const QString output = values.value(QStringLiteral("--output"));
+    const bool toStandardOutput = output == QLatin1String("-");
+    if (operands.isEmpty() || !QStringList{"txt", "html", "rtf", "xls"}.contains(format)
+        || (toStandardOutput && format != QLatin1String("txt"))) {
+        std::fputs(kOcrUsage, stderr);
+        return 2;
+    }
+    if (!output.isEmpty() && !toStandardOutput && !QFileInfo(output).isDir()) {
+        std::fprintf(stderr, "tervio-cli: the output folder %s does not exist\n", qPrintable(EscapeField(output)));
+        return 1;
+    }
+    RecognitionLibrary library;
+    if (!PrepareRecognition(library, languages))
+        return 1;
+
+    ParallelRecognition recognition(library, languages.toStdString(), operands, format.toStdString());
+    bool allWritten = true;
+    for (int i = 0; i < operands.size(); ++i) {
+        const QString &picture = operands[i];
+        const ParallelRecognition::Page page = recognition.Take(i);
+        if (!page.recognised) {
+            std::fprintf(stderr, "tervio-cli: skipped %s: cannot be read as a picture\n",
+                         qPrintable(EscapeField(picture)));
+            allWritten = false;
+            continue;
+        }
+        if (toStandardOutput) {
+            std::fwrite(page.result.data(), 1, page.result.size(), stdout);
+            std::fflush(stdout);
+            continue;
+        }
+        const QFileInfo info(picture);
+        const QString folder = output.isEmpty() ? info.absolutePath() : output;
+        const QString target = QDir(folder).filePath(info.completeBaseName() + QLatin1Char('.') + format);
+        if (!core::WriteFileAtomically(QFile::encodeName(target).toStdString(), page.result)) {
+            std::fprintf(stderr, "tervio-cli: cannot write %s\n", qPrintable(EscapeField(target)));
+            allWritten = false;
+        }
+    }
+    return allWritten ? 0 : 1;
 }
 
 int RunBarcode(const QStringList &arguments)
@@ -160,6 +309,8 @@ int RunCli(const QStringList &arguments)
     }
     if (command == QLatin1String("pdf"))
         return RunPdf(rest);
+    if (command == QLatin1String("ocr"))
+        return RunOcr(rest);
     if (command == QLatin1String("barcode"))
         return RunBarcode(rest);
     std::fprintf(stderr, "tervio-cli: unknown command '%s'\n\n%s", qPrintable(command), kUsage);

@@ -10,6 +10,7 @@
 #ifndef ZADIDIRUR_H
 #define ZADIDIRUR_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -56,6 +57,14 @@ typedef struct TvOcrItem {
 
 typedef intptr_t TvDevice;    /* 0 = none */
 typedef intptr_t TvOcrEngine; /* 0 = none */
+typedef intptr_t TvOcrReader; /* 0 = none */
+
+/* A word found by OcrReadPicture: its box in the picture's pixels (right and bottom
+ * exclusive) and its text (UTF-8). */
+typedef struct TvOcrWord {
+    int left, top, right, bottom;
+    const char *text;
+} TvOcrWord;
 
 /* Messages the engine posts through TvWindow.post. */
 #define TV_MSG_AUTO_CAPTURE 1326 /* automatic capture fired */
@@ -251,6 +260,31 @@ TV_EXPORT void SetCurrentLOCRanguage(TvOcrEngine engine, const char *key);
 TV_EXPORT void AddOCRList(TvOcrEngine engine, const char *picturePath, const char *resultBasePath);
 TV_EXPORT int GetOcrListLen(TvOcrEngine engine);
 TV_EXPORT const TvOcrItem *GetOcrListAt(TvOcrEngine engine, int index);
+
+/* Text recognition for batch work (the command-line tools): a reader recognises one
+ * picture at a time, synchronously, on the calling thread; readers used on different
+ * threads work in parallel. Languages are Tesseract's codes joined with '+'
+ * ("chi_sim+eng").
+ *
+ * OcrDataFolder: the language data folder in use, with a trailing '/'; "" when none.
+ * OcrMissingLanguage: 1 when a code of the list has no data installed (the first such
+ * code is copied into code, at most size bytes with its NUL), 0 when all are there, -1
+ * for an empty list or a code that is not a plain name.
+ * CreateOcrReader: 0 when Tesseract cannot start with the languages.
+ * OcrReadPicture: 1 when the picture was read and recognised (it may hold no text), 0
+ * when the file is not a picture the codecs can read. The reader then holds the page
+ * until the next call: OcrReaderWordCount / OcrReaderWord give its words in reading
+ * order, and OcrReaderResult the page in one of the result formats the engine writes
+ * ("txt", "html" with the title given, "rtf", "xls"), its size in *size; NULL for an
+ * unknown format. Bad handles give 0, NULL or nothing. */
+TV_EXPORT const char *OcrDataFolder(void);
+TV_EXPORT int OcrMissingLanguage(const char *languages, char *code, int size);
+TV_EXPORT TvOcrReader CreateOcrReader(const char *languages);
+TV_EXPORT void DestroyOcrReader(TvOcrReader reader);
+TV_EXPORT int OcrReadPicture(TvOcrReader reader, const char *picturePath);
+TV_EXPORT int OcrReaderWordCount(TvOcrReader reader);
+TV_EXPORT const TvOcrWord *OcrReaderWord(TvOcrReader reader, int index);
+TV_EXPORT const char *OcrReaderResult(TvOcrReader reader, const char *format, const char *title, size_t *size);
 
 #ifdef __cplusplus
 }

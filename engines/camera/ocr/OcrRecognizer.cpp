@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
 
 #include <algorithm>
 #include <clocale>
@@ -130,8 +131,11 @@ bool OcrRecognizer::Start(const std::string &folder, const std::string &language
     return true;
 }
 
-std::optional<std::string> OcrRecognizer::Recognize(const core::PixelBuffer &picture, const std::atomic<bool> &cancel)
+std::optional<std::string> OcrRecognizer::Recognize(const core::PixelBuffer &picture, const std::atomic<bool> &cancel,
+                                                    std::vector<OcrWord> *words)
 {
+    if (words)
+        words->clear();
     if (!m_api || picture.IsNull())
         return std::string();
 
@@ -167,9 +171,38 @@ std::optional<std::string> OcrRecognizer::Recognize(const core::PixelBuffer &pic
         const std::unique_ptr<char[]> utf8(m_api->GetUTF8Text());
         if (utf8)
             text = utf8.get();
+        if (words)
+            CollectWords(factor, *words);
     }
     m_api->Clear();
     return text;
+}
+
+void OcrRecognizer::CollectWords(double factor, std::vector<OcrWord> &words)
+{
+    const std::unique_ptr<tesseract::ResultIterator> it(m_api->GetIterator());
+    if (!it)
+        return;
+    const auto back = [factor](int value) { return int(std::lround(value / factor)); };
+    // A word spans its own width and its line's height, so that the words of a line
+    // share one baseline and size, as text does in a document.
+    int lineTop = 0, lineBottom = 0;
+    do {
+        if (it->Empty(tesseract::RIL_WORD))
+            continue;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)
+            && !it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &lineTop, &right, &lineBottom))
+            lineTop = lineBottom = 0;
+        const std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+        if (!text || text[0] == 0 || !it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+            continue;
+        if (lineBottom > lineTop && top >= lineTop - 1 && bottom <= lineBottom + 1) {
+            top = lineTop;
+            bottom = lineBottom;
+        }
+        words.push_back({back(left), back(top), back(right), back(bottom), text.get()});
+    } while (it->Next(tesseract::RIL_WORD));
 }
 
 bool OcrRecognizer::AnyLanguageInstalled()

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace core {
 class PixelBuffer;
@@ -11,6 +12,13 @@ class PixelBuffer;
 namespace tesseract {
 class TessBaseAPI;
 }
+
+// A recognised word and its box in the picture's pixels (right and bottom exclusive).
+struct OcrWord
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::string text; // UTF-8
+};
 
 // Recognises pictures with one Tesseract instance, started for a list of languages
 // and reused for every picture until another list is asked for. Recognition is
@@ -34,7 +42,10 @@ public:
     // The text of a picture, or nothing when cancel became true meanwhile (checked
     // by Tesseract after each word). Call Start first. A picture too large for
     // recognition is scaled down first (area averaging), its DPI with it.
-    std::optional<std::string> Recognize(const core::PixelBuffer &picture, const std::atomic<bool> &cancel);
+    // With words given, they receive the recognised words in reading order, their boxes
+    // in the picture's own pixels (a word takes the height of its line).
+    std::optional<std::string> Recognize(const core::PixelBuffer &picture, const std::atomic<bool> &cancel,
+                                         std::vector<OcrWord> *words = nullptr);
 
     // True when the data of at least one language of the table is installed: a
     // readable file with the shape of Tesseract's trained data. Cheap enough for start-up
@@ -42,6 +53,8 @@ public:
     static bool AnyLanguageInstalled();
 
 private:
+    void CollectWords(double factor, std::vector<OcrWord> &words);
+
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     std::string m_folder;
     std::string m_languages; // what m_api runs with; empty when not started

@@ -53,7 +53,10 @@ pdf_jmpbuf *pdf_jbuf(PDF *p);
 int pdf_catch(PDF *p);
 
 /* "errorpolicy": "return" or "exception"; "hypertextencoding": "host" or "unicode";
- * "fakebold": "true" or "false" (this library draws no text). */
+ * "fakebold": "true" or "false" (this library draws no visible text); "textfont": the
+ * path of a TrueType font to embed for hidden text (Tesseract's glyph-less pdf.ttf is
+ * made for it), set before the first hidden word; without it the font is named but not
+ * embedded, which viewers accept for text they never draw. */
 void PDF_set_parameter(PDF *p, const char *key, const char *value);
 
 int PDF_begin_document(PDF *p, const char *filename, int len, const char *optlist);
@@ -73,6 +76,13 @@ int PDF_open_image_file(PDF *p, const char *imagetype, const char *filename, con
 /* Draws the image with its lower-left corner at (x, y), scale units per pixel. */
 void PDF_place_image(PDF *p, int image, double x, double y, double scale);
 void PDF_close_image(PDF *p, int image);
+
+/* Hidden text, so that viewers find, select and copy a word where a picture shows it:
+ * the word is drawn invisibly (text render mode 3) over the current page, stretched to
+ * its box (lower-left x and y, width and height in page units). text is UTF-8; the
+ * characters beyond the Basic Multilingual Plane are left out. The font is a composite
+ * one with a ToUnicode map, so any script copies as it was recognised. */
+void PDF_add_hidden_word(PDF *p, double x, double y, double width, double height, const char *text);
 
 int PDF_get_errnum(PDF *p);
 const char *PDF_get_apiname(PDF *p);
