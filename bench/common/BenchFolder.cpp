@@ -4,10 +4,14 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 int RunInBenchFolder(int argc, char **argv, const std::function<int(const QDir &folder)> &body)
 {
-    QCoreApplication app(argc, argv);
+    // A benchmark that paints makes its own QGuiApplication first.
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
     const QTemporaryDir temporary;
     QDir folder(temporary.path());
     if (argc > 1) {

@@ -235,6 +235,7 @@ void PdfDocument::EndPage()
     Require(Scope::Page, "Ending a page");
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     resources.replaceKey("/XObject", m_xobjects);
+    CloseText();
     if (m_pageHasText) {
         QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
         fonts.replaceKey("/TvHidden", m_hiddenFont);
@@ -333,6 +334,7 @@ void PdfDocument::PlaceImage(int handle, double x, double y, double scale)
         image.resourceName = "/Im" + std::to_string(m_nextResource++);
         m_xobjects.replaceKey(image.resourceName, image.stream);
     }
+    CloseText(); // a picture cannot be drawn inside a text object
     // One pixel is one unit at scale 1, whatever resolution the file states.
     m_content += "q " + Number(image.header.width * scale) + " 0 0 " + Number(image.header.height * scale) + " "
                  + Number(x) + " " + Number(y) + " cm " + image.resourceName + " Do Q\n";
@@ -532,6 +534,13 @@ QPDFObjectHandle PdfDocument::HiddenTextFont()
     return m_hiddenFont;
 }
 
+void PdfDocument::CloseText()
+{
+    if (m_textOpen)
+        m_content += "ET\n";
+    m_textOpen = false;
+}
+
 void PdfDocument::AddHiddenWord(double x, double y, double width, double height, const std::string &utf8)
 {
     Require(Scope::Page, "Adding hidden text");
@@ -543,10 +552,21 @@ void PdfDocument::AddHiddenWord(double x, double y, double width, double height,
     if (characters == 0)
         return;
     HiddenTextFont();
+    // One text object per page: the mode is set once, the size when it changes.
     m_pageHasText = true;
+    if (!m_textOpen) {
+        m_content += "BT 3 Tr\n";
+        m_textOpen = true;
+        m_textSize = -1;
+    }
+    if (height != m_textSize) {
+        m_content += "/TvHidden " + Number(height) + " Tf\n";
+        m_textSize = height;
+    }
     const double advance = double(characters) * 0.5 * height;
-    m_content += "BT 3 Tr /TvHidden " + Number(height) + " Tf " + Number(100.0 * width / advance) + " Tz 1 0 0 1 "
-                 + Number(x) + " " + Number(y) + " Tm <" + hex + "> Tj ET\n";
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%.1f", 100.0 * width / advance);
+    m_content += std::string(scale) + " Tz 1 0 0 1 " + Number(x) + " " + Number(y) + " Tm <" + hex + "> Tj\n";
 }
 
 void PdfDocument::Abandon()
@@ -558,6 +578,7 @@ void PdfDocument::Abandon()
     m_content.clear();
     m_hiddenFont = QPDFObjectHandle();
     m_pageHasText = false;
+    m_textOpen = false;
     m_pdf.reset();
     m_info.clear();
     m_scope = Scope::Object;

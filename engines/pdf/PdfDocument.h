@@ -55,6 +55,7 @@ private:
 
     enum class Scope { Object, Document, Page };
     QPDFObjectHandle HiddenTextFont();
+    void CloseText();
     void Require(Scope scope, const char *what) const;
     Image &ImageAt(int image);
 
@@ -73,5 +74,7 @@ private:
     // Hidden text: the font, made with the first word, shared by every page.
     std::string m_textFontPath;
     QPDFObjectHandle m_hiddenFont;
-    bool m_pageHasText = false;
+    bool m_pageHasText = false; // the page uses the font
+    bool m_textOpen = false;    // a text object is open in the page's content
+    double m_textSize = -1;
 };

@@ -9,9 +9,6 @@
 
 bool RecognitionLibrary::Bind()
 {
-    // Pages are recognised one per core; Tesseract's own threads would only compete.
-    if (!std::getenv("OMP_THREAD_LIMIT"))
-        ::setenv("OMP_THREAD_LIMIT", "1", 1);
     if (!m_library.Load(QStringLiteral("ZadidIrur"))) {
         std::fputs("tervio-cli: the recognition engine libZadidIrur.so was not found beside tervio-cli\n", stderr);
         return false;

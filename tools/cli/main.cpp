@@ -1,4 +1,4 @@
-// tervio-cli: the program's PDF writer and barcode reader for scripts and batch work.
+// tervio-cli: the program's PDF writer, text recognition and barcode reader for scripts and batch work.
 
 #include "CliCommands.h"
 
@@ -6,8 +6,45 @@
 
 #include "platform/ProcessMemory.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+bool RecognisesText(int argc, char **argv)
+{
+    if (argc < 2)
+        return false;
+    if (std::strcmp(argv[1], "ocr") == 0)
+        return true;
+    if (std::strcmp(argv[1], "pdf") != 0)
+        return false;
+    for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--ocr") == 0)
+            return true;
+    }
+    return false;
+}
+
+// The text recognition commands read one picture per core, each with its own
+// Tesseract; Tesseract's OpenMP threads on top of that only compete for the cores
+// (three times slower on two cores). The limit is read when the OpenMP runtime loads,
+// which Qt's own libraries do before main, so the program starts itself again with it.
+void LimitOpenMpThreads(int argc, char **argv)
+{
+    if (!RecognisesText(argc, argv) || std::getenv("OMP_THREAD_LIMIT"))
+        return;
+    ::setenv("OMP_THREAD_LIMIT", "1", 1);
+    ::execv("/proc/self/exe", argv);
+    // Should the program not start again, it goes on as it is: slower, not wrong.
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    LimitOpenMpThreads(argc, argv);
     platform::KeepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();

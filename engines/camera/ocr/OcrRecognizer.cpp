@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <dlfcn.h>
 #include <cmath>
 #include <locale.h>
 #include <vector>
@@ -48,6 +49,23 @@ public:
 private:
     locale_t m_previous = locale_t(0);
 };
+
+// Tesseract asks OpenMP for four threads in its recognition loops, whatever the machine
+// has; on two cores they spin against each other and against the rest of the program
+// (three times slower). With dynamic adjustment the runtime gives no more threads than
+// there are idle cores. Set per thread, for the thread that recognises; looked up at run
+// time because the runtime comes with Tesseract, not with us.
+void AdjustOpenMpThreadsToIdleCores()
+{
+    using SetDynamic = void (*)(int);
+    static const auto setDynamic = [] {
+        // Already loaded with Tesseract; this only finds it, in whatever scope it was loaded.
+        void *runtime = ::dlopen("libgomp.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        return reinterpret_cast<SetDynamic>(runtime ? ::dlsym(runtime, "omp_set_dynamic") : nullptr);
+    }();
+    if (setDynamic)
+        setDynamic(1);
+}
 
 bool CancelRequested(void *flag, int /*words*/)
 {
@@ -107,6 +125,7 @@ OcrRecognizer::~OcrRecognizer()
 
 bool OcrRecognizer::Start(const std::string &folder, const std::string &languages)
 {
+    AdjustOpenMpThreadsToIdleCores();
     if (m_api && folder == m_folder && languages == m_languages)
         return true;
     const ThreadCLocale cLocale;
