@@ -1,8 +1,11 @@
 #include "core/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +19,69 @@ std::string Describe(const std::string &what, const std::string &path, int error
     return what + " '" + path + "': " + std::strerror(error);
 }
 
+// The temporary files open now, for the signal handler: fixed storage it can read
+// without allocating or locking. A slot is filled before its file is created and
+// emptied after the file is renamed or removed.
+constexpr int kSignalSlots = 64;
+constexpr size_t kSlotPathSize = 4096;
+struct SignalSlot
+{
+    std::atomic<bool> used{false};
+    char path[kSlotPathSize];
+};
+SignalSlot g_signalSlots[kSignalSlots];
+std::mutex g_signalSlotsMutex;
+
+int ClaimSignalSlot(const std::string &path)
+{
+    if (path.size() >= kSlotPathSize)
+        return -1;
+    std::lock_guard lock(g_signalSlotsMutex);
+    for (int i = 0; i < kSignalSlots; ++i) {
+        if (g_signalSlots[i].used.load(std::memory_order_relaxed))
+            continue;
+        std::memcpy(g_signalSlots[i].path, path.c_str(), path.size() + 1);
+        g_signalSlots[i].used.store(true, std::memory_order_release);
+        return i;
+    }
+    return -1; // more open at once than the handler keeps: this one stays if interrupted
+}
+
+void ReleaseSignalSlot(int &slot)
+{
+    if (slot >= 0)
+        g_signalSlots[slot].used.store(false, std::memory_order_release);
+    slot = -1;
+}
+
+void RemoveTemporaryFilesAndEnd(int signal)
+{
+    for (SignalSlot &slot : g_signalSlots) {
+        if (slot.used.load(std::memory_order_acquire))
+            ::unlink(slot.path);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 } // namespace
+
+void RemoveTemporaryFilesOnSignals()
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current
+        {
+        };
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action
+        {
+        };
+        action.sa_handler = RemoveTemporaryFilesAndEnd;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
 
 bool AtomicFile::Create(const std::string &target, std::string &error, int mode)
 {
@@ -49,9 +114,13 @@ bool AtomicFile::Create(const std::string &target, std::string &error, int mode)
         for (int i = 0; i < 8; ++i)
             suffix += kLetters[random() % (sizeof kLetters - 1)];
         const std::string temporary = folder + "." + name + "." + suffix + ".part";
+        m_signalSlot = ClaimSignalSlot(temporary);
         // 0666 and the umask, as any newly created file of the user's.
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
+            const int failure = errno;
+            ReleaseSignalSlot(m_signalSlot); // not ours: never remove another's file
+            errno = failure;
             if (errno == EEXIST)
                 continue;
             error = Describe("Cannot create file", target, errno);
@@ -61,6 +130,7 @@ bool AtomicFile::Create(const std::string &target, std::string &error, int mode)
             error = Describe("Cannot create file", target, errno);
             ::close(fd);
             ::unlink(temporary.c_str());
+            ReleaseSignalSlot(m_signalSlot);
             return false;
         }
         m_file = ::fdopen(fd, "wb");
@@ -68,6 +138,7 @@ bool AtomicFile::Create(const std::string &target, std::string &error, int mode)
             error = Describe("Cannot create file", target, errno);
             ::close(fd);
             ::unlink(temporary.c_str());
+            ReleaseSignalSlot(m_signalSlot);
             return false;
         }
         m_target = target;
@@ -99,6 +170,7 @@ bool AtomicFile::Commit(std::string &error)
         error = Describe("Cannot write file", m_target, saved);
         ::unlink(m_temporary.c_str());
     }
+    ReleaseSignalSlot(m_signalSlot);
     m_temporary.clear();
     m_target.clear();
     return ok;
@@ -114,6 +186,7 @@ void AtomicFile::Discard()
         ::unlink(m_temporary.c_str());
         m_temporary.clear();
     }
+    ReleaseSignalSlot(m_signalSlot);
     m_target.clear();
 }
 

@@ -10,6 +10,11 @@
 // new file or untouched. A symbolic link planted at the target's name is replaced by the
 // new file, never followed. Without Commit (or when it fails) the temporary file is
 // removed. One object is used by one thread at a time.
+//
+// A program that can be interrupted (a command-line tool) calls
+// RemoveTemporaryFilesOnSignals once: an interrupt, a termination or a hang-up then
+// removes the temporary files of the AtomicFiles open at that moment before the process
+// ends as the signal would have ended it.
 namespace core {
 
 class AtomicFile
@@ -34,7 +39,12 @@ private:
     std::FILE *m_file = nullptr;
     std::string m_target;
     std::string m_temporary;
+    int m_signalSlot = -1; // where the signal handler finds the temporary file
 };
+
+// Installs the handler for SIGINT, SIGTERM and SIGHUP where they have their default
+// action. Any thread.
+void RemoveTemporaryFilesOnSignals();
 
 // Writes a whole file with AtomicFile; false (the target as it was) on any failure.
 bool WriteFileAtomically(const std::string &path, std::string_view bytes, int mode = -1);

@@ -193,6 +193,27 @@ TEST_F(SearchablePdfTest, MissingLanguageDataIsNamedAndNothingIsWritten)
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("page.txt"))));
 }
 
+// Stopped while it recognises, the command leaves neither a document nor its
+// temporary file.
+TEST_F(SearchablePdfTest, AnInterruptedRunLeavesNothingBehind)
+{
+    const QString page = TextPage(QStringLiteral("page"), {QStringLiteral("Interrupted while reading")});
+    const QString out = testsupport::MakeTempFolder(QStringLiteral("interrupted"));
+    QStringList arguments = {QStringLiteral("pdf"), QStringLiteral("--ocr"), QStringLiteral("eng"),
+                             out + QStringLiteral("/out.pdf")};
+    for (int i = 0; i < 20; ++i)
+        arguments << page;
+    QProcess process;
+    process.start(testsupport::BinFolder() + QStringLiteral("/tervio-cli"), arguments);
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty(); }, 30000))
+        << "the document's temporary file appears when writing begins";
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ended by the signal, as without the clean-up";
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+}
+
 TEST_F(SearchablePdfTest, OcrWritesEachPicturesTextInTheFormatAsked)
 {
     const QString page = TextPage(QStringLiteral("letter"), {QStringLiteral("Dear reader"), QStringLiteral("Kind regards")});

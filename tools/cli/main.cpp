@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include "core/AtomicFile.h"
 #include "platform/ProcessMemory.h"
 
 #include <cstdlib>
@@ -45,6 +46,8 @@ void LimitOpenMpThreads(int argc, char **argv)
 int main(int argc, char **argv)
 {
     LimitOpenMpThreads(argc, argv);
+    // An interrupted run leaves neither its output nor its temporary files behind.
+    core::RemoveTemporaryFilesOnSignals();
     platform::KeepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
