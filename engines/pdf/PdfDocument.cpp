@@ -302,17 +302,25 @@ int PdfDocument::OpenImage(const std::string &type, const std::string &path)
     image.stream.replaceDict(dictionary);
 
     if (header->type == ImageType::Jpeg) {
-        image.stream.replaceStreamData([path, opened](Pipeline *pipeline) { ProvideJpeg(path, opened, pipeline); },
+        image.stream.replaceStreamData(
+            [this, path, opened, counted = m_pictureCount](Pipeline *pipeline) {
+                ProvideJpeg(path, opened, pipeline);
+                PictureWritten(counted);
+            },
                                        QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
     } else {
         const int channels = image.channels;
         // Handed over unfiltered; the writer compresses it with Flate.
         image.stream.replaceStreamData(
-            [path, opened, channels](Pipeline *pipeline) { ProvidePixels(path, opened, channels, pipeline); },
+            [this, path, opened, channels, counted = m_pictureCount](Pipeline *pipeline) {
+                ProvidePixels(path, opened, channels, pipeline);
+                PictureWritten(counted);
+            },
             QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     }
     const int handle = m_nextImage++;
     m_images.emplace(handle, std::move(image));
+    ++m_pictureCount;
     return handle;
 }
 
@@ -347,6 +355,19 @@ void PdfDocument::CloseImage(int handle)
     m_images.erase(handle);
 }
 
+void PdfDocument::PictureWritten(int picture)
+{
+    // The writer may read a picture more than once; each counts once.
+    if (size_t(picture) >= m_written.size())
+        m_written.resize(size_t(picture) + 1, false);
+    if (m_written[size_t(picture)])
+        return;
+    m_written[size_t(picture)] = true;
+    ++m_picturesWritten;
+    if (m_progress && !m_progress(std::min(m_picturesWritten, m_pictureCount), m_pictureCount))
+        throw PdfError(PDF_ERR_CANCELLED, "Writing the document was cancelled");
+}
+
 void PdfDocument::EndDocument()
 {
     Require(Scope::Document, "Ending a document");
@@ -358,6 +379,8 @@ void PdfDocument::EndDocument()
     m_pdf->getTrailer().replaceKey("/Info", info);
 
     try {
+        m_picturesWritten = 0;
+        m_written.assign(size_t(m_pictureCount), false);
         QPDFWriter writer(*m_pdf);
         writer.setOutputFile("PDF document", m_output.File(), false);
         // JPEG data goes in as it is; everything unfiltered is Flate-compressed.
@@ -581,5 +604,7 @@ void PdfDocument::Abandon()
     m_textOpen = false;
     m_pdf.reset();
     m_info.clear();
+    m_pictureCount = 0;
+    m_picturesWritten = 0;
     m_scope = Scope::Object;
 }

@@ -7,6 +7,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ public:
     void SetParameter(const std::string &key, const std::string &value);
     bool ReturnsErrors() const { return m_returnErrors; }
 
+    // Told after each picture is written by EndDocument; false cancels the writing.
+    void SetProgress(std::function<bool(int written, int total)> progress) { m_progress = std::move(progress); }
     void BeginDocument(const std::string &path);
     void EndDocument();
     // Drops an open document without leaving a file.
@@ -59,7 +62,13 @@ private:
     void Require(Scope scope, const char *what) const;
     Image &ImageAt(int image);
 
+    void PictureWritten(int picture);
+
     bool m_returnErrors = false;
+    std::function<bool(int, int)> m_progress;
+    int m_picturesWritten = 0;
+    int m_pictureCount = 0;
+    std::vector<bool> m_written;
     Scope m_scope = Scope::Object;
     std::map<std::string, std::string> m_info;
     std::unique_ptr<QPDF> m_pdf;

@@ -121,6 +121,16 @@ int PDF_begin_document(PDF *p, const char *filename, int len, const char *)
     });
 }
 
+void PDF_set_progress(PDF *p, PDF_progress_proc progress, void *context)
+{
+    GuardVoid(p, "PDF_set_progress", [&] {
+        p->document.SetProgress(progress ? std::function<bool(int, int)>([progress, context](int written, int total) {
+            return progress(context, written, total) != 0;
+        })
+                                         : std::function<bool(int, int)>());
+    });
+}
+
 void PDF_end_document(PDF *p, const char *)
 {
     GuardVoid(p, "PDF_end_document", [&] { p->document.EndDocument(); });

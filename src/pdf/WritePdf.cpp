@@ -22,8 +22,24 @@ QString LibraryText(const char *text)
     return QString::fromLocal8Bit(text ? text : "");
 }
 
+struct ProgressContext
+{
+    const PdfProgress *progress;
+    int opened;
+    int total;
+    bool cancelled;
+};
+
+int WritingProgress(void *context, int written, int)
+{
+    auto *c = static_cast<ProgressContext *>(context);
+    if (!(*c->progress)(c->opened + written, c->total))
+        c->cancelled = true;
+    return c->cancelled ? 0 : 1;
+}
+
 PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QString &output, EmptyDocument empty,
-                     const PdfTextSource *textOf, const std::string &textFont)
+                     const PdfTextSource *textOf, const std::string &textFont, const PdfProgress &progress)
 {
     PdfWriteReport report;
     PDF *pdf = PDF_new();
@@ -54,7 +70,12 @@ PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QSt
     PDF_set_info(pdf, "Title", field(info.title).constData());
 
     bool textFailed = false;
+    ProgressContext context{&progress, 0, int(paths.size()), false};
     for (int index = 0; index < paths.size() && !textFailed; ++index) {
+        if (progress && !progress(index, context.total)) {
+            context.cancelled = true;
+            break;
+        }
         const QString &path = paths[index];
         const QString type = imagekit::PdfImageTypeName(path);
         if (type.isEmpty()) {
@@ -98,14 +119,27 @@ PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QSt
         ++report.pages;
     }
 
-    if (textFailed || (report.pages == 0 && empty == EmptyDocument::Refuse)) {
-        report.pages = textFailed ? 0 : report.pages;
+    if (context.cancelled || textFailed || (report.pages == 0 && empty == EmptyDocument::Refuse)) {
+        report.cancelled = context.cancelled;
+        report.pages = context.cancelled || textFailed ? 0 : report.pages;
         PDF_delete(pdf); // drops the document without leaving a file
         return report;
+    }
+    if (progress) {
+        // The pictures are read and written now: one step each after the pages.
+        context.opened = int(paths.size());
+        context.total = int(paths.size()) + report.pages;
+        PDF_set_progress(pdf, &WritingProgress, &context);
     }
     PDF_end_document(pdf, "");
 
     if (pdf_catch(pdf)) {
+        report.pages = 0;
+        if (context.cancelled) {
+            report.cancelled = true;
+            PDF_delete(pdf);
+            return report;
+        }
         Diagnostic(QStringLiteral("PDF writer: exception occurred, the document was not written"));
         Diagnostic(QStringLiteral("[%1] %2: %3")
                        .arg(PDF_get_errnum(pdf))
@@ -120,13 +154,14 @@ PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QSt
 
 } // namespace
 
-PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output, EmptyDocument empty)
+PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output, EmptyDocument empty,
+                        const PdfProgress &progress)
 {
-    return Write(info, paths, output, empty, nullptr, {});
+    return Write(info, paths, output, empty, nullptr, {}, progress);
 }
 
 PdfWriteReport WriteSearchablePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output,
                                   EmptyDocument empty, const PdfTextSource &textOf, const std::string &textFont)
 {
-    return Write(info, paths, output, empty, &textOf, textFont);
+    return Write(info, paths, output, empty, &textOf, textFont, {});
 }

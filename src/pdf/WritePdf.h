@@ -22,6 +22,7 @@ struct PdfWriteReport
     };
 
     bool written = false;     // the document is complete at the output path
+    bool cancelled = false;   // the progress callback asked to stop; nothing was written
     int pages = 0;
     QList<Skipped> skipped;   // in list order
 };
@@ -39,9 +40,15 @@ struct PdfWriteReport
 //
 // With EmptyDocument::Refuse a list of which no picture could be used writes nothing
 // (an existing file at output stays as it was) and reports written false.
+//
+// progress, when given, is called on the writing thread as the work goes on: first once
+// per listed path as its page is made, then once per picture as the document is
+// written, with the steps done and the steps in all; returning false cancels, and
+// nothing is written.
 enum class EmptyDocument { Write, Refuse };
+using PdfProgress = std::function<bool(int done, int total)>;
 PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output,
-                        EmptyDocument empty = EmptyDocument::Write);
+                        EmptyDocument empty = EmptyDocument::Write, const PdfProgress &progress = {});
 
 // A word recognised in a picture: its box in the picture's pixels, top-left origin,
 // right and bottom exclusive.

@@ -241,4 +241,39 @@ TEST_F(WritePdfTest, ReplacesAnExistingFileOnlyWhenComplete)
     EXPECT_EQ(QDir(m_folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
 }
 
+// Progress comes page by page and then picture by picture; a cancel at any step
+// writes nothing and leaves an earlier document as it was.
+TEST_F(WritePdfTest, ProgressCanCancelAtAnyStepAndNothingIsWritten)
+{
+    QStringList pictures;
+    for (int i = 0; i < 3; ++i)
+        pictures << MakePicture(QStringLiteral("p%1.jpg").arg(i), 320, 240, core::ImageType::Jpeg);
+    pictures << MakePicture(QStringLiteral("p3.png"), 64, 48, core::ImageType::Png);
+    const QString pdf = Path(QStringLiteral("out.pdf"));
+
+    std::vector<std::pair<int, int>> steps;
+    const PdfWriteReport whole = WritePdf(PdfDocInfo::Program(), pictures, pdf, EmptyDocument::Write,
+                                          [&](int done, int total) {
+                                              steps.emplace_back(done, total);
+                                              return true;
+                                          });
+    EXPECT_TRUE(whole.written);
+    EXPECT_FALSE(whole.cancelled);
+    ASSERT_EQ(steps.size(), 8u);
+    EXPECT_EQ(steps.front(), std::make_pair(0, 4));
+    EXPECT_EQ(steps.back(), std::make_pair(8, 8));
+    const QByteArray written = testsupport::ReadFile(pdf);
+
+    for (int stopAt = 0; stopAt < 8; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        int calls = 0;
+        const PdfWriteReport report = WritePdf(PdfDocInfo::Program(), pictures, pdf, EmptyDocument::Write,
+                                               [&](int, int) { return calls++ < stopAt; });
+        EXPECT_TRUE(report.cancelled);
+        EXPECT_FALSE(report.written);
+        EXPECT_EQ(testsupport::ReadFile(pdf), written);
+        EXPECT_EQ(QDir(m_folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
 } // namespace

@@ -40,6 +40,7 @@ typedef struct pdf_jmpbuf_s pdf_jmpbuf;
 #define PDF_ERR_SCOPE 1005
 #define PDF_ERR_PARAMETER 1006
 #define PDF_ERR_IMAGE_DATA 1007
+#define PDF_ERR_CANCELLED 1008
 #define PDF_ERR_INTERNAL 1099
 
 /* A new handle, or NULL when memory is short. */
@@ -60,6 +61,13 @@ int pdf_catch(PDF *p);
 void PDF_set_parameter(PDF *p, const char *key, const char *value);
 
 int PDF_begin_document(PDF *p, const char *filename, int len, const char *optlist);
+
+/* Progress of PDF_end_document, which reads the pictures and writes the document:
+ * called after each picture is written with the count written so far and the count in
+ * the document, on the thread that ends the document. Returning 0 cancels the writing:
+ * PDF_end_document then raises PDF_ERR_CANCELLED and leaves no file. NULL for none. */
+typedef int (*PDF_progress_proc)(void *context, int written, int total);
+void PDF_set_progress(PDF *p, PDF_progress_proc progress, void *context);
 void PDF_end_document(PDF *p, const char *optlist);
 
 /* Document information: "Creator", "Author", "Title", "Subject", "Keywords" or a key
