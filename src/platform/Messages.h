@@ -36,4 +36,8 @@ constexpr int kToolOptions = 14;          // "设置": the options dialog
 constexpr int kToolOpenFolder = 15;       // "打开工作目录": the current folder in the file manager
 constexpr int kToolWorkspace = 16;        // "工作区域切换": the property pane expanded or normal
 
+// The program's own messages, beyond the table above.
+constexpr int kPdfWriteProgress = 3001;   // PDF composition worker -> composer (posted), wparam = steps done, lparam = steps in all
+constexpr int kPdfWriteFinished = 3002;   // PDF composition worker -> composer (posted), data = the PdfWriteReport
+
 } // namespace msg

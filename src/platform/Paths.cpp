@@ -38,4 +38,12 @@ QString ProgramDirectory()
     return dir;
 }
 
+QString EnsureExtension(const QString &path, const QString &extension)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && path.mid(dot + 1).compare(extension, Qt::CaseInsensitive) == 0)
+        return path;
+    return path + QLatin1Char('.') + extension;
+}
+
 } // namespace platform

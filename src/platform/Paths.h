@@ -21,4 +21,9 @@ QString ProgramDirectory();
 // Cuts a full path before its last "/", without the separator; empty when there is none.
 QString DirectoryOfPath(const QString &path);
 
+// The path with "." and the extension appended unless the text after the path's last
+// "." already is that extension, in any letter case ("report" and "report.txt" become
+// "report.pdf", "report.PDF" stays).
+QString EnsureExtension(const QString &path, const QString &extension);
+
 } // namespace platform
