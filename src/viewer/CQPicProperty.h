@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class CSimpleView;
+class CPicFileInfo;
+
 // The picture property pane below the file list: a tab strip whose pages show the file
 // last clicked in the list (a zoomable preview, the file and picture facts, and the
 // pages that read the picture). The chosen file is loaded once and handed to each page.
@@ -24,4 +27,11 @@ public:
     void RotatePictureRight();
     // Hands a new recognition language to every text recognition page.
     void ApplyOcrLanguage(const QString &languageKey);
+
+    // The preview becomes fitted whenever its tab becomes the active one.
+    void OnTabActivated(int index) override;
+
+private:
+    // The pages of one kind, in tab order.
+    template <class PageT, class F> void ForEachPage(F f) const;
 };
