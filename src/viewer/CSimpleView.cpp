@@ -3,6 +3,7 @@
 #include "NearestStretch.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -104,17 +105,17 @@ void CSimpleView::ZoomStep(int step)
     update();
 }
 
-void CSimpleView::DrawContent(QPainter &painter, const QRect &rect)
+QImage CSimpleView::VisiblePicture(const QRect &clip, const QPaintDevice *device, QPointF &at)
 {
     if (!m_hasPicture)
-        return;
+        return {};
     QRect target = m_display;
     if (m_vPanning)
         target.translate(0, preview::PanOffset(ScrollMax(Qt::Vertical), ScrollPos(Qt::Vertical)));
     if (m_hPanning)
         target.translate(preview::PanOffset(ScrollMax(Qt::Horizontal), ScrollPos(Qt::Horizontal)), 0);
     // On a high-density screen the stretch is done in device pixels.
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
     auto toDevice = [ratio](const QRect &r) {
         if (ratio == 1.0)
             return r;
@@ -124,14 +125,44 @@ void CSimpleView::DrawContent(QPainter &painter, const QRect &rect)
                      static_cast<int>(std::lround((r.top() + r.height()) * ratio)) - top);
     };
     const QRect deviceTarget = toDevice(target);
-    const QRect deviceClip = toDevice(rect);
-    std::lock_guard lock(m_pictureLock);
-    QImage shown = preview::StretchNearest(m_picture.View(), deviceTarget, deviceClip);
+    const QRect deviceClip = toDevice(clip);
+    QImage shown;
+    {
+        std::lock_guard lock(m_pictureLock);
+        shown = preview::StretchNearest(m_picture.View(), deviceTarget, deviceClip);
+    }
     if (shown.isNull())
-        return;
+        return {};
     shown.setDevicePixelRatio(ratio);
-    const QPoint at = deviceTarget.intersected(deviceClip).topLeft();
-    painter.drawImage(QPointF(at.x() / ratio, at.y() / ratio), shown);
+    const QPoint corner = deviceTarget.intersected(deviceClip).topLeft();
+    at = QPointF(corner.x() / ratio, corner.y() / ratio);
+    return shown;
+}
+
+void CSimpleView::DrawContent(QPainter &painter, const QRect &rect)
+{
+    QPointF at;
+    const QImage shown = VisiblePicture(rect, painter.device(), at);
+    if (!shown.isNull())
+        painter.drawImage(at, shown);
+}
+
+void CSimpleView::paintEvent(QPaintEvent *)
+{
+    // The window's backing store is already the off-screen buffer that reaches the
+    // screen in one piece, so the view draws straight into it: white where the picture
+    // does not cover the client area, then the stretched picture, each pixel once.
+    QPainter painter(this);
+    const QRect client = ClientRect();
+    QPointF at;
+    const QImage shown = VisiblePicture(client, painter.device(), at);
+    QRegion background(client);
+    if (!shown.isNull() && !shown.hasAlphaChannel())
+        background -= QRectF(at, shown.deviceIndependentSize()).toAlignedRect();
+    for (const QRect &part : background)
+        FillBackground(painter, part);
+    if (!shown.isNull())
+        painter.drawImage(at, shown);
 }
 
 void CSimpleView::OnScroll(Qt::Orientation orientation, ScrollRequest request, int trackPosition)

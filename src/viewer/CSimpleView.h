@@ -41,6 +41,7 @@ public:
 
 protected:
     void DrawContent(QPainter &painter, const QRect &rect) override;
+    void paintEvent(QPaintEvent *event) override;
     void OnScroll(Qt::Orientation orientation, ScrollRequest request, int trackPosition) override;
     void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -50,6 +51,9 @@ protected:
 
 private:
     void Rotate(bool left);
+    // The visible part of the picture, stretched for the view, and where it goes in
+    // the client rectangle `clip`; null when no picture part is visible.
+    QImage VisiblePicture(const QRect &clip, const QPaintDevice *device, QPointF &at);
     // The width of the vertical bar and the height of the horizontal one when shown.
     QSize ScrollBarThickness() const;
 
