@@ -40,7 +40,10 @@ const QString kListSeparator = QStringLiteral(", ");
 // The flat look: no frame, group rows on a light band, thin lines between the rows.
 constexpr const char *kGridStyle = "QTreeWidget { border: none; background: white; }"
                                    "QTreeWidget::item { border-bottom: 1px solid rgb(230, 230, 230); "
-                                   "border-right: 1px solid rgb(230, 230, 230); padding: 1px; }";
+                                   "border-right: 1px solid rgb(230, 230, 230); padding: 1px; color: black; }"
+                                   "QTreeWidget::item:has-children "
+                                   "{ background: rgb(238, 238, 238); }"
+                                   "QTreeWidget::item:selected { background: rgb(200, 220, 245); }";
 
 } // namespace
 
@@ -75,10 +78,6 @@ CPicFileInfo::CPicFileInfo(QWidget *parent) : CTabCellView(parent)
         QFont bold = m_grid->font();
         bold.setBold(true);
         group->setFont(0, bold);
-        group->setFirstColumnSpanned(false);
-        const QBrush band(QColor(240, 240, 240));
-        group->setBackground(0, band);
-        group->setBackground(1, band);
         group->setFlags(Qt::ItemIsEnabled);
         return group;
     };

@@ -102,6 +102,10 @@ void CSimpleView::ZoomStep(int step)
     SetScrollRange(Qt::Horizontal, 0, layout.hExtent);
     SetScrollPos(Qt::Horizontal, layout.hExtent / 2);
     m_hPanning = layout.hExtent != 0;
+    // The thumbs stand for the part of the picture in view.
+    const QRect client = ClientRect();
+    SetScrollPage(Qt::Vertical, client.height());
+    SetScrollPage(Qt::Horizontal, client.width());
     update();
 }
 
