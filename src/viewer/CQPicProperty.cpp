@@ -70,6 +70,15 @@ void CQPicProperty::ApplyOcrLanguage(const QString &languageKey)
 
 void CQPicProperty::OnTabActivated(int index)
 {
+    if (m_resizing)
+        return;
     if (auto *preview = qobject_cast<CSimpleView *>(Page(index)))
         preview->FitPicture();
+}
+
+void CQPicProperty::resizeEvent(QResizeEvent *event)
+{
+    m_resizing = true;
+    CTabManager::resizeEvent(event);
+    m_resizing = false;
 }

@@ -28,10 +28,17 @@ public:
     // Hands a new recognition language to every text recognition page.
     void ApplyOcrLanguage(const QString &languageKey);
 
-    // The preview becomes fitted whenever its tab becomes the active one.
+    // The preview is fitted whenever its tab is chosen (also when it already was the
+    // current one). A resize of the pane lays the pages out too, but the preview keeps
+    // its picture's size and place until the next fit.
     void OnTabActivated(int index) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The pages of one kind, in tab order.
     template <class PageT, class F> void ForEachPage(F f) const;
+
+    bool m_resizing = false;
 };

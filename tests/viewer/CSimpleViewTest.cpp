@@ -233,12 +233,20 @@ TEST(CSimpleView, AResizedViewKeepsThePicturesPixelSizeUntilTheNextFit)
     view->FitPicture();
     EXPECT_EQ(PaintedBox(Shown(view)), Box(100, 0, 500, 300));
 
-    // In the pane, the preview is the active page whenever the pane is laid out, so
-    // the pane's own resize fits it anew.
+    // In the pane: the page follows the pane's size, the picture keeps its size and
+    // place until its tab is chosen again.
     Pane p;
     ShowQuarters(p, 400, 300);
     p.pane->resize(600, 330);
+    EXPECT_EQ(p.preview->geometry(), QRect(0, 30, 600, 300));
+    EXPECT_EQ(PaintedBox(Shown(p.preview)), Box(133, 0, 600, 300));
+    p.ClickTab(0);
     EXPECT_EQ(PaintedBox(Shown(p.preview)), Box(100, 0, 500, 300));
+    // Larger again: the zoom the user chose survives the resize.
+    Wheel(p.preview, 120);
+    const int vMax = p.preview->ScrollMax(Qt::Vertical);
+    p.pane->resize(800, 430);
+    EXPECT_EQ(p.preview->ScrollMax(Qt::Vertical), vMax);
 }
 
 TEST(CSimpleView, APictureThatDidNotLoadLeavesTheViewWhite)
