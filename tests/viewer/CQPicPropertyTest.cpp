@@ -317,6 +317,15 @@ TEST(CQPicProperty, HostileFilesShowNoPictureAndWhatCanBeKnown)
         EXPECT_EQ(PictureRows(grid), QStringLiteral("0|0|0|RGB|96 X 96"));
     }
     QFile::setPermissions(folder + QStringLiteral("/locked.jpg"), QFile::ReadOwner | QFile::WriteOwner);
+
+    // A file taken away after it was listed: only its name is known.
+    p.pane->ShowPicture(good);
+    p.pane->ShowPicture(folder + QStringLiteral("/deleted.jpg"));
+    EXPECT_FALSE(p.preview->HasPicture());
+    EXPECT_EQ(Value(grid, "文件", "文件名"), QStringLiteral("deleted.jpg"));
+    EXPECT_TRUE(Value(grid, "文件", "文件大小").isEmpty());
+    EXPECT_TRUE(Value(grid, "文件", "修改时间").isEmpty());
+    EXPECT_EQ(PictureRows(grid), QStringLiteral("0|0|0|RGB|96 X 96"));
 }
 
 // A photograph cut short (a camera or a copy interrupted) shows what arrived, and the
