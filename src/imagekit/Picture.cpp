@@ -216,6 +216,15 @@ bool Picture::LoadGrey(const QString &path, ImageType type)
 bool Picture::LoadFile(const QString &path, ImageType type, bool grey)
 {
     Clear();
+    if (path.startsWith(QLatin1Char(':'))) {
+        // The program's own resources are read through Qt.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        return Decode(reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size()), type,
+                      grey);
+    }
     // The core reads regular files only, so that a folder, a FIFO or a device given a
     // picture's name fails at once instead of blocking or reading forever.
     core::PixelBuffer decoded;

@@ -284,6 +284,10 @@ TEST(Picture, LoadsAPngFromTheResources)
     EXPECT_EQ(picture.View().pixel(3, 2), qRgb(180, 200, 200));
     EXPECT_FALSE(picture.LoadResource(QStringLiteral(":/imagekit/missing.png")));
     EXPECT_FALSE(picture.IsValid());
+    // Load takes a resource path as well.
+    ASSERT_TRUE(picture.Load(QStringLiteral(":/imagekit/rgb4x3.png")));
+    EXPECT_EQ(picture.Width(), 4);
+    EXPECT_FALSE(picture.Load(QStringLiteral(":/imagekit/missing.png")));
 }
 
 TEST(Picture, FailedLoadLeavesThePictureEmpty)
