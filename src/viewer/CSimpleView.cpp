@@ -15,7 +15,7 @@ CSimpleView::CSimpleView(QWidget *parent) : CTabCellView(parent)
     SetCaption(QStringLiteral("预览"));
     setAccessibleName(QStringLiteral("预览"));
     SetBackgroundColour(Qt::white);
-    // The paint covers the whole client area through an off-screen buffer.
+    // The paint covers the whole client area: never erased first.
     SetOwnerPainted(true);
     setFocusPolicy(Qt::ClickFocus);
 }
