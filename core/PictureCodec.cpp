@@ -45,6 +45,28 @@ bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer
     return true;
 }
 
+namespace {
+
+// Whether a file that starts with these bytes can be a picture of that type (any of
+// the four for None): each decoder refuses a file without its format's signature.
+bool CanStartAs(ImageType type, const uint8_t *data, size_t size)
+{
+    switch (type) {
+    case ImageType::None:
+        return DetectImageType(data, size) != ImageType::None;
+    case ImageType::Jpeg:
+        // libjpeg wants the start-of-image marker first, and skips junk after it.
+        return size >= 2 && data[0] == 0xff && data[1] == 0xd8;
+    case ImageType::Bmp:
+    case ImageType::Png:
+    case ImageType::Tiff:
+        return DetectImageType(data, size) == type;
+    }
+    return false;
+}
+
+} // namespace
+
 bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, bool grey)
 {
     out = PixelBuffer();
@@ -81,9 +103,10 @@ bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, 
         // the buffer, up to the limit.
         bytes.resize(static_cast<size_t>(std::max<int64_t>(info.st_size, 64)));
         size_t size = 0;
-        // When the content decides the format, the first bytes tell whether the file is
-        // a picture at all, before a large file that is none (a recording) is read whole.
-        bool sniffed = type != ImageType::None;
+        // The first bytes tell whether the file is a picture of the wanted format at all
+        // (no decoder reads a file whose signature is not its format's), before a large
+        // file that is none, such as a recording given a picture's name, is read whole.
+        bool sniffed = false;
         for (;;) {
             if (size == bytes.size()) {
                 if (static_cast<int64_t>(size) >= kMaxFileBytes)
@@ -96,7 +119,7 @@ bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, 
                 return false;
             size += static_cast<size_t>(n);
             if (!sniffed && (n == 0 || size >= 64)) {
-                if (DetectImageType(bytes.data(), size) == ImageType::None)
+                if (!CanStartAs(type, bytes.data(), size))
                     return false;
                 sniffed = true;
             }

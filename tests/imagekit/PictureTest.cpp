@@ -375,6 +375,41 @@ TEST(Picture, LoadReadsOnlyRegularFiles)
     EXPECT_EQ(picture.Width(), 3);
 }
 
+// Bytes this process has read from files so far.
+qint64 BytesReadByProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A large file that is no picture (a recording given a picture's name, a text file) is
+// not read whole: its first bytes already say that no decoder would take it.
+TEST(Picture, ALargeFileThatIsNoPictureIsNotReadWhole)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("large"));
+    const QString path = folder + QStringLiteral("/clip.jpg");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("RIFF not a picture at all");
+    ASSERT_TRUE(file.resize(qint64(64) << 20)); // sparse: costs no disk
+    file.close();
+    if (BytesReadByProcess() < 0)
+        GTEST_SKIP() << "no /proc/self/io";
+    for (const core::ImageType type : {core::ImageType::None, core::ImageType::Jpeg, core::ImageType::Png,
+             core::ImageType::Tiff, core::ImageType::Bmp}) {
+        SCOPED_TRACE(int(type));
+        const qint64 before = BytesReadByProcess();
+        imagekit::Picture picture;
+        EXPECT_FALSE(picture.Load(path, type));
+        EXPECT_LT(BytesReadByProcess() - before, qint64(1) << 20);
+    }
+}
+
 TEST(Picture, SaveToAMissingFolderFailsAndCreatesNothing)
 {
     const QString root = testsupport::MakeTempFolder();
