@@ -80,6 +80,9 @@ TEST(CSimpleView, WheelZoomsInStepsUpToItsLimits)
     EXPECT_EQ(p.preview->ScrollMax(Qt::Horizontal), ten.hExtent);
     EXPECT_EQ(p.preview->ScrollMax(Qt::Vertical), ten.vExtent);
     EXPECT_NEAR(ten.display.width(), 533 * 2.367, 2.0);
+    // The ranges reach the picture's far edges in the client that the bars leave.
+    EXPECT_EQ(ten.hExtent, ten.display.width() - p.preview->ClientRect().width());
+    EXPECT_EQ(ten.vExtent, ten.display.height() - p.preview->ClientRect().height());
 
     // Up to index 200 and past it: the steps beyond change nothing.
     for (int i = 0; i < 90; ++i)
@@ -161,7 +164,7 @@ TEST(CSimpleView, ScrollBarsAndDraggingPanWithinTheRanges)
     const QImage atBottom = Shown(p.preview);
     // At the end of the range the picture's bottom edge is the client's last row:
     // the bars hide none of it.
-    EXPECT_EQ(atBottom.pixel(atBottom.width() / 2, atBottom.height() - 1) != qRgb(255, 255, 255), true);
+    EXPECT_NE(atBottom.pixel(atBottom.width() / 2, atBottom.height() - 1), qRgb(255, 255, 255));
     p.preview->ScrollBar(Qt::Horizontal)->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_EQ(p.preview->ScrollPos(Qt::Horizontal), 0);
 
