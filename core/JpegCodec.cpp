@@ -29,7 +29,8 @@ struct ErrorManager
 {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
-    bool prematureEnd = false;
+    bool prematureEnd = false; // the data is used up (the reader may only be looking ahead)
+    bool dataRanOut = false; // ... and the decoder needed more of it
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo)
@@ -48,6 +49,10 @@ void EmitMessage(j_common_ptr cinfo, int level)
     auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
     if (cinfo->err->msg_code == JWRN_JPEG_EOF)
         err->prematureEnd = true;
+    // Past the end of the data the decoder finds the end marker the source put there;
+    // it warns when it still wanted picture data.
+    if (cinfo->err->msg_code == JWRN_HIT_MARKER && err->prematureEnd)
+        err->dataRanOut = true;
     if (cinfo->err->num_warnings++ == 0) {
         char message[JMSG_LENGTH_MAX];
         (*cinfo->err->format_message)(cinfo, message);
@@ -106,6 +111,15 @@ uint8_t Multiply(unsigned a, unsigned b)
     return static_cast<uint8_t>((a * b + 127) / 255);
 }
 
+// Rows from `first` down in the grey of a block that holds no data: 128 in every
+// channel, as libjpeg decodes it.
+void FillRowsGrey(PixelBuffer &image, int first)
+{
+    const size_t bytes = static_cast<size_t>(image.Width()) * BytesPerPixel(image.Format());
+    for (int y = std::max(first, 0); y < image.Height(); ++y)
+        std::memset(image.Row(y), 128, bytes);
+}
+
 bool RunDecode(DecodeState &s, const uint8_t *data, size_t size)
 {
     if (setjmp(s.err.jump))
@@ -141,9 +155,11 @@ bool RunDecode(DecodeState &s, const uint8_t *data, size_t size)
         break;
     }
     const bool toGrey = s.greyWanted && !cmyk && format == PixelFormat::Rgb888;
+    // A multi-scan (progressive) file is read whole here; when it ends early, the scans
+    // that never came leave their coefficients at zero: what arrived shows, blurred or
+    // grey where nothing arrived.
     jpeg_start_decompress(&s.cinfo);
-    if (s.err.prematureEnd)
-        return false; // a progressive file is read whole here
+    const bool multiScan = jpeg_has_multiple_scans(&s.cinfo);
     const int expectedComponents = cmyk ? 4 : (format == PixelFormat::Grey8 ? 1 : 3);
     if (s.cinfo.output_components != expectedComponents)
         return false;
@@ -187,13 +203,16 @@ bool RunDecode(DecodeState &s, const uint8_t *data, size_t size)
                 }
             }
         }
-        // libjpeg pads a cut-off file with grey; we would rather fail at once.
-        if (s.err.prematureEnd)
-            return false;
+        // A sequential file that ends early has given all it holds: libjpeg would go on
+        // decoding empty blocks into mid grey row by row, which costs as much as the
+        // real rows. The rest is filled with that grey at once instead.
+        if (s.err.dataRanOut && !multiScan) {
+            FillRowsGrey(s.image, static_cast<int>(s.cinfo.output_scanline));
+            return true; // no end marker to read; destroying the decoder ends it
+        }
     }
-    // Read on to the end marker, so that a file cut anywhere fails the same way.
     jpeg_finish_decompress(&s.cinfo);
-    return !s.err.prematureEnd;
+    return true;
 }
 
 // Destination manager that hands the encoded bytes to a sink in chunks that stay in

@@ -12,10 +12,13 @@
 // Decoding gives Grey8 for grey files and Rgb888 for everything else (CMYK and YCCK
 // converted, Adobe's inverted CMYK included); progressive files are read whole. The JFIF
 // density becomes the DPI (dots per cm converted; none means 96). Errors never leave the
-// process: libjpeg reports through our handler, which jumps back here. A file that ends
-// before its end marker fails (libjpeg alone would pad it with grey); corrupt but
-// complete data is decoded as libjpeg sees fit. Oversized pictures and progressive
-// files with an absurd number of scans are refused before they cost time or memory.
+// process: libjpeg reports through our handler, which jumps back here. A file cut short
+// (a camera or a copy interrupted) gives what it holds, as picture viewers show it: the
+// rows its data never reached are mid grey (128 in every channel), and a progressive
+// file shows the scans that arrived. It needs its headers up to the first scan; a file
+// that ends before them fails. Corrupt but complete data is decoded as libjpeg sees
+// fit. Oversized pictures and progressive files with an absurd number of scans are
+// refused before they cost time or memory.
 // Frames without Huffman tables (as many USB cameras send their MJPEG frames) decode
 // with the standard tables.
 //

@@ -5,6 +5,7 @@
 #include "core/PngCodec.h"
 #include "core/TiffCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -44,10 +45,34 @@ bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer
     return true;
 }
 
+namespace {
+
+// Whether a file that starts with these bytes can be a picture of that type (any of
+// the four for None): each decoder refuses a file without its format's signature.
+bool CanStartAs(ImageType type, const uint8_t *data, size_t size)
+{
+    switch (type) {
+    case ImageType::None:
+        return DetectImageType(data, size) != ImageType::None;
+    case ImageType::Jpeg:
+        // libjpeg wants the start-of-image marker first, and skips junk after it.
+        return size >= 2 && data[0] == 0xff && data[1] == 0xd8;
+    case ImageType::Bmp:
+    case ImageType::Png:
+    case ImageType::Tiff:
+        return DetectImageType(data, size) == type;
+    }
+    return false;
+}
+
+} // namespace
+
 bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, bool grey)
 {
     out = PixelBuffer();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Whatever the path names is opened without waiting: opening a FIFO for reading
+    // would otherwise block until someone writes to it. Only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
     struct Closer
@@ -60,28 +85,46 @@ bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, 
     struct stat info
     {
     };
-    if (::fstat(fd, &info) != 0 || info.st_size > kMaxFileBytes)
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileBytes)
         return false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
+        return false;
+    auto readSome = [fd](uint8_t *to, size_t count) -> ssize_t {
+        for (;;) {
+            const ssize_t n = ::read(fd, to, count);
+            if (n >= 0 || errno != EINTR)
+                return n;
+        }
+    };
     std::vector<uint8_t> bytes;
     try {
-        // Room for what the file holds now; a file without a size (a pipe) grows it.
-        bytes.resize(static_cast<size_t>(info.st_size > 0 ? info.st_size : 65536));
+        // Room for what the file holds now; a file that grows while it is read grows
+        // the buffer, up to the limit.
+        bytes.resize(static_cast<size_t>(std::max<int64_t>(info.st_size, 64)));
         size_t size = 0;
+        // The first bytes tell whether the file is a picture of the wanted format at all
+        // (no decoder reads a file whose signature is not its format's), before a large
+        // file that is none, such as a recording given a picture's name, is read whole.
+        bool sniffed = false;
         for (;;) {
             if (size == bytes.size()) {
                 if (static_cast<int64_t>(size) >= kMaxFileBytes)
                     return false;
                 bytes.resize(size * 2);
             }
-            const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
+            const size_t want = sniffed ? bytes.size() - size : std::min<size_t>(bytes.size() - size, 64 - size);
+            const ssize_t n = readSome(bytes.data() + size, want);
+            if (n < 0)
                 return false;
+            size += static_cast<size_t>(n);
+            if (!sniffed && (n == 0 || size >= 64)) {
+                if (!CanStartAs(type, bytes.data(), size))
+                    return false;
+                sniffed = true;
             }
             if (n == 0)
                 break;
-            size += static_cast<size_t>(n);
         }
         bytes.resize(size);
     } catch (const std::bad_alloc &) {

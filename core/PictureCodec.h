@@ -19,8 +19,10 @@ namespace core {
 // come back as they are.
 bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer &out, bool grey = false);
 
-// Reads the file at `path` whole (files over 2 GiB are refused unread) and decodes it
-// as DecodePicture does.
+// Reads the file at `path` whole and decodes it as DecodePicture does. Only a regular
+// file is read: a folder, a FIFO (never waited on), a device or a socket fails at once,
+// and so do files over 2 GiB. A file whose first bytes show no picture format, or
+// another format than the one named, fails before the rest of it is read.
 bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, bool grey = false);
 
 // Encodes with the codec of `type` (quality is used by JPEG only). False for None.

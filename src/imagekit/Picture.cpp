@@ -216,13 +216,33 @@ bool Picture::LoadGrey(const QString &path, ImageType type)
 bool Picture::LoadFile(const QString &path, ImageType type, bool grey)
 {
     Clear();
-    QFile file(path);
-    // Nothing we decode comes near this size; refuse before reading such a file whole.
-    constexpr qint64 kMaxFileBytes = qint64(1) << 31;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
+    if (path.startsWith(QLatin1Char(':'))) {
+        // The program's own resources are read through Qt.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        return Decode(reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size()), type,
+                      grey);
+    }
+    // The core reads regular files only, so that a folder, a FIFO or a device given a
+    // picture's name fails at once instead of blocking or reading forever.
+    core::PixelBuffer decoded;
+    if (path.isEmpty() || !core::LoadPictureFile(QFile::encodeName(path).toStdString(), type, decoded, grey))
         return false;
-    const QByteArray bytes = file.readAll();
-    return Decode(reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size()), type, grey);
+    return Adopt(std::move(decoded));
+}
+
+bool Picture::Adopt(core::PixelBuffer &&decoded)
+{
+    const int dpiX = decoded.dpiX;
+    const int dpiY = decoded.dpiY;
+    // The decoded pixels become the picture's without a copy.
+    m_image = AdoptBuffer(std::move(decoded));
+    if (m_image.isNull())
+        return false;
+    SetDpi(dpiX, dpiY);
+    return true;
 }
 
 bool Picture::LoadMemory(const uint8_t *data, size_t size, ImageType type)
@@ -236,14 +256,7 @@ bool Picture::Decode(const uint8_t *data, size_t size, ImageType type, bool grey
     core::PixelBuffer decoded;
     if (!core::DecodePicture(data, size, type, decoded, grey))
         return false;
-    const int dpiX = decoded.dpiX;
-    const int dpiY = decoded.dpiY;
-    // The decoded pixels become the picture's without a copy.
-    m_image = AdoptBuffer(std::move(decoded));
-    if (m_image.isNull())
-        return false;
-    SetDpi(dpiX, dpiY);
-    return true;
+    return Adopt(std::move(decoded));
 }
 
 bool Picture::LoadMemory(const QByteArray &data, ImageType type)

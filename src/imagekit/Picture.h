@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ImageType.h"
+#include "core/PixelBuffer.h"
 
 #include <QImage>
 #include <QRect>
@@ -26,8 +27,10 @@ enum class ResampleMode { Nearest, Smooth };
 // changed (Qt's implicit sharing). A Picture is a value: use it from one thread at a
 // time, or copy it to hand it to another.
 //
-// Loading never crashes or hangs on a corrupt, truncated or hostile file: it yields
-// false and leaves the picture empty. Saving writes a temporary file beside the target
+// Loading never crashes or hangs on a corrupt or hostile file: it yields false and
+// leaves the picture empty. Only regular files are read (a folder, a FIFO or a device
+// with a picture's name fails at once). A JPEG cut short gives what it holds, the rows
+// it never reached mid grey; other formats cut short fail. Saving writes a temporary file beside the target
 // and renames it over the target only when complete.
 class Picture
 {
@@ -111,6 +114,7 @@ public:
 private:
     bool LoadFile(const QString &path, core::ImageType type, bool grey);
     bool Decode(const uint8_t *data, size_t size, core::ImageType type, bool grey);
+    bool Adopt(core::PixelBuffer &&decoded);
     bool RotateQuarter(bool left);
     bool SaveJpegStreaming(const QString &path) const;
 

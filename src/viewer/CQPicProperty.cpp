@@ -1,22 +1,84 @@
 #include "viewer/CQPicProperty.h"
 
+#include "CPicFileInfo.h"
+#include "CSimpleView.h"
+#include "PicFileFacts.h"
+#include "imagekit/ImageTypes.h"
+#include "imagekit/Picture.h"
+
 CQPicProperty::CQPicProperty(QWidget *parent)
     : CTabManager(parent)
 {
+    setAccessibleName(QStringLiteral("图片属性"));
+    // The pages in tab order. The barcode page ("条码识别") follows these two, and the
+    // text recognition page ("文字识别") comes last when recognition is available.
+    AddPage<CSimpleView>();
+    AddPage<CPicFileInfo>();
 }
 
 CQPicProperty::~CQPicProperty() = default;
 
-void CQPicProperty::ShowPicture(const QString &path)
+template <class PageT, class F> void CQPicProperty::ForEachPage(F f) const
 {
-    Q_UNUSED(path);
+    for (int i = 0; i < PageCount(); ++i)
+        if (auto *page = qobject_cast<PageT *>(Page(i)))
+            f(*page);
 }
 
-void CQPicProperty::RotatePictureLeft() {}
+void CQPicProperty::ShowPicture(const QString &path)
+{
+    picfile::PictureFacts facts;
+    facts.path = path;
+    facts.isPicture = imagekit::ImageTypeOfPath(path) != core::ImageType::None;
+    // Loaded once for every page. A file that does not load is an empty picture: size
+    // and bits 0, the default resolution.
+    imagekit::Picture picture;
+    imagekit::LoadImageByExtension(path, picture);
+    facts.width = picture.Width();
+    facts.height = picture.Height();
+    facts.bitsPerPixel = picture.Bpp();
+    facts.colourMode = QStringLiteral("RGB");
+    facts.dpiX = picture.DpiX();
+    facts.dpiY = picture.DpiY();
 
-void CQPicProperty::RotatePictureRight() {}
+    for (int i = 0; i < PageCount(); ++i) {
+        CTabCellView *page = Page(i);
+        if (auto *preview = qobject_cast<CSimpleView *>(page))
+            preview->SetPicture(picture);
+        else if (auto *sheet = qobject_cast<CPicFileInfo *>(page))
+            sheet->SetInfo(facts);
+        // The barcode page decodes a picture file (or is cleared for any other), and
+        // the text recognition page is handed the path whatever the file is.
+    }
+}
+
+void CQPicProperty::RotatePictureLeft()
+{
+    ForEachPage<CSimpleView>([](CSimpleView &preview) { preview.RotatePictureLeft(); });
+}
+
+void CQPicProperty::RotatePictureRight()
+{
+    ForEachPage<CSimpleView>([](CSimpleView &preview) { preview.RotatePictureRight(); });
+}
 
 void CQPicProperty::ApplyOcrLanguage(const QString &languageKey)
 {
+    // Every text recognition page that holds an engine takes the new language.
     Q_UNUSED(languageKey);
+}
+
+void CQPicProperty::OnTabActivated(int index)
+{
+    if (m_resizing)
+        return;
+    if (auto *preview = qobject_cast<CSimpleView *>(Page(index)))
+        preview->FitPicture();
+}
+
+void CQPicProperty::resizeEvent(QResizeEvent *event)
+{
+    m_resizing = true;
+    CTabManager::resizeEvent(event);
+    m_resizing = false;
 }

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class CSimpleView;
+class CPicFileInfo;
+
 // The picture property pane below the file list: a tab strip whose pages show the file
 // last clicked in the list (a zoomable preview, the file and picture facts, and the
 // pages that read the picture). The chosen file is loaded once and handed to each page.
@@ -24,4 +27,18 @@ public:
     void RotatePictureRight();
     // Hands a new recognition language to every text recognition page.
     void ApplyOcrLanguage(const QString &languageKey);
+
+    // The preview is fitted whenever its tab is chosen (also when it already was the
+    // current one). A resize of the pane lays the pages out too, but the preview keeps
+    // its picture's size and place until the next fit.
+    void OnTabActivated(int index) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The pages of one kind, in tab order.
+    template <class PageT, class F> void ForEachPage(F f) const;
+
+    bool m_resizing = false;
 };

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <jpeglib.h>
 
@@ -213,10 +214,12 @@ TEST(JpegCodec, ReadsGreyProgressiveAndCmykFiles)
     }
 }
 
-TEST(JpegCodec, FailsWhenTheFileIsCutShort)
+// A file cut short (a camera or a copy interrupted) shows what it holds, as picture
+// viewers show it: the rows before the cut as in the whole file, the rows its data never
+// reached mid grey; a progressive file shows the scans that arrived. Without its headers
+// up to the first scan there is no picture.
+TEST(JpegCodec, FileCutShortShowsWhatItHolds)
 {
-    // Progressive and baseline files cut inside the scan data; libjpeg itself would pad
-    // them with grey.
     imagekit::Picture photo = MakePhoto(64, 64, false);
     std::vector<uint8_t> baseline;
     ASSERT_TRUE(photo.SaveMemory(baseline, core::ImageType::Jpeg));
@@ -228,18 +231,68 @@ TEST(JpegCodec, FailsWhenTheFileIsCutShort)
             for (int c = 0; c < 3; ++c)
                 rgb.push_back(photo.ScanLine(y)[3 * x + c]);
     const QByteArray progressiveBytes = WriteWithLibjpeg(rgb, 64, 64, progressive);
-    for (const QByteArray &whole :
-        {QByteArray(reinterpret_cast<const char *>(baseline.data()), qsizetype(baseline.size())), progressiveBytes}) {
+    const QByteArray baselineBytes(reinterpret_cast<const char *>(baseline.data()), qsizetype(baseline.size()));
+    for (const bool isProgressive : {false, true}) {
+        const QByteArray &whole = isProgressive ? progressiveBytes : baselineBytes;
+        SCOPED_TRACE(isProgressive ? "progressive" : "baseline");
+        imagekit::Picture complete;
+        ASSERT_TRUE(complete.LoadMemory(whole, core::ImageType::Jpeg));
+        const qsizetype scan = whole.indexOf(QByteArray("\xff\xda", 2));
+        ASSERT_GT(scan, 0);
+        const qsizetype headers = scan + 2 + (uchar(whole[scan + 2]) << 8 | uchar(whole[scan + 3]));
         for (const double part : {0.5, 0.8, 0.95}) {
-            SCOPED_TRACE(testing::Message() << whole.size() << " bytes cut to " << part);
+            // Cut in the picture data, part of the way through it.
+            const qsizetype cut = headers + qsizetype((whole.size() - headers) * part);
+            SCOPED_TRACE(testing::Message() << whole.size() << " bytes cut at " << cut);
             imagekit::Picture picture;
-            EXPECT_FALSE(picture.LoadMemory(whole.left(qsizetype(whole.size() * part)), core::ImageType::Jpeg));
+            ASSERT_TRUE(picture.LoadMemory(whole.left(cut), core::ImageType::Jpeg));
+            EXPECT_EQ(picture.Width(), 64);
+            EXPECT_EQ(picture.Height(), 64);
+            EXPECT_EQ(picture.View().format(), QImage::Format_RGB888);
+            if (!isProgressive) {
+                // The first rows are the whole file's; the last one never arrived.
+                EXPECT_EQ(0, std::memcmp(picture.ScanLine(0), complete.ScanLine(0), 64 * 3));
+                for (int x = 0; x < 64; ++x)
+                    ASSERT_EQ(picture.View().pixel(x, 63), qRgb(128, 128, 128)) << "column " << x;
+            }
         }
-        // Even with only the end marker missing the file counts as cut short; with it
-        // and junk after it, the file is whole.
+        // Only the end marker missing: everything arrived.
         imagekit::Picture picture;
-        EXPECT_FALSE(picture.LoadMemory(whole.left(whole.size() - 2), core::ImageType::Jpeg));
-        EXPECT_TRUE(picture.LoadMemory(whole + QByteArray(100, 'x'), core::ImageType::Jpeg));
+        ASSERT_TRUE(picture.LoadMemory(whole.left(whole.size() - 2), core::ImageType::Jpeg));
+        EXPECT_TRUE(SamePixels(picture.View(), complete.View()));
+        // Junk after the end marker changes nothing.
+        ASSERT_TRUE(picture.LoadMemory(whole + QByteArray(100, 'x'), core::ImageType::Jpeg));
+        EXPECT_TRUE(SamePixels(picture.View(), complete.View()));
+        // Cut inside the headers, before the first scan's data: nothing to show.
+        for (const qsizetype cut : {qsizetype(2), qsizetype(20), scan, scan + 4}) {
+            SCOPED_TRACE(testing::Message() << "headers cut at " << cut);
+            EXPECT_FALSE(picture.LoadMemory(whole.left(cut), core::ImageType::Jpeg));
+            EXPECT_FALSE(picture.IsValid());
+        }
+    }
+}
+
+// A sequential file cut right after its headers still costs no more than its size:
+// the missing rows are filled, not decoded one empty block at a time. Below the first
+// row of blocks (where the decoder ran out, and reads what it reads) all is the grey of
+// a block without data, in colour and in grey files alike.
+TEST(JpegCodec, FileCutAfterItsHeadersIsAllGrey)
+{
+    for (const bool grey : {false, true}) {
+        SCOPED_TRACE(grey ? "grey" : "colour");
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(MakePhoto(300, 200, grey).SaveMemory(bytes, core::ImageType::Jpeg));
+        const QByteArray whole(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+        const qsizetype scan = whole.indexOf(QByteArray("\xff\xda", 2));
+        ASSERT_GT(scan, 0);
+        const int scanHeaderLength = (uchar(whole[scan + 2]) << 8 | uchar(whole[scan + 3])) + 2;
+        imagekit::Picture picture;
+        ASSERT_TRUE(picture.LoadMemory(whole.left(scan + scanHeaderLength), core::ImageType::Jpeg));
+        ASSERT_EQ(picture.Width(), 300);
+        ASSERT_EQ(picture.Height(), 200);
+        for (int y = 16; y < 200; y += 7)
+            for (int x = 0; x < 300; x += 13)
+                ASSERT_EQ(picture.View().pixel(x, y), qRgb(128, 128, 128)) << x << ", " << y;
     }
 }
 
@@ -286,7 +339,7 @@ TEST(JpegCodec, EncodesLargePicturesInOnePass)
 
 // Loading straight to grey gives exactly what loading and then converting gives: for
 // colour files whose height is no multiple of the decoder's band of rows, progressive
-// ones, grey and CMYK files, and other formats; a cut file fails the same way.
+// ones, grey and CMYK files, and other formats; a cut file shows the same grey.
 TEST(JpegCodec, LoadingStraightToGreyEqualsLoadingThenConverting)
 {
     const QString folder = testsupport::MakeTempFolder(QStringLiteral("greyload"));
@@ -320,7 +373,7 @@ TEST(JpegCodec, LoadingStraightToGreyEqualsLoadingThenConverting)
         {"grey", WriteWithLibjpeg(Flat(40, 20, {90}), 40, 20, JpegOptions{JCS_GRAYSCALE}), true},
         {"CMYK", WriteWithLibjpeg(Flat(16, 16, {0, 255, 255, 40}), 16, 16, cmyk), true},
         {"PNG", QByteArray(reinterpret_cast<const char *>(png.data()), qsizetype(png.size())), true},
-        {"colour cut short", baseline.left(baseline.size() * 2 / 3), false},
+        {"colour cut short", baseline.left(baseline.size() * 2 / 3), true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

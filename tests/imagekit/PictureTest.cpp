@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace imagetest;
 
 namespace {
@@ -281,6 +284,10 @@ TEST(Picture, LoadsAPngFromTheResources)
     EXPECT_EQ(picture.View().pixel(3, 2), qRgb(180, 200, 200));
     EXPECT_FALSE(picture.LoadResource(QStringLiteral(":/imagekit/missing.png")));
     EXPECT_FALSE(picture.IsValid());
+    // Load takes a resource path as well.
+    ASSERT_TRUE(picture.Load(QStringLiteral(":/imagekit/rgb4x3.png")));
+    EXPECT_EQ(picture.Width(), 4);
+    EXPECT_FALSE(picture.Load(QStringLiteral(":/imagekit/missing.png")));
 }
 
 TEST(Picture, FailedLoadLeavesThePictureEmpty)
@@ -298,20 +305,29 @@ TEST(Picture, FailedLoadLeavesThePictureEmpty)
     EXPECT_FALSE(picture.LoadMemory(Encoded(MakeFixture(QImage::Format_RGB888), core::ImageType::Png), static_cast<core::ImageType>(99)));
 }
 
-// Every format, cut short at several places or replaced by noise, fails without a crash.
+// Every format, cut short at several places or replaced by noise, fails without a crash;
+// only a JPEG cut after its headers shows what it holds (the rows it never reached grey).
 TEST(Picture, CorruptAndTruncatedFilesFail)
 {
     const imagekit::Picture photo = MakePhoto(40, 30, false);
     for (const TypeRow &type : kTypes) {
         const QByteArray whole = Encoded(photo, type.type);
         ASSERT_GT(whole.size(), 100);
+        // A JPEG needs its headers up to the end of the first scan's header.
+        const qsizetype scan = whole.indexOf(QByteArray("\xff\xda", 2));
+        const qsizetype headers =
+            type.type == core::ImageType::Jpeg && scan > 0 ? scan + 2 + (uchar(whole[scan + 2]) << 8 | uchar(whole[scan + 3])) : -1;
         for (const qsizetype length : {qsizetype(0), qsizetype(1), qsizetype(4), qsizetype(12), qsizetype(60),
                  whole.size() / 2, whole.size() * 3 / 4}) {
             SCOPED_TRACE(testing::Message() << type.name << " cut at " << length);
+            const bool shows = headers > 0 && length >= headers;
             imagekit::Picture picture;
-            EXPECT_FALSE(picture.LoadMemory(whole.left(length), type.type));
-            EXPECT_FALSE(picture.LoadMemory(whole.left(length)));
-            EXPECT_FALSE(picture.IsValid());
+            EXPECT_EQ(picture.LoadMemory(whole.left(length), type.type), shows);
+            EXPECT_EQ(picture.LoadMemory(whole.left(length)), shows);
+            EXPECT_EQ(picture.IsValid(), shows);
+            if (shows) {
+                EXPECT_EQ(picture.View().size(), QSize(40, 30));
+            }
         }
         // Noise after a valid signature, for the named type and for detection.
         QByteArray noise = whole.left(4);
@@ -324,6 +340,73 @@ TEST(Picture, CorruptAndTruncatedFilesFail)
         imagekit::Picture picture;
         EXPECT_FALSE(picture.LoadMemory(noise, type.type));
         EXPECT_FALSE(picture.LoadMemory(noise));
+    }
+}
+
+// Only regular files are read. A FIFO under a picture's name must not block the load
+// (opening it for reading waits for a writer), a device must not be read forever, and
+// a folder or a link that leads nowhere fails at once, named type or detected.
+TEST(Picture, LoadReadsOnlyRegularFiles)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("special"));
+    const QString fifo = folder + QStringLiteral("/pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString dir = folder + QStringLiteral("/album.png");
+    ASSERT_TRUE(QDir().mkdir(dir));
+    const QString loop = folder + QStringLiteral("/loop.bmp");
+    ASSERT_EQ(::symlink("loop.bmp", QFile::encodeName(loop).constData()), 0);
+    // A link to a real picture is followed.
+    const QString real = folder + QStringLiteral("/real.png");
+    ASSERT_TRUE(MakeFixture(QImage::Format_RGB888).Save(real, core::ImageType::Png));
+    const QString link = folder + QStringLiteral("/link.png");
+    ASSERT_EQ(::symlink("real.png", QFile::encodeName(link).constData()), 0);
+
+    for (const QString &path : {fifo, dir, loop, QStringLiteral("/dev/zero"), QString()}) {
+        for (const core::ImageType type : {core::ImageType::None, core::ImageType::Jpeg, core::ImageType::Png}) {
+            SCOPED_TRACE(testing::Message() << path.toStdString() << " as type " << int(type));
+            imagekit::Picture picture = MakeFixture(QImage::Format_RGB888);
+            EXPECT_FALSE(picture.Load(path, type));
+            EXPECT_FALSE(picture.IsValid());
+            EXPECT_FALSE(picture.LoadGrey(path, type));
+        }
+    }
+    imagekit::Picture picture;
+    EXPECT_TRUE(picture.Load(link));
+    EXPECT_EQ(picture.Width(), 3);
+}
+
+// Bytes this process has read from files so far.
+qint64 BytesReadByProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A large file that is no picture (a recording given a picture's name, a text file) is
+// not read whole: its first bytes already say that no decoder would take it.
+TEST(Picture, ALargeFileThatIsNoPictureIsNotReadWhole)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("large"));
+    const QString path = folder + QStringLiteral("/clip.jpg");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("RIFF not a picture at all");
+    ASSERT_TRUE(file.resize(qint64(64) << 20)); // sparse: costs no disk
+    file.close();
+    if (BytesReadByProcess() < 0)
+        GTEST_SKIP() << "no /proc/self/io";
+    for (const core::ImageType type : {core::ImageType::None, core::ImageType::Jpeg, core::ImageType::Png,
+             core::ImageType::Tiff, core::ImageType::Bmp}) {
+        SCOPED_TRACE(int(type));
+        const qint64 before = BytesReadByProcess();
+        imagekit::Picture picture;
+        EXPECT_FALSE(picture.Load(path, type));
+        EXPECT_LT(BytesReadByProcess() - before, qint64(1) << 20);
     }
 }
 

@@ -4,7 +4,10 @@
 // build/gallery. Exits 1 when a picture could not be drawn or written.
 #include "app/CMainTool.h"
 #include "imagekit/Picture.h"
+#include "platform/DialogTemplate.h"
 #include "platform/MessageTarget.h"
+#include "viewer/CQPicProperty.h"
+#include "viewer/CSimpleView.h"
 #include "widgets/CDSButton.h"
 #include "widgets/CGlobalNotice.h"
 #include "widgets/CQDiaglog.h"
@@ -26,7 +29,9 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cstdio>
 
@@ -299,6 +304,48 @@ void MainToolBar()
     Save(Sheet(items, 1), QStringLiteral("maintool.png"));
 }
 
+// The picture property pane with a page picture: fitted, zoomed in by the wheel, and
+// the property sheet of the file.
+void PictureProperties()
+{
+    QImage page(1240, 1754, QImage::Format_RGB888);
+    page.fill(QColor(244, 240, 230));
+    QPainter painter(&page);
+    painter.setPen(QColor(30, 30, 30));
+    QFont font = painter.font();
+    font.setPixelSize(48);
+    painter.setFont(font);
+    for (int y = 200; y < 1600; y += 90)
+        painter.drawText(QPoint(100, y), QStringLiteral("Tervio 预览 0123456789"));
+    painter.fillRect(QRect(100, 1250, 500, 350), QColor(176, 48, 32));
+    painter.end();
+    const QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/page.jpg");
+    if (!imagekit::Picture(page, 300, 300).Save(path, core::ImageType::Jpeg)) {
+        Fail(QStringLiteral("cannot write %1").arg(path));
+        return;
+    }
+    QWidget window;
+    window.resize(700, 330);
+    auto *pane = new CQPicProperty(&window);
+    pane->setGeometry(window.rect());
+    window.show();
+    pane->ShowPicture(path);
+    std::vector<std::pair<QString, QImage>> items{{QStringLiteral("preview, fitted"), pane->grab().toImage()}};
+    auto *view = platform::DlgItemAs<CSimpleView>(pane, CTabManager::kFirstPageId);
+    for (int i = 0; i < 8 && view; ++i) {
+        const QPointF at(view->width() / 2.0, view->height() / 2.0);
+        QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+    }
+    items.push_back({QStringLiteral("preview, eight wheel steps in"), pane->grab().toImage()});
+    pane->UpdateTabRects();
+    QTest::mouseClick(pane, Qt::LeftButton, {}, pane->Page(1)->TabRect().center());
+    items.push_back({QStringLiteral("property sheet"), pane->grab().toImage()});
+    Save(Sheet(items, 1), QStringLiteral("viewer.png"));
+}
+
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
@@ -314,6 +361,7 @@ int main(int argc, char **argv)
     ButtonsSeparatorAndTabs();
     FramedDialogAndNotice();
     MainToolBar();
+    PictureProperties();
     std::printf("%s\n", qPrintable(QDir(g_folder).absolutePath()));
     return g_failures ? 1 : 0;
 }

@@ -1,0 +1,148 @@
+#include "CPicFileInfo.h"
+
+#include "platform/DialogTemplate.h"
+
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+namespace {
+
+enum class Group { File, Picture };
+
+struct SheetRow
+{
+    CPicFileInfo::Row row;
+    Group group;
+    const char *name; // UTF-8
+};
+
+constexpr const char *kFileGroupName = "文件";
+constexpr const char *kPictureGroupName = "图片";
+
+constexpr SheetRow kSheetRows[] = {
+    {CPicFileInfo::FileName, Group::File, "文件名"},
+    {CPicFileInfo::TypeName, Group::File, "描述"},
+    {CPicFileInfo::FileSize, Group::File, "文件大小"},
+    {CPicFileInfo::Modified, Group::File, "修改时间"},
+    {CPicFileInfo::Created, Group::File, "创建时间"},
+    {CPicFileInfo::Accessed, Group::File, "访问时间"},
+    {CPicFileInfo::Width, Group::Picture, "宽度"},
+    {CPicFileInfo::Height, Group::Picture, "高度"},
+    {CPicFileInfo::Bits, Group::Picture, "位深"},
+    {CPicFileInfo::ColourMode, Group::Picture, "色彩模式"},
+    {CPicFileInfo::Dpi, Group::Picture, "DPI"},
+};
+
+// What joins the values of a group in its own row.
+const QString kListSeparator = QStringLiteral(", ");
+
+// The flat look: no frame, group rows on a light band, thin lines between the rows.
+constexpr const char *kGridStyle = "QTreeWidget { border: none; background: white; }"
+                                   "QTreeWidget::item { border-bottom: 1px solid rgb(230, 230, 230); "
+                                   "border-right: 1px solid rgb(230, 230, 230); padding: 1px; color: black; }"
+                                   "QTreeWidget::item:has-children "
+                                   "{ background: rgb(238, 238, 238); }"
+                                   "QTreeWidget::item:selected { background: rgb(200, 220, 245); }";
+
+} // namespace
+
+CPicFileInfo::CPicFileInfo(QWidget *parent) : CTabCellView(parent)
+{
+    SetCaption(QStringLiteral("属性"));
+    setAccessibleName(QStringLiteral("属性"));
+    SetScrollRange(Qt::Vertical, 0, 0);
+    SetScrollRange(Qt::Horizontal, 0, 0);
+
+    m_grid = new QTreeWidget(this);
+    platform::SetDlgItemId(m_grid, kGridId);
+    m_grid->setAccessibleName(QStringLiteral("文件和图片属性"));
+    m_grid->setColumnCount(2);
+    m_grid->setHeaderHidden(true);
+    m_grid->header()->setStretchLastSection(true);
+    m_grid->setColumnWidth(0, kNameColumnWidth);
+    m_grid->setStyleSheet(QString::fromUtf8(kGridStyle));
+    m_grid->setFrameShape(QFrame::NoFrame);
+    m_grid->setUniformRowHeights(true);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Values, not names, are edited in place.
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_grid, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int) {
+        if (item->parent())
+            m_grid->editItem(item, 1);
+    });
+    m_grid->setGeometry(QRect());
+
+    auto makeGroup = [this](const char *name) {
+        auto *group = new QTreeWidgetItem(m_grid, QStringList {QString::fromUtf8(name)});
+        QFont bold = m_grid->font();
+        bold.setBold(true);
+        group->setFont(0, bold);
+        group->setFlags(Qt::ItemIsEnabled);
+        return group;
+    };
+    m_fileGroup = makeGroup(kFileGroupName);
+    m_pictureGroup = makeGroup(kPictureGroupName);
+    for (const SheetRow &row : kSheetRows) {
+        QTreeWidgetItem *parentItem = row.group == Group::File ? m_fileGroup : m_pictureGroup;
+        auto *item = new QTreeWidgetItem(parentItem, QStringList {QString::fromUtf8(row.name), QString()});
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        m_rows[row.row] = item;
+    }
+    m_grid->expandAll();
+    m_fileGroup->setHidden(true);
+    m_pictureGroup->setHidden(true);
+    // An edit in place shows in the group's joined value, as any change does.
+    connect(m_grid, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+        if (column == 1 && item->parent())
+            UpdateGroupValues();
+    });
+}
+
+void CPicFileInfo::SetValue(Row row, const QString &value)
+{
+    m_rows[row]->setText(1, value);
+}
+
+void CPicFileInfo::SetInfo(const picfile::PictureFacts &facts)
+{
+    const QSignalBlocker blocker(m_grid);
+    m_fileGroup->setHidden(false);
+    if (facts.isPicture) {
+        m_pictureGroup->setHidden(false);
+        SetValue(Width, QString::asprintf("%d", facts.width));
+        SetValue(Height, QString::asprintf("%d", facts.height));
+        SetValue(Bits, QString::asprintf("%d", facts.bitsPerPixel));
+        SetValue(ColourMode, facts.colourMode);
+        SetValue(Dpi, QString::asprintf("%d X %d", facts.dpiX, facts.dpiY));
+    } else {
+        m_pictureGroup->setHidden(true);
+    }
+    const picfile::FileTexts texts = picfile::ReadFileTexts(facts.path);
+    SetValue(Modified, texts.modified);
+    SetValue(Accessed, texts.accessed);
+    SetValue(Created, texts.created);
+    SetValue(FileName, texts.name);
+    SetValue(FileSize, texts.size);
+    SetValue(TypeName, texts.typeName);
+    UpdateGroupValues();
+    m_grid->viewport()->update();
+}
+
+void CPicFileInfo::UpdateGroupValues()
+{
+    const QSignalBlocker blocker(m_grid);
+    for (QTreeWidgetItem *group : {m_fileGroup, m_pictureGroup}) {
+        QStringList values;
+        for (int i = 0; i < group->childCount(); ++i)
+            values.append(group->child(i)->text(1));
+        group->setText(1, values.join(kListSeparator));
+    }
+}
+
+void CPicFileInfo::resizeEvent(QResizeEvent *event)
+{
+    CTabCellView::resizeEvent(event);
+    if (m_grid)
+        m_grid->setGeometry(ClientRect());
+}
