@@ -3,6 +3,7 @@
 #include "explorer/CFileOperation.h"
 #include "explorer/FreedesktopTrash.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -78,9 +79,11 @@ TEST(CFileOperation, CopiesIntoAFolderWithoutOverwritingAndNeverIntoItself)
     EXPECT_FALSE(self.Run());
     EXPECT_EQ(self.Errors().size(), 1);
     EXPECT_EQ(Entries(from + QStringLiteral("/Sub")), QStringList{QStringLiteral("b.jpg")});
-    CFileOperation selfMove = Operation(CFileOperation::kMove, {from}, {from}, 0);
-    EXPECT_TRUE(selfMove.Run()) << "moving a folder to where it is changes nothing";
+    EXPECT_FALSE(Operation(CFileOperation::kMove, {from}, {from}, 0).Run());
     EXPECT_TRUE(QFileInfo(from + QStringLiteral("/Sub/b.jpg")).isFile());
+    CFileOperation stay = Operation(CFileOperation::kMove, {from + QStringLiteral("/Sub")}, {from}, 0);
+    EXPECT_TRUE(stay.Run()) << "moving a folder to where it is changes nothing";
+    EXPECT_EQ(Entries(from), (QStringList{QStringLiteral("Sub"), QStringLiteral("a.jpg")}));
 
     // A missing destination folder is made only when asked to.
     const QString missing = into + QStringLiteral("/New/Deeper");

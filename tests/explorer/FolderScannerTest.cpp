@@ -41,10 +41,11 @@ TEST(FolderScanner, ListsWhatUsersLeaveWithoutOpeningIt)
     for (const explorer::FileEntry &file : listing.files) {
         SCOPED_TRACE(file.name.toStdString());
         EXPECT_GT(file.modifiedMs, 0);
-        if (file.name == QStringLiteral("empty.jpg") || file.name == QStringLiteral("pipe.jpg"))
+        if (file.name == QStringLiteral("empty.jpg") || file.name == QStringLiteral("pipe.jpg")) {
             EXPECT_EQ(file.size, 0);
-        if (file.name == QStringLiteral("locked.jpg"))
+        } else if (file.name == QStringLiteral("locked.jpg")) {
             EXPECT_EQ(file.size, 6);
+        }
     }
 
     const explorer::FolderListing missing = explorer::ListFolderFiles(folder + QStringLiteral("/gone"));
@@ -90,8 +91,9 @@ TEST(FolderScanner, OnlyTheLatestScanReports)
         QCoreApplication::processEvents();
         for (const platform::Message &m : recorder.messages) {
             EXPECT_EQ(m.id, msg::kFolderListed);
-            if (scanner.IsCurrent(uint64_t(m.wparam)))
+            if (scanner.IsCurrent(uint64_t(m.wparam))) {
                 EXPECT_EQ(Names(explorer::FolderScanner::ListingOf(m)), QStringList{QStringLiteral("b.jpg")});
+            }
         }
         scanner.StartScan(first); // may still be running when the scanner goes: joined
     }
