@@ -288,6 +288,11 @@ void CExplorerTreeView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (control && event->key() == Qt::Key_V) {
+        PasteIntoCurrent();
+        event->accept();
+        return;
+    }
     QTreeWidget::keyPressEvent(event);
 }
 
@@ -326,6 +331,33 @@ void CExplorerTreeView::CopyCurrent(bool cut)
     QGuiApplication::clipboard()->setMimeData(explorer::MakeFileListMimeData({PathOf(item)}, cut));
     if (cut)
         m_rememberedParent = PathOf(item->parent());
+}
+
+void CExplorerTreeView::PasteIntoCurrent()
+{
+    QTreeWidgetItem *item = currentItem();
+    const explorer::FileList files = explorer::ReadFileList(QGuiApplication::clipboard()->mimeData());
+    if (!item || files.paths.isEmpty())
+        return;
+    const QString folder = PathOf(item);
+    CFileOperation operation;
+    operation.kind = files.cut ? CFileOperation::kMove : CFileOperation::kCopy;
+    operation.flags = CFileOperation::kAllowUndo | CFileOperation::kNoConfirmMkdir;
+    operation.owner = this;
+    operation.sources = files.paths;
+    operation.destinations = {folder};
+    operation.configured = true;
+    const bool ok = operation.Run();
+    if (!operation.WorkDone())
+        return;
+    // Cut files live in one place only: once moved, the clipboard no longer offers them.
+    if (files.cut && ok)
+        QGuiApplication::clipboard()->clear();
+    RefreshItem(ItemOfPath(folder));
+    for (const QString &source : files.paths)
+        RefreshItem(ItemOfPath(QFileInfo(source).absolutePath()));
+    if (m_list)
+        platform::SendMessage(m_list, msg::kRefreshFolder);
 }
 
 void CExplorerTreeView::startDrag(Qt::DropActions)

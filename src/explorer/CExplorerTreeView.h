@@ -14,7 +14,8 @@ class CExplorerTreeTarget;
 //
 // The keys: Delete puts the selected folder into the trash (Shift+Delete removes it for
 // good) and selects its parent; Ctrl+C and Ctrl+X put it on the clipboard for the
-// desktop's file manager to paste (copied or moved). A folder can be dragged out; files
+// desktop's file manager to paste (copied or moved); Ctrl+V pastes what the file
+// manager (or the tree) copied or cut into the selected folder. A folder can be dragged out; files
 // dropped onto a folder are copied into it, or moved (CExplorerTreeTarget).
 //
 // msg::kRefreshFolder brings a folder's children up to date with the disk (text = the
@@ -70,6 +71,7 @@ private:
     bool Visit(QTreeWidgetItem *item);
     void DeleteCurrent(bool permanently);
     void CopyCurrent(bool cut);
+    void PasteIntoCurrent();
 
     CExplorerListView *m_list = nullptr;
     CExplorerTreeTarget *m_target;

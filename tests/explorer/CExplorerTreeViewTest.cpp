@@ -197,6 +197,31 @@ TEST(CExplorerTreeView, CopyAndCutPutTheFolderOnTheClipboardForTheFileManager)
     }
     EXPECT_EQ(tree->RememberedParent(), save.root) << "a cut remembers where the folder was";
     EXPECT_TRUE(QFileInfo(save.picture).isDir()) << "nothing moves until it is pasted";
+
+    // What the file manager copied or cut is pasted into the selected folder.
+    const QString outside = testsupport::MakeTempFolder(QStringLiteral("paste"));
+    testsupport::WriteFile(outside + QStringLiteral("/c.jpg"), "c");
+    testsupport::WriteFile(outside + QStringLiteral("/d.jpg"), "d");
+    auto *copied = new QMimeData;
+    copied->setData(QStringLiteral("x-special/gnome-copied-files"),
+                    "copy\n" + QUrl::fromLocalFile(outside + QStringLiteral("/c.jpg")).toEncoded());
+    QGuiApplication::clipboard()->setMimeData(copied);
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo::exists(save.picture + QStringLiteral("/c.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/c.jpg")));
+
+    w.pane->NavigateTo(save.record);
+    QGuiApplication::clipboard()->setMimeData(
+        explorer::MakeFileListMimeData({outside + QStringLiteral("/d.jpg"), save.picture + QStringLiteral("/c.jpg")}, true));
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo::exists(save.record + QStringLiteral("/d.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(save.record + QStringLiteral("/c.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/d.jpg"))) << "cut files move";
+    EXPECT_FALSE(QFileInfo::exists(save.picture + QStringLiteral("/c.jpg")));
+    ASSERT_TRUE(explorertest::WaitFilled(w.List()));
+    QStringList listed = Column(w.List(), 0);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"c.jpg", "d.jpg"}));
 }
 
 TEST(CExplorerTreeView, FilesDroppedOnAFolderAreCopiedOrMovedThereAndBesideTheItemsNothingHappens)
