@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QUrl>
 
 #include <algorithm>
@@ -39,8 +40,14 @@ CExplorerListView::CExplorerListView(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIconSize(QSize(32, 32));
     setSortingEnabled(false);
+    // The widths the list was designed with, widened where this desktop's font needs
+    // more room for a whole date or size.
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 8;
+    const int needed[FileListModel::kColumnCount] = {
+        0, fontMetrics().horizontalAdvance(QStringLiteral("9999999KB")) + padding,
+        fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + padding};
     for (int column = 0; column < FileListModel::kColumnCount; ++column)
-        header()->resizeSection(column, kColumnWidths[column]);
+        header()->resizeSection(column, std::max(kColumnWidths[column], needed[column]));
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(true);
     header()->setSectionsMovable(false);

@@ -35,8 +35,21 @@ const TypeFacts &FactsFor(const QString &name)
     return *bySuffix.insert(suffix, facts);
 }
 
+// Without a desktop that names its icon theme, the freedesktop default theme is looked
+// in after the (then bare) hicolor theme.
+void UseDefaultThemeAsFallback()
+{
+    static const bool once = [] {
+        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QStringLiteral("hicolor"))
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
 QIcon ThemeIcon(const QString &mimeName)
 {
+    UseDefaultThemeAsFallback();
     static QHash<QString, QIcon> byType;
     auto it = byType.constFind(mimeName);
     if (it != byType.constEnd())
@@ -71,6 +84,7 @@ QString TypeNameForFileName(const QString &name)
 QIcon FolderIcon()
 {
     static const QIcon icon = [] {
+        UseDefaultThemeAsFallback();
         QIcon theme = QIcon::fromTheme(QStringLiteral("folder"));
         return theme.isNull() ? QApplication::style()->standardIcon(QStyle::SP_DirIcon) : theme;
     }();

@@ -149,11 +149,15 @@ TrashOutcome MoveToTrash(const QString &givenPath, const TransferHooks &hooks)
     }
     const QString home = HomeTrashFolder();
     dev_t homeDevice = 0;
-    const bool homeKnown = DeviceOf(home, &homeDevice);
 
     // The trash on the file's own file system, so that trashing is a rename.
     QString trash;
     QString infoPathText = path;
+    // A new account may not have the data folder yet; it is made as the desktop would.
+    const QString data = QFileInfo(home).absolutePath();
+    if (!QFileInfo(data).isDir() && mkdir(Native(data).constData(), 0700) != 0)
+        QDir().mkpath(data);
+    const bool homeKnown = DeviceOf(home, &homeDevice);
     if (homeKnown && homeDevice == st.st_dev) {
         if (PrepareTrash(home))
             trash = home;

@@ -87,8 +87,11 @@ TEST(CExplorerListView, ListsNewestFirstWithSizesAndDatesAndHeaderClicksResort)
     for (int column = 0; column < 3; ++column) {
         SCOPED_TRACE(column);
         EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
-        EXPECT_EQ(list->header()->sectionSize(column), (std::array{320, 80, 100})[column]);
+        EXPECT_GE(list->header()->sectionSize(column), (std::array{320, 80, 100})[column]);
     }
+    EXPECT_EQ(list->header()->sectionSize(0), 320);
+    EXPECT_GT(list->header()->sectionSize(2), list->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-15 11:08")))
+        << "a whole date fits";
 
     EXPECT_EQ(Column(list, 0), (QStringList{"3.jpg", "2.jpg", "1.jpg"})) << "newest first";
     EXPECT_EQ(Column(list, 1), (QStringList{"0KB", "2441KB", "0KB"}));

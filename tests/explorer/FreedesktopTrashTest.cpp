@@ -73,6 +73,20 @@ TEST(FreedesktopTrash, FilesAndFoldersGoToTheHomeTrashWithUniqueNamesAndInfoFile
     EXPECT_TRUE(QFileInfo::exists(outcome.infoPath));
 }
 
+TEST(FreedesktopTrash, AMissingDataFolderIsMade)
+{
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    const QString data = testsupport::MakeTempFolder(QStringLiteral("newaccount")) + QStringLiteral("/.local/share");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    const QString path = testsupport::MakeTempFolder(QStringLiteral("newfiles")) + QStringLiteral("/a.jpg");
+    testsupport::WriteFile(path, "a");
+    const explorer::TrashOutcome outcome = explorer::MoveToTrash(path);
+    qputenv("XDG_DATA_HOME", saved);
+    ASSERT_TRUE(outcome.ok) << qPrintable(outcome.error);
+    EXPECT_EQ(outcome.trashedPath, data + QStringLiteral("/Trash/files/a.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/Trash/info/a.jpg.trashinfo")));
+}
+
 TEST(FreedesktopTrash, ALinkIsTrashedItselfAndNothingMissingIsClaimed)
 {
     const QString folder = testsupport::MakeTempFolder(QStringLiteral("trashlink"));
