@@ -148,7 +148,19 @@ int main(int argc, char **argv)
             listings.push_back(l);
         }
     }
-    // For reading the difference: the first paint of the filled list.
+    // For reading the difference: what the user interface thread spends on the tree's
+    // rebuild after a photograph (the list then fills on the worker), ...
+    std::vector<double> rebuilds;
+    for (int i = 0; i < 5; ++i) {
+        timer.start();
+        pane->LinkFileList(list);
+        pane->SetRootPath(root);
+        pane->NavigateTo(pictures);
+        rebuilds.push_back(timer.nsecsElapsed() / 1e6);
+        if (!waitFilled())
+            return 1;
+    }
+    // ... and the first paint of the filled list.
     timer.start();
     list->viewport()->repaint();
     const double paint = timer.nsecsElapsed() / 1e6;
@@ -158,6 +170,7 @@ int main(int argc, char **argv)
     std::printf("selection to filled, sorted list: %.2f ms\n", selectionMs);
     std::printf("QDir::entryInfoList by time:      %.2f ms\n", listingMs);
     std::printf("first paint of the filled list:   %.2f ms\n", paint);
+    std::printf("tree rebuild after a photograph:  %.2f ms on the UI thread\n", Median(rebuilds));
     std::printf("resident memory the list adds:    %.1f MB (goal under 40 MB)\n", addedKilobytes / 1024.0);
     std::printf("RESULT library_list ratio=%.3f\n", selectionMs / listingMs);
     return 0;

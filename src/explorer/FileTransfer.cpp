@@ -223,16 +223,28 @@ bool CopyEntry(const QString &source, const QString &target, const TransferHooks
     return false;
 }
 
+int RenameWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray source = Native(from), target = Native(to);
+    if (renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the no-replace rename: checked first, then renamed.
+    if (EntryExists(to))
+        return EEXIST;
+    return std::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
 bool MoveEntry(const QString &source, const QString &target, const TransferHooks &hooks, QString *error)
 {
-    if (EntryExists(target))
-        return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(EEXIST)));
-    if (std::rename(Native(source).constData(), Native(target).constData()) == 0) {
+    const int renamed = RenameWithoutReplacing(source, target);
+    if (renamed == 0) {
         Done(hooks);
         return true;
     }
-    if (errno != EXDEV)
-        return Fail(error, QStringLiteral("“%1”：%2").arg(source, ErrnoText(errno)));
+    if (renamed != EXDEV)
+        return Fail(error, QStringLiteral("“%1”：%2").arg(renamed == EEXIST ? target : source, ErrnoText(renamed)));
     // Another file system: the source goes only once the whole copy is there.
     if (!CopyEntry(source, target, hooks, error))
         return false;

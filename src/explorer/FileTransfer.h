@@ -39,6 +39,10 @@ QString UniqueNameIn(const QString &folder, const QString &name);
 // True when path is folder itself or lies inside it (by the cleaned absolute paths).
 bool IsSameOrInside(const QString &path, const QString &folder);
 
+// Renames from to to unless something is already at to (never replacing it, even when
+// it appears meanwhile). 0, or the errno of the failure (EEXIST, EXDEV, ...).
+int RenameWithoutReplacing(const QString &from, const QString &to);
+
 // Whether anything (even a dangling link) is at path.
 bool EntryExists(const QString &path);
 

@@ -190,10 +190,11 @@ TrashOutcome MoveToTrash(const QString &givenPath, const TransferHooks &hooks)
 
     bool moved = false;
     if (!copyAcross) {
-        moved = std::rename(Native(path).constData(), Native(outcome.trashedPath).constData()) == 0;
-        if (!moved && errno != EXDEV)
-            outcome.error = QStringLiteral("“%1”：%2").arg(path, ErrnoText(errno));
-        copyAcross = !moved && errno == EXDEV;
+        const int renamed = RenameWithoutReplacing(path, outcome.trashedPath);
+        moved = renamed == 0;
+        if (!moved && renamed != EXDEV)
+            outcome.error = QStringLiteral("“%1”：%2").arg(path, ErrnoText(renamed));
+        copyAcross = renamed == EXDEV;
     }
     if (copyAcross && CopyEntry(path, outcome.trashedPath, hooks, &outcome.error)) {
         // The original goes only once the whole copy is in the trash. Should part of it

@@ -1,6 +1,7 @@
 #include "HostileFolder.h"
 #include "common/TestSupport.h"
 #include "explorer/CFileOperation.h"
+#include "explorer/FileTransfer.h"
 #include "explorer/FreedesktopTrash.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +132,23 @@ TEST(CFileOperation, MovesAndCopiesOddFilesAsWhatTheyAre)
     for (const QString &source : sources)
         EXPECT_FALSE(QFileInfo(source).exists() || QFileInfo(source).isSymLink()) << qPrintable(source);
     EXPECT_EQ(Entries(moved).size(), names.size());
+}
+
+TEST(FileTransfer, NeverReplacesWhatIsAlreadyThere)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("noreplace"));
+    const QString a = folder + QStringLiteral("/a.jpg"), b = folder + QStringLiteral("/b.jpg");
+    testsupport::WriteFile(a, "a");
+    testsupport::WriteFile(b, "b");
+    QString error;
+    EXPECT_EQ(explorer::RenameWithoutReplacing(a, b), EEXIST);
+    EXPECT_FALSE(explorer::MoveEntry(a, b, {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(explorer::CopyEntry(a, b, {}, &error));
+    EXPECT_EQ(testsupport::ReadFile(a), "a");
+    EXPECT_EQ(testsupport::ReadFile(b), "b");
+    EXPECT_EQ(explorer::UniqueNameIn(folder, QStringLiteral("a.jpg")), QStringLiteral("a (2).jpg"));
+    EXPECT_EQ(explorer::UniqueNameIn(folder, QStringLiteral("c.jpg")), QStringLiteral("c.jpg"));
 }
 
 TEST(CFileOperation, DeletesToTheTrashOrForGoodAfterAsking)
