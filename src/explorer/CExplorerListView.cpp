@@ -146,9 +146,7 @@ void CExplorerListView::ShowFileOf(const QModelIndex &index)
 void CExplorerListView::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex hit = indexAt(event->position().toPoint());
-    m_pressing = true;
     QTreeView::mousePressEvent(event);
-    m_pressing = false;
     // A click on a row shows its file, even the file already shown.
     if (hit.isValid() && event->button() == Qt::LeftButton)
         ShowFileOf(hit);
@@ -157,8 +155,9 @@ void CExplorerListView::mousePressEvent(QMouseEvent *event)
 void CExplorerListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTreeView::currentChanged(current, previous);
-    // Moving through the list with the keyboard shows each file as a click would.
-    if (!m_pressing && current.isValid() && current.row() != previous.row())
+    // Moving through the list with the keyboard shows each file as a click would (the
+    // list taking the focus, or a refill, moves nothing the user sees).
+    if (m_keyMoving && current.isValid() && current.row() != previous.row())
         ShowFileOf(current);
 }
 
@@ -183,7 +182,9 @@ void CExplorerListView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    m_keyMoving = true;
     QTreeView::keyPressEvent(event);
+    m_keyMoving = false;
 }
 
 void CExplorerListView::DeleteSelected(bool permanently)

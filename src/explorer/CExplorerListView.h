@@ -74,5 +74,5 @@ private:
     explorer::FolderScanner m_scanner;
     QString m_folder;
     bool m_filling = false;
-    bool m_pressing = false;
+    bool m_keyMoving = false;
 };

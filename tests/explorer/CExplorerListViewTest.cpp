@@ -10,6 +10,7 @@
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -150,6 +151,11 @@ TEST(CExplorerListView, ClicksAndTheKeyboardShowTheFileAndADoubleClickOpensIt)
     w.Show(folders.root, folders.picture);
     CExplorerListView *list = w.List();
     w.TakeShownFiles();
+    // Taking the focus makes a row current, but shows nothing.
+    QApplication::setActiveWindow(&w.window);
+    list->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.TakeShownFiles().isEmpty());
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowPoint(list, 1));
     EXPECT_EQ(w.TakeShownFiles(), QStringList{folders.picture + QStringLiteral("/2.jpg")});
