@@ -9,6 +9,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 
 CExplorerListTarget::CExplorerListTarget(CExplorerListView *list) : QObject(list), m_list(list)
 {
@@ -61,8 +62,10 @@ bool CExplorerListTarget::eventFilter(QObject *watched, QEvent *event)
         operation.sources = files.paths;
         operation.destinations = {tree->CurrentPath()};
         operation.configured = true;
+        // The work lets the user interface run; the window may be gone when it is over.
+        const QPointer<QObject> alive(this);
         operation.Run();
-        if (operation.WorkDone()) {
+        if (alive && operation.WorkDone()) {
             const QString remembered = tree->RememberedParent();
             platform::SendMessage(tree, msg::kRefreshFolder);
             platform::SendMessage(m_list, msg::kRefreshFolder);

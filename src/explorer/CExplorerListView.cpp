@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QUrl>
 
@@ -200,7 +201,11 @@ void CExplorerListView::DeleteSelected(bool permanently)
     for (const QModelIndex &row : rows)
         operation.sources.push_back(m_model->PathAt(row.row()));
     operation.configured = true;
+    // The work lets the user interface run; the window may be gone when it is over.
+    const QPointer<QObject> alive(this);
     operation.Run();
+    if (!alive)
+        return;
     // Even when some files resisted or the user stopped half-way, the tree and the list
     // show what is left; only a question answered with no changes nothing.
     if (operation.WorkDone()) {

@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
 
 CExplorerTreeTarget::CExplorerTreeTarget(CExplorerTreeView *tree) : QObject(tree), m_tree(tree)
 {
@@ -86,8 +87,10 @@ bool CExplorerTreeTarget::eventFilter(QObject *watched, QEvent *event)
         operation.sources = files.paths;
         operation.destinations = {folder};
         operation.configured = true;
+        // The work lets the user interface run; the window may be gone when it is over.
+        const QPointer<QObject> alive(this);
         operation.Run();
-        if (operation.WorkDone()) {
+        if (alive && operation.WorkDone()) {
             // The folder that took them, the list, and the folder something was moved out of.
             const QString remembered = m_tree->RememberedParent();
             platform::SendMessage(m_tree, msg::kRefreshFolder, 0, 0, folder);

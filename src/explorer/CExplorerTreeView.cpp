@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 
 namespace {
 
@@ -308,8 +309,10 @@ void CExplorerTreeView::DeleteCurrent(bool permanently)
     operation.flags = permanently ? 0 : CFileOperation::kAllowUndo;
     operation.sources = {path};
     operation.configured = true;
+    // The work lets the user interface run; the window may be gone when it is over.
+    const QPointer<QObject> alive(this);
     operation.Run();
-    if (!operation.WorkDone())
+    if (!alive || !operation.WorkDone())
         return;
     // The tree may have been rebuilt meanwhile: the folders are found again by path.
     if (QTreeWidgetItem *parent = ItemOfPath(QFileInfo(path).absolutePath())) {
@@ -347,8 +350,9 @@ void CExplorerTreeView::PasteIntoCurrent()
     operation.sources = files.paths;
     operation.destinations = {folder};
     operation.configured = true;
+    const QPointer<QObject> alive(this);
     const bool ok = operation.Run();
-    if (!operation.WorkDone())
+    if (!alive || !operation.WorkDone())
         return;
     // Cut files live in one place only: once moved, the clipboard no longer offers them.
     if (files.cut && ok)
