@@ -151,6 +151,26 @@ TEST(FileTransfer, NeverReplacesWhatIsAlreadyThere)
     EXPECT_EQ(explorer::UniqueNameIn(folder, QStringLiteral("c.jpg")), QStringLiteral("c.jpg"));
 }
 
+TEST(FileTransfer, AStoppedCopyLeavesNothingHalfDone)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("stop"));
+    const QString source = folder + QStringLiteral("/Batch");
+    for (int i = 0; i < 10; ++i)
+        testsupport::WriteFile(source + QStringLiteral("/%1.jpg").arg(i), QByteArray(3000, 'p'));
+    EXPECT_EQ(explorer::CountEntries(source), 11);
+    for (const int stopAfter : {0, 1, 5, 9}) {
+        SCOPED_TRACE(stopAfter);
+        int steps = 0;
+        const explorer::TransferHooks hooks{[&] { return steps < stopAfter; }, [&] { ++steps; }};
+        const QString target = folder + QStringLiteral("/Copy");
+        QString error;
+        EXPECT_FALSE(explorer::CopyEntry(source, target, hooks, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(explorer::EntryExists(target)) << "the partial copy is removed";
+        EXPECT_EQ(explorer::CountEntries(source), 11) << "the source is untouched";
+    }
+}
+
 TEST(CFileOperation, DeletesToTheTrashOrForGoodAfterAsking)
 {
     const QString folder = testsupport::MakeTempFolder(QStringLiteral("delete"));
