@@ -13,12 +13,24 @@
 
 CExplorerListTarget::CExplorerListTarget(CExplorerListView *list) : QObject(list), m_list(list)
 {
-    list->viewport()->installEventFilter(this);
+    m_viewport = list->viewport();
+    m_viewport->installEventFilter(this);
 }
 
 bool CExplorerListTarget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_list->viewport())
+    // Only drag events are looked at, and without calling into the view, which may be
+    // in the middle of its destruction when other events pass.
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        break;
+    default:
+        return false;
+    }
+    if (watched != m_viewport)
         return false;
     switch (event->type()) {
     case QEvent::DragEnter:

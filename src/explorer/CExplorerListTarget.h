@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 class CExplorerListView;
 
@@ -21,4 +23,5 @@ protected:
 
 private:
     CExplorerListView *m_list;
+    QPointer<QWidget> m_viewport;
 };

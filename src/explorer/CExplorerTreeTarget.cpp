@@ -14,7 +14,8 @@
 
 CExplorerTreeTarget::CExplorerTreeTarget(CExplorerTreeView *tree) : QObject(tree), m_tree(tree)
 {
-    tree->viewport()->installEventFilter(this);
+    m_viewport = tree->viewport();
+    m_viewport->installEventFilter(this);
 }
 
 void CExplorerTreeTarget::SetHighlight(const QModelIndex &index)
@@ -30,7 +31,18 @@ void CExplorerTreeTarget::SetHighlight(const QModelIndex &index)
 
 bool CExplorerTreeTarget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_tree->viewport())
+    // Only drag events are looked at, and without calling into the view, which may be
+    // in the middle of its destruction when other events pass.
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        break;
+    default:
+        return false;
+    }
+    if (watched != m_viewport)
         return false;
     switch (event->type()) {
     case QEvent::DragEnter:

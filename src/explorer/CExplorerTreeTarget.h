@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QPersistentModelIndex>
 
 class CExplorerTreeView;
@@ -24,5 +26,6 @@ private:
     void SetHighlight(const QModelIndex &index);
 
     CExplorerTreeView *m_tree;
+    QPointer<QWidget> m_viewport;
     QPersistentModelIndex m_highlight;
 };
