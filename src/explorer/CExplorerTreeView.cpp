@@ -60,7 +60,8 @@ CExplorerTreeView::CExplorerTreeView(QWidget *parent) : QTreeWidget(parent), m_t
     setAccessibleName(QStringLiteral("文件夹"));
     setHeaderHidden(true);
     setColumnCount(1);
-    setRootIsDecorated(true);
+    // The save folder is always open: no expand button at the top level.
+    setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(true);

@@ -62,7 +62,8 @@ struct WorkPlan
 void Work(const WorkPlan &plan, WorkState &state)
 {
     const explorer::TransferHooks hooks{[&state] { return !state.cancel.load(); },
-                                        [&state] { state.done.fetch_add(1); }};
+                                        [&state] { state.done.fetch_add(1); },
+                                        [&state](const QString &path) { state.SetCurrent(path); }};
     // Progress counts files and folders; a trash rename or a rename is one step each.
     int total = 0;
     for (const QString &source : plan.sources) {

@@ -117,6 +117,8 @@ bool CopyTree(const QString &source, const QString &target, const TransferHooks 
 {
     if (!Going(hooks))
         return false;
+    if (hooks.entering)
+        hooks.entering(source);
     struct stat st;
     if (lstat(Native(source).constData(), &st) != 0)
         return Fail(error, QStringLiteral("“%1”：%2").arg(source, ErrnoText(errno)));
@@ -157,6 +159,8 @@ bool RemoveTree(const QString &path, const TransferHooks &hooks, QString *error)
 {
     if (!Going(hooks))
         return false;
+    if (hooks.entering)
+        hooks.entering(path);
     struct stat st;
     if (lstat(Native(path).constData(), &st) != 0)
         return Fail(error, QStringLiteral("“%1”：%2").arg(path, ErrnoText(errno)));

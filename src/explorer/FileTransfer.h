@@ -15,10 +15,14 @@ using KeepGoing = std::function<bool()>;
 // Told each time a file or folder is done.
 using StepDone = std::function<void()>;
 
+// Told the path of each file or folder as its work begins.
+using Entering = std::function<void(const QString &path)>;
+
 struct TransferHooks
 {
     KeepGoing keepGoing;
     StepDone stepDone;
+    Entering entering;
 };
 
 // The number of files and folders at and below path (1 for a file or a link).

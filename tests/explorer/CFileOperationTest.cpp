@@ -161,7 +161,7 @@ TEST(FileTransfer, AStoppedCopyLeavesNothingHalfDone)
     for (const int stopAfter : {0, 1, 5, 9}) {
         SCOPED_TRACE(stopAfter);
         int steps = 0;
-        const explorer::TransferHooks hooks{[&] { return steps < stopAfter; }, [&] { ++steps; }};
+        const explorer::TransferHooks hooks{[&] { return steps < stopAfter; }, [&] { ++steps; }, {}};
         const QString target = folder + QStringLiteral("/Copy");
         QString error;
         EXPECT_FALSE(explorer::CopyEntry(source, target, hooks, &error));
