@@ -177,12 +177,6 @@ void CExplorerListView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (currentIndex().isValid())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(m_model->PathAt(currentIndex().row())));
-        event->accept();
-        return;
-    }
     m_keyMoving = true;
     QTreeView::keyPressEvent(event);
     m_keyMoving = false;
