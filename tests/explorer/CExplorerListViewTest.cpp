@@ -286,6 +286,23 @@ TEST(CExplorerListView, AHostileFolderIsListedAndEveryRowCanBeClicked)
     }
     EXPECT_EQ(w.TakeShownFiles().size(), names.size());
 
+    // In the tree the folder named .png is a folder, and the link to the folder itself
+    // opens one level at a time, as deep as the user goes, never by itself.
+    QTreeWidgetItem *item = w.Tree()->ItemOfPath(odd);
+    ASSERT_NE(item, nullptr);
+    QString path = odd;
+    for (int depth = 0; depth < 5; ++depth) {
+        SCOPED_TRACE(depth);
+        QStringList children;
+        for (int i = 0; i < item->childCount(); ++i)
+            children.push_back(item->child(i)->text(0));
+        EXPECT_EQ(children, (QStringList{"folder.png", "self"}));
+        path += QStringLiteral("/self");
+        item = w.Tree()->ItemOfPath(path);
+        ASSERT_NE(item, nullptr);
+        item->setExpanded(true);
+    }
+
     // A file removed behind the program's back: clicking it still only reports its
     // path, and the next refill leaves it out.
     const int row = int(Column(list, 0).indexOf(QStringLiteral("good.jpg")));
