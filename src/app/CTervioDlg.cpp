@@ -7,13 +7,15 @@
 #include "barcode/BarcodeLibrary.h"
 #include "camera/CameraEngine.h"
 #include "capture/CVideoDialog.h"
+#include "explorer/CExplorerListView.h"
+#include "explorer/CQDirPane.h"
+#include "explorer/CQExplorerView.h"
 #include "idcard/CIdCardReader.h"
 #include "idcard/CUsbDeviceWatcher.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
 #include "settings/AppContext.h"
-#include "widgets/CQPane.h"
-#include "widgets/CQWorView.h"
+#include "viewer/CQPicProperty.h"
 #include "widgets/CXWinBar.h"
 
 #include <QDesktopServices>
@@ -71,8 +73,17 @@ void CTervioDlg::OnInitDialog()
 
     setWindowIcon(ProgramIcon());
 
+    m_dirPane = new CQDirPane(this);
+    m_dirPane->SetMainWindow(this);
+    m_dirPane->show();
+
     if (!m_cardReader.IsPresent())
         m_toolBar->SetIdCardCellVisible(false);
+
+    m_explorerView = new CQExplorerView(this);
+    m_explorerView->FileList()->SetMainWindow(Handle());
+    m_explorerView->show();
+    ShowSaveFolder(m_settings.PictureFolder());
 
     setWindowTitle(kTitle);
     setAccessibleName(kTitle);
@@ -106,9 +117,6 @@ void CTervioDlg::FinishStartup()
     m_engine.Bind();
     m_barcodes.Bind();
     m_context.SetOcrAvailable(m_engine.OCRisSupport() != 0);
-
-    // The directory pane is made here and shown, once it exists; then the explorer view,
-    // and with both the picture folder is shown as after a photograph.
     LayoutFrame();
 }
 
@@ -174,15 +182,31 @@ void CTervioDlg::LayoutFrame()
 intptr_t CTervioDlg::OnMessage(const platform::Message &message)
 {
     if (message.id == msg::kCommand) {
-        // Codes 1 to 4 go to the panes (the picture property pane shows a clicked file, the
-        // directory pane shows the picture or recording folder after a capture and renews
-        // itself after a delete); without the panes they have nowhere to go.
-        if (message.wparam == msg::kCommandToolCell)
+        switch (message.wparam) {
+        case msg::kCommandToolCell:
             OnToolCommand(static_cast<int>(message.lparam));
+            break;
+        case msg::kCommandShowPicture:
+            if (m_explorerView)
+                m_explorerView->PropertyPane()->ShowPicture(message.text);
+            break;
+        case msg::kCommandPictureSaved:
+            ShowSaveFolder(m_settings.PictureFolder());
+            break;
+        case msg::kCommandRecordingStarted:
+            ShowSaveFolder(m_settings.RecordFolder());
+            break;
+        case msg::kCommandFileDeleted:
+            if (m_dirPane)
+                m_dirPane->Renavigate();
+            break;
+        default:
+            break;
+        }
         return 0;
     }
     if (message.id == msg::kFolderSelected) {
-        // The file list takes the icon lists again here, once the explorer view exists.
+        // The file list takes its icons from the file names itself; nothing to renew.
         return 0;
     }
     return CQDiaglog::OnMessage(message);
@@ -197,23 +221,43 @@ void CTervioDlg::OnToolCommand(int commandId)
         break;
     case msg::kToolOpenFolder:
         // The folder tree opens its current folder; without it that is the picture folder.
-        if (!m_dirPane)
+        if (m_dirPane)
+            m_dirPane->ExploreCurrent();
+        else
             QDesktopServices::openUrl(QUrl::fromLocalFile(m_settings.PictureFolder()));
         break;
     case msg::kToolWorkspace:
-        if (m_explorerView)
+        if (m_explorerView) {
             m_workspaceExpanded = !m_workspaceExpanded;
+            m_explorerView->SetPropertyPaneExpanded(m_workspaceExpanded);
+        }
         break;
-    // Turning the previewed picture needs the picture property pane; the identity card
-    // dialog, the PDF composer and the options dialog open here once they exist.
     case msg::kToolRotateLeft:
+        if (m_explorerView)
+            m_explorerView->PropertyPane()->RotatePictureLeft();
+        break;
     case msg::kToolRotateRight:
+        if (m_explorerView)
+            m_explorerView->PropertyPane()->RotatePictureRight();
+        break;
+    // The identity card dialog, the PDF composer and the options dialog open here once
+    // they exist.
     case msg::kToolIdCard:
     case msg::kToolPdf:
     case msg::kToolOptions:
     default:
         break;
     }
+}
+
+void CTervioDlg::ShowSaveFolder(const QString &folder)
+{
+    if (!m_dirPane)
+        return;
+    if (m_explorerView)
+        m_dirPane->LinkFileList(m_explorerView->FileList());
+    m_dirPane->SetRootPath(m_settings.saveRoot);
+    m_dirPane->NavigateTo(folder);
 }
 
 void CTervioDlg::OpenCaptureWindow()

@@ -12,8 +12,8 @@ class AppContext;
 class BarcodeLibrary;
 class CameraEngine;
 class CMainTool;
-class CQPane;
-class CQWorView;
+class CQDirPane;
+class CQExplorerView;
 class CUsbDeviceWatcher;
 class QFileSystemWatcher;
 
@@ -63,6 +63,8 @@ protected:
 
 private:
     void OnToolCommand(int commandId);
+    // Roots the folder tree at the save folder anew and selects the folder in it.
+    void ShowSaveFolder(const QString &folder);
     void OpenCaptureWindow();
     void WatchCardReader();
     void OnFeedParentChanged();
@@ -74,10 +76,10 @@ private:
     AppContext &m_context;
     CameraEngine &m_engine;
     BarcodeLibrary &m_barcodes;
-    // The folder tree pane (a CQDirPane) and the explorer view (a CQExplorerView); none
-    // until they are made, and whatever needs them does nothing meanwhile.
-    CQPane *m_dirPane = nullptr;
-    CQWorView *m_explorerView = nullptr;
+    // The folder tree pane and the explorer view; none until they are made, and
+    // whatever needs them does nothing meanwhile.
+    CQDirPane *m_dirPane = nullptr;
+    CQExplorerView *m_explorerView = nullptr;
     CMainTool *m_toolBar = nullptr;
     int m_explorerLeft = kDirPaneWidth;
     bool m_workspaceExpanded = false;

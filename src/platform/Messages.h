@@ -17,6 +17,7 @@ constexpr int kThumbnailOpened = 2328;    // thumbnail view -> thumbnail pane (s
 constexpr int kBarcodeFinished = 2330;    // barcode worker -> barcode view (posted)
 constexpr int kCaptureSettingChanging = 2331; // video option page -> panel page -> capture panel (sent): stop burst and recording
 constexpr int kCardReadCycleEnded = 2332; // card reading thread -> identity card dialog (posted)
+constexpr int kFolderListed = 2333;       // folder scanner -> file list (posted), wparam = scan number, data = the listing
 constexpr int kFolderSelected = 13025;    // folder tree -> main window (sent), text = folder path
 
 // Codes of kCommand handled by the main window.

@@ -5,6 +5,9 @@
 #include "camera/CameraEngine.h"
 #include "capture/CVideoDialog.h"
 #include "common/TestSupport.h"
+#include "explorer/CExplorerListView.h"
+#include "explorer/CExplorerTreeView.h"
+#include "explorer/CQExplorerView.h"
 #include "idcard/IdCardTestSupport.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
@@ -250,6 +253,55 @@ TEST(CTervioDlg, TheWindowBarsMenuRunsTheAboutBox)
     EXPECT_EQ(line, QStringLiteral("Tervio, Version 1.0"));
     EXPECT_TRUE(icon);
     EXPECT_TRUE(m.window->isVisible());
+}
+
+// The explorer workspace below the tool bar: the tree on the left, the list and the
+// property pane on the right. A photograph (or a recording) rebuilds the tree and shows
+// its folder, so the new file is in the list.
+TEST(CTervioDlg, TheWorkspaceFollowsPhotographsAndItsCommands)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    UrlRecorder desktop;
+    MainWindow m;
+    const QString root = platform::PicturesFolder() + QStringLiteral("/LMO");
+    auto *tree = platform::DlgItemAs<CExplorerTreeView>(m.window.get(), CExplorerTreeView::kControlId);
+    auto *list = platform::DlgItemAs<CExplorerListView>(m.window.get(), CExplorerListView::kControlId);
+    auto *view = platform::DlgItemAs<CQExplorerView>(m.window.get(), CTervioDlg::kExplorerViewId);
+    QWidget *pane = platform::DlgItem(m.window.get(), CTervioDlg::kDirPaneId);
+    ASSERT_TRUE(tree && list && view && pane);
+    const int top = m.Bar()->geometry().bottom() + 1;
+    EXPECT_EQ(pane->geometry(), QRect(1, top, 200, m.window->height() - top - 1));
+    EXPECT_EQ(view->geometry(), QRect(201, top, m.window->width() - 202, m.window->height() - top - 1));
+    EXPECT_EQ(tree->CurrentPath(), root + QStringLiteral("/Picture")) << "the picture folder at start";
+
+    const struct
+    {
+        int code;
+        const char *folder;
+    } captures[] = {{msg::kCommandPictureSaved, "Picture"}, {msg::kCommandRecordingStarted, "Record"}};
+    for (const auto &capture : captures) {
+        SCOPED_TRACE(capture.folder);
+        const QString folder = root + QLatin1Char('/') + QString::fromLatin1(capture.folder);
+        ASSERT_TRUE(testsupport::WriteFile(folder + QStringLiteral("/new.jpg"), "n"));
+        ASSERT_TRUE(m.window->Handle().Post(msg::kCommand, capture.code));
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            return tree->CurrentPath() == folder && !list->IsFilling() && list->model()->rowCount() == 1;
+        }));
+        EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("new.jpg"));
+        EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("LMO"));
+    }
+
+    // "打开工作目录" opens the folder the tree shows.
+    platform::SendMessage(m.window.get(), msg::kCommand, msg::kCommandToolCell, msg::kToolOpenFolder);
+    ASSERT_EQ(desktop.urls.size(), 1u);
+    EXPECT_EQ(desktop.urls[0].toLocalFile(), root + QStringLiteral("/Record"));
+
+    // "工作区域切换" alternates between the whole right side and the normal height.
+    QWidget *properties = platform::DlgItem(view, CQExplorerView::kPropertyPaneId);
+    for (const int height : {view->height() - 6, 160, view->height() - 6}) {
+        platform::SendMessage(m.window.get(), msg::kCommand, msg::kCommandToolCell, msg::kToolWorkspace);
+        EXPECT_EQ(properties->height(), height);
+    }
 }
 
 // The image capture command runs the capture window modally with the settings' folders.

@@ -1,0 +1,210 @@
+#include "CExplorerListView.h"
+
+#include "CExplorerListTarget.h"
+#include "CExplorerTreeView.h"
+#include "CFileOperation.h"
+#include "FileListModel.h"
+#include "platform/DialogTemplate.h"
+#include "platform/Messages.h"
+
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStyle>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// One order for every list of the process; a new list window starts it afresh.
+explorer::SortState g_sortState;
+
+constexpr int kColumnWidths[FileListModel::kColumnCount] = {320, 80, 100};
+
+} // namespace
+
+CExplorerListView::CExplorerListView(QWidget *parent)
+    : QTreeView(parent), m_model(new FileListModel(this)), m_target(nullptr), m_scanner(Handle())
+{
+    platform::SetDlgItemId(this, kControlId);
+    setAccessibleName(QStringLiteral("文件列表"));
+    setModel(m_model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(QSize(32, 32));
+    setSortingEnabled(false);
+    // The widths the list was designed with, widened where this desktop's font needs
+    // more room for a whole date or size.
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 8;
+    const int needed[FileListModel::kColumnCount] = {
+        0, fontMetrics().horizontalAdvance(QStringLiteral("9999999KB")) + padding,
+        fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + padding};
+    for (int column = 0; column < FileListModel::kColumnCount; ++column)
+        header()->resizeSection(column, std::max(kColumnWidths[column], needed[column]));
+    header()->setStretchLastSection(false);
+    header()->setSectionsClickable(true);
+    header()->setSectionsMovable(false);
+    connect(header(), &QHeaderView::sectionClicked, this, &CExplorerListView::OnHeaderClicked);
+
+    g_sortState = explorer::SortState{};
+    UpdateSortIndicator();
+
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    m_target = new CExplorerListTarget(this);
+}
+
+CExplorerListView::~CExplorerListView() = default;
+
+explorer::SortState CExplorerListView::CurrentSortState()
+{
+    return g_sortState;
+}
+
+void CExplorerListView::LinkTree(CExplorerTreeView *tree)
+{
+    m_tree = tree;
+}
+
+void CExplorerListView::FillFromFolder(const QString &folder)
+{
+    m_model->Clear();
+    m_folder = folder;
+    // The tree's root holds the picture and recording folders; its own files are not listed.
+    if (folder.isEmpty() || (m_tree && folder == m_tree->RootPath())) {
+        m_scanner.Cancel();
+        m_filling = false;
+        emit Filled();
+        return;
+    }
+    m_filling = true;
+    m_scanner.StartScan(folder);
+}
+
+void CExplorerListView::OnListed(const platform::Message &message)
+{
+    if (!m_scanner.IsCurrent(uint64_t(message.wparam)))
+        return;
+    m_filling = false;
+    m_model->SetListing(explorer::FolderScanner::ListingOf(message), g_sortState);
+    emit Filled();
+}
+
+intptr_t CExplorerListView::OnMessage(const platform::Message &message)
+{
+    if (message.id == msg::kFolderListed) {
+        OnListed(message);
+    } else if (message.id == msg::kRefreshFolder) {
+        // Refill from the tree's current folder (or the folder shown when unlinked).
+        FillFromFolder(m_tree ? m_tree->CurrentPath() : m_folder);
+    }
+    return 0;
+}
+
+void CExplorerListView::OnHeaderClicked(int section)
+{
+    if (section == FileListModel::kSizeColumn)
+        g_sortState = explorer::ClickSizeHeader(g_sortState);
+    else if (section == FileListModel::kDateColumn)
+        g_sortState = explorer::ClickDateHeader(g_sortState);
+    else
+        return;
+    m_model->Sort(g_sortState);
+    UpdateSortIndicator();
+}
+
+void CExplorerListView::UpdateSortIndicator()
+{
+    if (g_sortState.dateOrder != 0) {
+        header()->setSortIndicatorShown(true);
+        header()->setSortIndicator(FileListModel::kDateColumn,
+                                   g_sortState.dateOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    } else if (g_sortState.sizeOrder != 0) {
+        header()->setSortIndicatorShown(true);
+        header()->setSortIndicator(FileListModel::kSizeColumn,
+                                   g_sortState.sizeOrder == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    } else {
+        header()->setSortIndicatorShown(false);
+    }
+}
+
+void CExplorerListView::ShowFileOf(const QModelIndex &index)
+{
+    const QString path = m_model->PathAt(index.row());
+    if (!path.isEmpty())
+        m_mainWindow.Post(msg::kCommand, msg::kCommandShowPicture, 0, path);
+}
+
+void CExplorerListView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    QTreeView::mousePressEvent(event);
+    // A click on a row shows its file, even the file already shown.
+    if (hit.isValid() && event->button() == Qt::LeftButton)
+        ShowFileOf(hit);
+}
+
+void CExplorerListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTreeView::currentChanged(current, previous);
+    // Moving through the list with the keyboard shows each file as a click would (the
+    // list taking the focus, or a refill, moves nothing the user sees).
+    if (m_keyMoving && current.isValid() && current.row() != previous.row())
+        ShowFileOf(current);
+}
+
+void CExplorerListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    QTreeView::mouseDoubleClickEvent(event);
+    if (hit.isValid() && event->button() == Qt::LeftButton)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_model->PathAt(hit.row())));
+}
+
+void CExplorerListView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        DeleteSelected(event->modifiers() & Qt::ShiftModifier);
+        event->accept();
+        return;
+    }
+    m_keyMoving = true;
+    QTreeView::keyPressEvent(event);
+    m_keyMoving = false;
+}
+
+void CExplorerListView::DeleteSelected(bool permanently)
+{
+    QModelIndexList rows = selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    CFileOperation operation;
+    operation.kind = CFileOperation::kDelete;
+    operation.owner = this;
+    operation.flags = permanently ? 0 : CFileOperation::kAllowUndo;
+    for (const QModelIndex &row : rows)
+        operation.sources.push_back(m_model->PathAt(row.row()));
+    operation.configured = true;
+    // The work lets the user interface run; the window may be gone when it is over.
+    const QPointer<QObject> alive(this);
+    operation.Run();
+    if (!alive)
+        return;
+    // Even when some files resisted or the user stopped half-way, the tree and the list
+    // show what is left; only a question answered with no changes nothing.
+    if (operation.WorkDone()) {
+        if (m_tree)
+            platform::SendMessage(m_tree, msg::kRefreshFolder);
+        platform::SendMessage(this, msg::kRefreshFolder);
+    }
+}

@@ -1,0 +1,291 @@
+#include "FileTransfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace explorer {
+
+namespace {
+
+QByteArray Native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString ErrnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool Fail(QString *error, const QString &text)
+{
+    if (error && error->isEmpty())
+        *error = text;
+    return false;
+}
+
+bool Going(const TransferHooks &hooks)
+{
+    return !hooks.keepGoing || hooks.keepGoing();
+}
+
+void Done(const TransferHooks &hooks)
+{
+    if (hooks.stepDone)
+        hooks.stepDone();
+}
+
+QStringList ChildNames(const QString &folder, QString *error, bool *ok)
+{
+    QStringList names;
+    *ok = false;
+    DIR *dir = opendir(Native(folder).constData());
+    if (!dir) {
+        Fail(error, QStringLiteral("“%1”：%2").arg(folder, ErrnoText(errno)));
+        return names;
+    }
+    while (dirent *entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        names.push_back(QFile::decodeName(entry->d_name));
+    }
+    closedir(dir);
+    *ok = true;
+    return names;
+}
+
+bool CopyFileContent(const QString &source, const QString &target, mode_t mode, const TransferHooks &hooks,
+                     QString *error)
+{
+    const int in = open(Native(source).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0)
+        return Fail(error, QStringLiteral("“%1”：%2").arg(source, ErrnoText(errno)));
+    const int out = open(Native(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
+    if (out < 0) {
+        const int e = errno;
+        close(in);
+        return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(e)));
+    }
+    static constexpr size_t kChunk = 1 << 20;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    bool ok = true;
+    for (;;) {
+        if (!Going(hooks)) {
+            ok = false;
+            break;
+        }
+        const ssize_t n = read(in, buffer.data(), kChunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = Fail(error, QStringLiteral("“%1”：%2").arg(source, ErrnoText(errno)));
+            break;
+        }
+        if (n == 0)
+            break;
+        for (ssize_t written = 0; written < n;) {
+            const ssize_t w = write(out, buffer.constData() + written, size_t(n - written));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                ok = Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(errno)));
+                break;
+            }
+            written += w;
+        }
+        if (!ok)
+            break;
+    }
+    close(in);
+    if (close(out) != 0 && ok)
+        ok = Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(errno)));
+    if (!ok)
+        unlink(Native(target).constData());
+    return ok;
+}
+
+bool CopyTree(const QString &source, const QString &target, const TransferHooks &hooks, QString *error)
+{
+    if (!Going(hooks))
+        return false;
+    if (hooks.entering)
+        hooks.entering(source);
+    struct stat st;
+    if (lstat(Native(source).constData(), &st) != 0)
+        return Fail(error, QStringLiteral("“%1”：%2").arg(source, ErrnoText(errno)));
+    bool ok = true;
+    if (S_ISLNK(st.st_mode)) {
+        QByteArray link(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t n = readlink(Native(source).constData(), link.data(), size_t(link.size()));
+        if (n < 0)
+            return Fail(error, QStringLiteral("“%1”：%2").arg(source, ErrnoText(errno)));
+        link.truncate(n);
+        if (symlink(link.constData(), Native(target).constData()) != 0)
+            return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(errno)));
+    } else if (S_ISREG(st.st_mode)) {
+        ok = CopyFileContent(source, target, st.st_mode, hooks, error);
+    } else if (S_ISFIFO(st.st_mode)) {
+        if (mkfifo(Native(target).constData(), st.st_mode & 07777) != 0)
+            return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(errno)));
+    } else if (S_ISDIR(st.st_mode)) {
+        // Owner access while filling it; its own mode is set once it is full.
+        if (mkdir(Native(target).constData(), 0700) != 0)
+            return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(errno)));
+        const QStringList names = ChildNames(source, error, &ok);
+        for (const QString &name : names) {
+            if (!ok)
+                break;
+            ok = CopyTree(source + QLatin1Char('/') + name, target + QLatin1Char('/') + name, hooks, error);
+        }
+        chmod(Native(target).constData(), st.st_mode & 07777);
+    } else {
+        return Fail(error, QStringLiteral("“%1”：无法复制设备或套接字文件").arg(source));
+    }
+    if (ok)
+        Done(hooks);
+    return ok;
+}
+
+bool RemoveTree(const QString &path, const TransferHooks &hooks, QString *error)
+{
+    if (!Going(hooks))
+        return false;
+    if (hooks.entering)
+        hooks.entering(path);
+    struct stat st;
+    if (lstat(Native(path).constData(), &st) != 0)
+        return Fail(error, QStringLiteral("“%1”：%2").arg(path, ErrnoText(errno)));
+    if (S_ISDIR(st.st_mode)) {
+        bool ok = true;
+        const QStringList names = ChildNames(path, error, &ok);
+        for (const QString &name : names) {
+            if (!RemoveTree(path + QLatin1Char('/') + name, hooks, error))
+                ok = false;
+            if (!Going(hooks))
+                return false;
+        }
+        if (!ok)
+            return false;
+        if (rmdir(Native(path).constData()) != 0)
+            return Fail(error, QStringLiteral("“%1”：%2").arg(path, ErrnoText(errno)));
+    } else if (unlink(Native(path).constData()) != 0) {
+        return Fail(error, QStringLiteral("“%1”：%2").arg(path, ErrnoText(errno)));
+    }
+    Done(hooks);
+    return true;
+}
+
+int CountTree(const QString &path, int limit)
+{
+    struct stat st;
+    if (lstat(Native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return 1;
+    int count = 1;
+    bool ok = true;
+    QString ignored;
+    for (const QString &name : ChildNames(path, &ignored, &ok)) {
+        count += CountTree(path + QLatin1Char('/') + name, limit - count);
+        if (count >= limit)
+            break;
+    }
+    return count;
+}
+
+} // namespace
+
+int CountEntries(const QString &path)
+{
+    return CountTree(path, 10'000'000);
+}
+
+bool EntryExists(const QString &path)
+{
+    struct stat st;
+    return lstat(Native(path).constData(), &st) == 0;
+}
+
+bool CopyEntry(const QString &source, const QString &target, const TransferHooks &hooks, QString *error)
+{
+    if (EntryExists(target))
+        return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(EEXIST)));
+    if (CopyTree(source, target, hooks, error))
+        return true;
+    // Nothing half-copied is left behind.
+    if (EntryExists(target))
+        RemoveTree(target, {}, nullptr);
+    if (error && error->isEmpty())
+        *error = QStringLiteral("已取消");
+    return false;
+}
+
+int RenameWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray source = Native(from), target = Native(to);
+    if (renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the no-replace rename: checked first, then renamed.
+    if (EntryExists(to))
+        return EEXIST;
+    return std::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+bool MoveEntry(const QString &source, const QString &target, const TransferHooks &hooks, QString *error)
+{
+    const int renamed = RenameWithoutReplacing(source, target);
+    if (renamed == 0) {
+        Done(hooks);
+        return true;
+    }
+    if (renamed != EXDEV)
+        return Fail(error, QStringLiteral("“%1”：%2").arg(renamed == EEXIST ? target : source, ErrnoText(renamed)));
+    // Another file system: the source goes only once the whole copy is there.
+    if (!CopyEntry(source, target, hooks, error))
+        return false;
+    return RemoveTree(source, {}, error);
+}
+
+bool RemoveEntry(const QString &path, const TransferHooks &hooks, QString *error)
+{
+    const bool ok = RemoveTree(path, hooks, error);
+    if (!ok && error && error->isEmpty())
+        *error = QStringLiteral("已取消");
+    return ok;
+}
+
+QString UniqueNameIn(const QString &folder, const QString &name)
+{
+    if (!EntryExists(folder + QLatin1Char('/') + name))
+        return name;
+    // "photo.jpg" -> "photo (2).jpg"; a name with no extension or only a leading dot
+    // takes the number at its end.
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(extension);
+        if (!EntryExists(folder + QLatin1Char('/') + candidate))
+            return candidate;
+    }
+}
+
+bool IsSameOrInside(const QString &path, const QString &folder)
+{
+    const QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (p == f)
+        return true;
+    return p.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'));
+}
+
+} // namespace explorer

@@ -1,0 +1,217 @@
+#include "HostileFolder.h"
+#include "common/TestSupport.h"
+#include "explorer/CFileOperation.h"
+#include "explorer/FileTransfer.h"
+#include "explorer/FreedesktopTrash.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList Entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+CFileOperation Operation(int kind, const QStringList &sources, const QStringList &destinations, uint16_t flags)
+{
+    CFileOperation operation;
+    operation.kind = kind;
+    operation.sources = sources;
+    operation.destinations = destinations;
+    operation.flags = flags | CFileOperation::kNoErrorUi;
+    operation.configured = true;
+    return operation;
+}
+
+TEST(CFileOperation, RefusesAnIncompleteRequest)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("refuse"));
+    testsupport::WriteFile(folder + QStringLiteral("/a.jpg"), "a");
+    const QString a = folder + QStringLiteral("/a.jpg");
+    struct Row
+    {
+        const char *what;
+        CFileOperation operation;
+    } rows[] = {
+        {"not configured", [&] { auto o = Operation(CFileOperation::kDelete, {a}, {}, 0); o.configured = false; return o; }()},
+        {"kind 0", Operation(0, {a}, {folder}, 0)},
+        {"kind 5", Operation(5, {a}, {folder}, 0)},
+        {"no source", Operation(CFileOperation::kCopy, {}, {folder}, 0)},
+        {"no destination", Operation(CFileOperation::kCopy, {a}, {}, 0)},
+        {"two destinations for three sources", Operation(CFileOperation::kCopy, {a, a, a}, {folder, folder}, 0)},
+    };
+    for (Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_FALSE(row.operation.Run());
+        EXPECT_FALSE(row.operation.Started());
+    }
+    EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("a.jpg")});
+}
+
+TEST(CFileOperation, CopiesIntoAFolderWithoutOverwritingAndNeverIntoItself)
+{
+    const QString from = testsupport::MakeTempFolder(QStringLiteral("from"));
+    const QString into = testsupport::MakeTempFolder(QStringLiteral("into"));
+    testsupport::WriteFile(from + QStringLiteral("/a.jpg"), "new");
+    testsupport::WriteFile(from + QStringLiteral("/Sub/b.jpg"), "b");
+    testsupport::WriteFile(into + QStringLiteral("/a.jpg"), "old");
+
+    CFileOperation copy = Operation(CFileOperation::kCopy, {from + QStringLiteral("/a.jpg"), from + QStringLiteral("/Sub")},
+                                    {into}, CFileOperation::kAllowUndo | CFileOperation::kNoConfirmMkdir);
+    EXPECT_TRUE(copy.Run());
+    EXPECT_FALSE(copy.anyAborted);
+    EXPECT_EQ(testsupport::ReadFile(into + QStringLiteral("/a.jpg")), "old") << "nothing is overwritten";
+    EXPECT_EQ(testsupport::ReadFile(into + QStringLiteral("/a (2).jpg")), "new");
+    EXPECT_EQ(testsupport::ReadFile(into + QStringLiteral("/Sub/b.jpg")), "b");
+    EXPECT_EQ(testsupport::ReadFile(from + QStringLiteral("/a.jpg")), "new") << "a copy keeps the source";
+
+    // A folder into itself or below itself is refused, and nothing is made there.
+    CFileOperation self = Operation(CFileOperation::kCopy, {from}, {from + QStringLiteral("/Sub")}, 0);
+    EXPECT_FALSE(self.Run());
+    EXPECT_EQ(self.Errors().size(), 1);
+    EXPECT_EQ(Entries(from + QStringLiteral("/Sub")), QStringList{QStringLiteral("b.jpg")});
+    EXPECT_FALSE(Operation(CFileOperation::kMove, {from}, {from}, 0).Run());
+    EXPECT_TRUE(QFileInfo(from + QStringLiteral("/Sub/b.jpg")).isFile());
+    CFileOperation stay = Operation(CFileOperation::kMove, {from + QStringLiteral("/Sub")}, {from}, 0);
+    EXPECT_TRUE(stay.Run()) << "moving a folder to where it is changes nothing";
+    EXPECT_EQ(Entries(from), (QStringList{QStringLiteral("Sub"), QStringLiteral("a.jpg")}));
+
+    // A missing destination folder is made only when asked to.
+    const QString missing = into + QStringLiteral("/New/Deeper");
+    EXPECT_FALSE(Operation(CFileOperation::kCopy, {from + QStringLiteral("/a.jpg"), from + QStringLiteral("/Sub")},
+                           {missing}, 0)
+                     .Run());
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST(CFileOperation, MovesAndCopiesOddFilesAsWhatTheyAre)
+{
+    const QString from = testsupport::MakeTempFolder(QStringLiteral("odd"));
+    explorertest::MakeHostileFolder(from);
+    const QString copies = testsupport::MakeTempFolder(QStringLiteral("oddcopies"));
+    const QStringList names = {QStringLiteral("pipe.jpg"), QStringLiteral("dangling.jpg"), QStringLiteral("loop-a.jpg"),
+                               QStringLiteral("empty.jpg"), QStringLiteral("folder.png"), QStringLiteral("self")};
+    QStringList sources;
+    for (const QString &name : names)
+        sources.push_back(from + QLatin1Char('/') + name);
+    // The FIFO has no writer: a copy that opened it would never end.
+    CFileOperation copy = Operation(CFileOperation::kCopy, sources, {copies}, 0);
+    EXPECT_TRUE(copy.Run()) << qPrintable(copy.Errors().join(QLatin1Char('\n')));
+    struct stat st;
+    ASSERT_EQ(lstat(QFile::encodeName(copies + QStringLiteral("/pipe.jpg")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(copies + QStringLiteral("/dangling.jpg")).isSymLink());
+    EXPECT_TRUE(QFileInfo(copies + QStringLiteral("/loop-a.jpg")).isSymLink());
+    EXPECT_TRUE(QFileInfo(copies + QStringLiteral("/self")).isSymLink()) << "a link to a folder is not walked";
+    EXPECT_TRUE(QFileInfo(copies + QStringLiteral("/folder.png")).isDir());
+
+    // An unreadable file fails alone; the rest is copied and the failure reported.
+    const QString more = testsupport::MakeTempFolder(QStringLiteral("oddmore"));
+    CFileOperation locked = Operation(CFileOperation::kCopy,
+                                      {from + QStringLiteral("/locked.jpg"), from + QStringLiteral("/good.jpg")}, {more}, 0);
+    if (geteuid() != 0) {
+        EXPECT_FALSE(locked.Run());
+        EXPECT_EQ(locked.Errors().size(), 1);
+        EXPECT_EQ(Entries(more), QStringList{QStringLiteral("good.jpg")}) << "no half copy is left";
+    }
+
+    // Moving within the file system renames; the sources are gone.
+    const QString moved = testsupport::MakeTempFolder(QStringLiteral("oddmoved"));
+    EXPECT_TRUE(Operation(CFileOperation::kMove, sources, {moved}, 0).Run());
+    for (const QString &source : sources)
+        EXPECT_FALSE(QFileInfo(source).exists() || QFileInfo(source).isSymLink()) << qPrintable(source);
+    EXPECT_EQ(Entries(moved).size(), names.size());
+}
+
+TEST(FileTransfer, NeverReplacesWhatIsAlreadyThere)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("noreplace"));
+    const QString a = folder + QStringLiteral("/a.jpg"), b = folder + QStringLiteral("/b.jpg");
+    testsupport::WriteFile(a, "a");
+    testsupport::WriteFile(b, "b");
+    QString error;
+    EXPECT_EQ(explorer::RenameWithoutReplacing(a, b), EEXIST);
+    EXPECT_FALSE(explorer::MoveEntry(a, b, {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(explorer::CopyEntry(a, b, {}, &error));
+    EXPECT_EQ(testsupport::ReadFile(a), "a");
+    EXPECT_EQ(testsupport::ReadFile(b), "b");
+    EXPECT_EQ(explorer::UniqueNameIn(folder, QStringLiteral("a.jpg")), QStringLiteral("a (2).jpg"));
+    EXPECT_EQ(explorer::UniqueNameIn(folder, QStringLiteral("c.jpg")), QStringLiteral("c.jpg"));
+}
+
+TEST(FileTransfer, AStoppedCopyLeavesNothingHalfDone)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("stop"));
+    const QString source = folder + QStringLiteral("/Batch");
+    for (int i = 0; i < 10; ++i)
+        testsupport::WriteFile(source + QStringLiteral("/%1.jpg").arg(i), QByteArray(3000, 'p'));
+    EXPECT_EQ(explorer::CountEntries(source), 11);
+    for (const int stopAfter : {0, 1, 5, 9}) {
+        SCOPED_TRACE(stopAfter);
+        int steps = 0;
+        const explorer::TransferHooks hooks{[&] { return steps < stopAfter; }, [&] { ++steps; }, {}};
+        const QString target = folder + QStringLiteral("/Copy");
+        QString error;
+        EXPECT_FALSE(explorer::CopyEntry(source, target, hooks, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(explorer::EntryExists(target)) << "the partial copy is removed";
+        EXPECT_EQ(explorer::CountEntries(source), 11) << "the source is untouched";
+    }
+}
+
+TEST(CFileOperation, DeletesToTheTrashOrForGoodAfterAsking)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("delete"));
+    const QString trashFiles = explorer::HomeTrashFolder() + QStringLiteral("/files");
+    for (const char *name : {"keep.jpg", "trash.jpg", "gone.jpg"})
+        testsupport::WriteFile(folder + QLatin1Char('/') + QString::fromLatin1(name), name);
+
+    const struct
+    {
+        const char *name;
+        uint16_t flags;
+        QMessageBox::StandardButton answer;
+        bool removed, inTrash;
+    } rows[] = {
+        {"keep.jpg", CFileOperation::kAllowUndo, QMessageBox::No, false, false},
+        {"trash.jpg", CFileOperation::kAllowUndo, QMessageBox::Yes, true, true},
+        {"gone.jpg", 0, QMessageBox::Yes, true, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(row.name);
+        QString question;
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                question = box->text();
+                box->button(row.answer)->click();
+            }
+        });
+        CFileOperation operation;
+        operation.kind = CFileOperation::kDelete;
+        operation.flags = row.flags;
+        operation.sources = {path};
+        operation.configured = true;
+        EXPECT_EQ(operation.Run(), row.removed);
+        EXPECT_EQ(operation.anyAborted, !row.removed);
+        EXPECT_EQ(question, (row.flags & CFileOperation::kAllowUndo)
+                                ? QStringLiteral("确实要把“%1”移到回收站吗？").arg(QString::fromLatin1(row.name))
+                                : QStringLiteral("确实要永久性地删除“%1”吗？").arg(QString::fromLatin1(row.name)));
+        EXPECT_EQ(QFileInfo::exists(path), !row.removed);
+        EXPECT_EQ(QFileInfo::exists(trashFiles + QLatin1Char('/') + QString::fromLatin1(row.name)), row.inTrash);
+    }
+}
+
+} // namespace
