@@ -7,6 +7,7 @@
 #include "barcode/BarcodeLibrary.h"
 #include "camera/CameraEngine.h"
 #include "capture/CVideoDialog.h"
+#include "composer/CPDFDlg.h"
 #include "explorer/CExplorerListView.h"
 #include "explorer/CQDirPane.h"
 #include "explorer/CQExplorerView.h"
@@ -240,10 +241,11 @@ void CTervioDlg::OnToolCommand(int commandId)
         if (m_explorerView)
             m_explorerView->PropertyPane()->RotatePictureRight();
         break;
-    // The identity card dialog, the PDF composer and the options dialog open here once
-    // they exist.
-    case msg::kToolIdCard:
     case msg::kToolPdf:
+        OpenPdfComposer();
+        break;
+    // The identity card dialog and the options dialog open here once they exist.
+    case msg::kToolIdCard:
     case msg::kToolOptions:
     default:
         break;
@@ -269,6 +271,13 @@ void CTervioDlg::OpenCaptureWindow()
     dialog.SetNamingMethod(m_settings.namingMethod);
     dialog.SetMainWindow(Handle());
     dialog.exec();
+}
+
+void CTervioDlg::OpenPdfComposer()
+{
+    CPDFDlg composer(this);
+    composer.SetInitialFolder(m_settings.PictureFolder());
+    composer.exec();
 }
 
 void CTervioDlg::ShowWindowMenu(const QPoint &position)

@@ -66,6 +66,7 @@ private:
     // Roots the folder tree at the save folder anew and selects the folder in it.
     void ShowSaveFolder(const QString &folder);
     void OpenCaptureWindow();
+    void OpenPdfComposer();
     void WatchCardReader();
     void OnFeedParentChanged();
     void ShowIdCardCell();

@@ -1,6 +1,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CMainTool.h"
 #include "app/CTervioDlg.h"
+#include "composer/CPDFDlg.h"
 #include "barcode/BarcodeLibrary.h"
 #include "camera/CameraEngine.h"
 #include "capture/CVideoDialog.h"
@@ -145,7 +146,6 @@ TEST(CTervioDlg, CommandsWhoseWindowsAreMissingDoNothingAndTheFolderCommandOpens
         {msg::kCommandToolCell, msg::kToolRotateLeft, false},
         {msg::kCommandToolCell, msg::kToolRotateRight, false},
         {msg::kCommandToolCell, msg::kToolIdCard, false},
-        {msg::kCommandToolCell, msg::kToolPdf, false},
         {msg::kCommandToolCell, msg::kToolOptions, false},
         {msg::kCommandToolCell, msg::kToolWorkspace, false},
         {msg::kCommandToolCell, msg::kToolOpenFolder, true},
@@ -305,6 +305,30 @@ TEST(CTervioDlg, TheWorkspaceFollowsPhotographsAndItsCommands)
 }
 
 // The image capture command runs the capture window modally with the settings' folders.
+TEST(CTervioDlg, ThePdfCommandOpensTheComposerWithThePicturesOfThePictureFolder)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    MainWindow m;
+    const QString pictures = platform::PicturesFolder() + QStringLiteral("/LMO/Picture");
+    const QString page = pictures + QStringLiteral("/composer-page.jpg");
+    QImage image(40, 30, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    ASSERT_TRUE(image.save(page, "JPEG"));
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        if (auto *composer = qobject_cast<CPDFDlg *>(QApplication::activeModalWidget())) {
+            listed = composer->Entries();
+            composer->reject();
+        } else if (QWidget *modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    platform::SendMessage(m.window.get(), msg::kCommand, msg::kCommandToolCell, msg::kToolPdf);
+    EXPECT_TRUE(listed.contains(page)) << listed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QFile::remove(page);
+}
+
 TEST(CTervioDlg, TheCaptureCommandRunsTheCaptureWindow)
 {
     qunsetenv("TERVIO_CARD_FEED");
