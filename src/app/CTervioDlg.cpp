@@ -92,21 +92,19 @@ void CTervioDlg::OnInitDialog()
     if (!IsMaximised())
         platform::SendMessage(this, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
     LayoutFrame();
-
-    // The engines are bound in FinishStartup; mapping them starts now. Not earlier: a
-    // library load holds the loader's lock, and until here the window still loads Qt's
-    // picture format plugins for its icons.
-    m_preload = std::make_unique<platform::LibraryPreload>(
-        std::initializer_list<QString>{QStringLiteral("ZadidIrur"), QStringLiteral("XBarcodeKit")});
 }
 
 void CTervioDlg::paintEvent(QPaintEvent *event)
 {
     CQDiaglog::paintEvent(event);
     if (!m_startQueued && !m_closed) {
-        // Queued, so that this paint reaches the screen before the wait for the engines.
+        // The engines are mapped on a thread of their own once the window has painted
+        // (a library load holds the loader's lock, which Qt's plugins need while the window
+        // builds and paints), and bound when they are there.
         m_startQueued = true;
-        QTimer::singleShot(0, this, &CTervioDlg::FinishStartup);
+        m_preload = std::make_unique<platform::LibraryPreload>(
+            std::initializer_list<QString>{QStringLiteral("ZadidIrur"), QStringLiteral("XBarcodeKit")},
+            [this] { QMetaObject::invokeMethod(this, &CTervioDlg::FinishStartup, Qt::QueuedConnection); });
     }
 }
 

@@ -14,7 +14,8 @@ int main(int argc, char **argv)
 {
     platform::KeepFreedMemoryForReuse();
     // Reading the font configuration and caches takes as long as making the application
-    // object; the first text drawn finds it done.
+    // object; the first text drawn finds it done (or, should it come first, reads it
+    // itself: fontconfig is safe to start from two threads).
     std::thread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tervio"));
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tervio.Tervio"));
     InstallFontSubstitutes();
     FirstPaintReport<CTervioDlg>::InstallIfAsked(application);
+    const int status = CTervioApp().Run(application);
     fontConfiguration.join();
-    return CTervioApp().Run(application);
+    return status;
 }

@@ -55,14 +55,16 @@ void *RuntimeLibrary::Symbol(const char *name) const
     return m_handle ? ::dlsym(m_handle, name) : nullptr;
 }
 
-LibraryPreload::LibraryPreload(std::initializer_list<QString> names)
+LibraryPreload::LibraryPreload(std::initializer_list<QString> names, std::function<void()> loaded)
 {
     for (const QString &name : names)
         m_paths.push_back(QFile::encodeName(LibraryPath(name)).toStdString());
     m_handles.resize(m_paths.size(), nullptr);
-    m_thread = std::thread([this] {
+    m_thread = std::thread([this, loaded = std::move(loaded)] {
         for (size_t i = 0; i < m_paths.size(); ++i)
             m_handles[i] = ::dlopen(m_paths[i].c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (loaded)
+            loaded();
     });
 }
 

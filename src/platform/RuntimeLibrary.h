@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -55,7 +56,9 @@ private:
 class LibraryPreload
 {
 public:
-    explicit LibraryPreload(std::initializer_list<QString> names);
+    // loaded, when given, runs on the loading thread once every library is loaded (or
+    // found missing).
+    explicit LibraryPreload(std::initializer_list<QString> names, std::function<void()> loaded = {});
     ~LibraryPreload();
     LibraryPreload(const LibraryPreload &) = delete;
     LibraryPreload &operator=(const LibraryPreload &) = delete;
