@@ -76,6 +76,7 @@ TEST(CPDFDlg, OpensWithThePicturesOfItsFolderAndEveryControlNamed)
                          CPDFDlg::kPreviewId}) {
         SCOPED_TRACE(id);
         ASSERT_NE(platform::DlgItem(&c.dialog, id), nullptr);
+        EXPECT_TRUE(platform::DlgItem(&c.dialog, id)->isVisible());
         EXPECT_FALSE(platform::DlgItem(&c.dialog, id)->accessibleName().isEmpty());
     }
 }
