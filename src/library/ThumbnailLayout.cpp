@@ -39,33 +39,7 @@ int ScrollLimit(int count, int clientHeight)
 
 int ScrollTarget(CCommonWnd::ScrollRequest request, int pos, int minimum, int maximum, int trackPosition)
 {
-    using Request = CCommonWnd::ScrollRequest;
-    int target = pos;
-    switch (request) {
-    case Request::LineUp:
-        if (pos > minimum)
-            target = pos - kLineStep;
-        break;
-    case Request::LineDown:
-        if (pos < maximum)
-            target = pos + kLineStep;
-        break;
-    case Request::PageUp:
-    case Request::PageDown:
-    case Request::EndScroll:
-        break;
-    case Request::ThumbTrack:
-    case Request::ThumbPosition:
-        target = trackPosition;
-        break;
-    case Request::Top:
-        target = minimum;
-        break;
-    case Request::Bottom:
-        target = maximum;
-        break;
-    }
-    return std::clamp(target, minimum, std::max(minimum, maximum));
+    return CCommonWnd::ScrollTarget(request, pos, minimum, maximum, trackPosition, kLineStep);
 }
 
 QString CellName(const QString &path)

@@ -185,3 +185,33 @@ void CCommonWnd::paintEvent(QPaintEvent *)
     FillBackground(buffer, client);
     DrawContent(buffer, client);
 }
+
+int CCommonWnd::ScrollTarget(ScrollRequest request, int pos, int minimum, int maximum, int trackPosition, int lineStep)
+{
+    int target = pos;
+    switch (request) {
+    case ScrollRequest::LineUp:
+        if (pos > minimum)
+            target = pos - lineStep;
+        break;
+    case ScrollRequest::LineDown:
+        if (pos < maximum)
+            target = pos + lineStep;
+        break;
+    case ScrollRequest::PageUp:
+    case ScrollRequest::PageDown:
+    case ScrollRequest::EndScroll:
+        break;
+    case ScrollRequest::ThumbTrack:
+    case ScrollRequest::ThumbPosition:
+        target = trackPosition;
+        break;
+    case ScrollRequest::Top:
+        target = minimum;
+        break;
+    case ScrollRequest::Bottom:
+        target = maximum;
+        break;
+    }
+    return std::clamp(target, minimum, std::max(minimum, maximum));
+}

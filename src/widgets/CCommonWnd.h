@@ -29,6 +29,10 @@ public:
     // What the user asked of a scroll bar.
     enum class ScrollRequest { LineUp, LineDown, PageUp, PageDown, ThumbTrack, ThumbPosition, Top, Bottom, EndScroll };
 
+    // Where a request moves a scroll position in minimum..maximum: a line is lineStep,
+    // a page nothing, the thumb where it was dragged; kept in range.
+    static int ScrollTarget(ScrollRequest request, int pos, int minimum, int maximum, int trackPosition, int lineStep);
+
     explicit CCommonWnd(QWidget *parent = nullptr);
 
     // Makes the window a child of parent with the given text, control number and style

@@ -3,6 +3,7 @@
 
 #include "../engine_ocr/OcrTestSupport.h"
 #include "../pdf/PdfTools.h"
+#include "CliRun.h"
 #include "common/TestSupport.h"
 #include "imagekit/Picture.h"
 
@@ -19,26 +20,6 @@
 #include <map>
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-CliRun RunCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(testsupport::BinFolder() + QStringLiteral("/tervio-cli"), arguments);
-    CliRun run;
-    if (!process.waitForFinished(180000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 // The share of the reference's words that the other text has too (each counted as often
 // as it occurs in both).
@@ -222,7 +203,7 @@ TEST_F(SearchablePdfTest, OcrWritesEachPicturesTextInTheFormatAsked)
     const CliRun toOutput = RunCli({QStringLiteral("ocr"), QStringLiteral("--lang"), QStringLiteral("eng"),
                                     QStringLiteral("--output"), QStringLiteral("-"), page});
     EXPECT_EQ(toOutput.exitCode, 0) << toOutput.err.toStdString();
-    EXPECT_EQ(Words(toOutput.out), Words(reference));
+    EXPECT_EQ(Words(toOutput.out.toUtf8()), Words(reference));
 
     const QString folder = testsupport::MakeTempFolder(QStringLiteral("ocr-out"));
     const CliRun toFiles = RunCli({QStringLiteral("ocr"), QStringLiteral("--lang"), QStringLiteral("eng"),

@@ -1,6 +1,7 @@
 // tervio-cli as a script would run it.
 
 #include "../barcode/BarcodePage.h"
+#include "CliRun.h"
 #include "common/TestSupport.h"
 #include "imagekit/Picture.h"
 
@@ -12,26 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun RunCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(testsupport::BinFolder() + QStringLiteral("/tervio-cli"), arguments);
-    CliRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 TEST(TervioCli, HelpAndUsage)
 {

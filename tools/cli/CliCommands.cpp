@@ -13,6 +13,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -139,19 +140,28 @@ bool PrepareRecognition(RecognitionLibrary &library, const QString &languages)
     return true;
 }
 
+// Reads a command's arguments: its options with values, "--help" and the operands.
+// Returns the exit status when the command is done already: 0 after printing the usage
+// for --help, 2 after a usage error.
+std::optional<int> ReadArguments(QStringList arguments, const QStringList &valueOptions, const char *usage,
+                                 QMap<QString, QString> &values, QStringList &operands)
+{
+    bool help = false;
+    if (!TakeValueOptions(arguments, valueOptions, values) || !Operands(arguments, operands, help))
+        return 2;
+    if (help) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    return std::nullopt;
+}
+
 int RunPdf(QStringList arguments)
 {
     QMap<QString, QString> values;
-    if (!TakeValueOptions(arguments, {QStringLiteral("--ocr")}, values))
-        return 2;
     QStringList operands;
-    bool help = false;
-    if (!Operands(arguments, operands, help))
-        return 2;
-    if (help) {
-        std::fputs(kPdfUsage, stdout);
-        return 0;
-    }
+    if (const auto done = ReadArguments(arguments, {QStringLiteral("--ocr")}, kPdfUsage, values, operands))
+        return *done;
     if (operands.isEmpty()) {
         std::fputs(kPdfUsage, stderr);
         return 2;
@@ -190,17 +200,11 @@ int RunPdf(QStringList arguments)
 int RunOcr(QStringList arguments)
 {
     QMap<QString, QString> values;
-    if (!TakeValueOptions(arguments, {QStringLiteral("--lang"), QStringLiteral("--format"), QStringLiteral("--output")},
-                          values))
-        return 2;
     QStringList operands;
-    bool help = false;
-    if (!Operands(arguments, operands, help))
-        return 2;
-    if (help) {
-        std::fputs(kOcrUsage, stdout);
-        return 0;
-    }
+    if (const auto done = ReadArguments(
+            arguments, {QStringLiteral("--lang"), QStringLiteral("--format"), QStringLiteral("--output")}, kOcrUsage,
+            values, operands))
+        return *done;
     const QString languages = values.value(QStringLiteral("--lang"), QStringLiteral("chi_sim+eng"));
     const QString format = values.value(QStringLiteral("--format"), QStringLiteral("txt"));
     const QString output = values.value(QStringLiteral("--output"));
@@ -247,14 +251,10 @@ int RunOcr(QStringList arguments)
 
 int RunBarcode(const QStringList &arguments)
 {
+    QMap<QString, QString> values;
     QStringList operands;
-    bool help = false;
-    if (!Operands(arguments, operands, help))
-        return 2;
-    if (help) {
-        std::fputs(kBarcodeUsage, stdout);
-        return 0;
-    }
+    if (const auto done = ReadArguments(arguments, {}, kBarcodeUsage, values, operands))
+        return *done;
     if (operands.isEmpty()) {
         std::fputs(kBarcodeUsage, stderr);
         return 2;
