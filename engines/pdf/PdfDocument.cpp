@@ -87,7 +87,7 @@ bool LoadForPdf(const std::string &path, ImageType type, core::PixelBuffer &pict
 // single append.
 void ProvideJpeg(const std::string &path, const core::PictureHeader &opened, Pipeline *pipeline)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         throw PdfError(PDF_ERR_IMAGE_DATA, "Cannot read image file '" + path + "'");
     struct FdCloser

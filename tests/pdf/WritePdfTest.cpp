@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 class WritePdfTest : public ::testing::Test
@@ -147,10 +149,14 @@ TEST_F(WritePdfTest, UnusableFilesAreSkippedAndTheOthersBecomePages)
     const QString overwrittenJpeg = Path(QStringLiteral("overwritten.jpg"));
     ASSERT_TRUE(testsupport::WriteFile(overwrittenJpeg, overwritten));
 
+    // A pipe named like a picture, which nobody writes into: never waited on.
+    const QString pipe = Path(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
     const QString pdf = Path(QStringLiteral("mixed.pdf"));
     const PdfWriteReport report = WritePdf(PdfDocInfo::Program(),
                                            {gif, jpeg, Path(QStringLiteral("scan.jpg")), truncated, notPicture,
-                                            Path(QStringLiteral("missing.jpg")), cutJpeg, overwrittenJpeg},
+                                            Path(QStringLiteral("missing.jpg")), cutJpeg, overwrittenJpeg, pipe},
                                            pdf);
     EXPECT_TRUE(report.written);
     EXPECT_EQ(report.pages, 2);
@@ -161,7 +167,7 @@ TEST_F(WritePdfTest, UnusableFilesAreSkippedAndTheOthersBecomePages)
         skipped << QFileInfo(entry.path).fileName();
     EXPECT_EQ(skipped, (QStringList{QStringLiteral("anim.gif"), QStringLiteral("cut.png"), QStringLiteral("notes.png"),
                                     QStringLiteral("missing.jpg"), QStringLiteral("cut.jpg"),
-                                    QStringLiteral("overwritten.jpg")}));
+                                    QStringLiteral("overwritten.jpg"), QStringLiteral("pipe.jpg")}));
 }
 
 TEST_F(WritePdfTest, EmptyListGivesADocumentWithoutPages)
