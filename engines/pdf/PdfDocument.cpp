@@ -99,20 +99,17 @@ void ProvideJpeg(const std::string &path, const core::PictureHeader &opened, Pip
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0
         || uint64_t(info.st_size) > uint64_t(PTRDIFF_MAX) / 2)
         throw PdfError(PDF_ERR_IMAGE_DATA, "Cannot read image file '" + path + "'");
-    // Room for the size the file has now and a little more, so that a file that grew
-    // since is noticed as one whose header no longer matches rather than cut short.
-    size_t capacity = size_t(info.st_size) + 1;
-    std::unique_ptr<unsigned char[]> bytes(new unsigned char[capacity]);
+    // Read to its end, however large it has grown since it was opened: a changed file is
+    // noticed by its header rather than cut short. One buffer serves every picture of
+    // the thread; a fresh one each time would cost a page fault per 4 KB of every picture.
+    static thread_local std::vector<unsigned char> bytes;
+    if (bytes.size() < size_t(info.st_size) + 1)
+        bytes.resize(size_t(info.st_size) + 1);
     size_t size = 0;
     for (;;) {
-        if (size == capacity) {
-            const size_t larger = capacity * 2;
-            std::unique_ptr<unsigned char[]> grown(new unsigned char[larger]);
-            std::memcpy(grown.get(), bytes.get(), size);
-            bytes = std::move(grown);
-            capacity = larger;
-        }
-        const ssize_t n = ::read(fd, bytes.get() + size, capacity - size);
+        if (size == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -122,11 +119,11 @@ void ProvideJpeg(const std::string &path, const core::PictureHeader &opened, Pip
             break;
         size += size_t(n);
     }
-    const auto header = core::PictureHeader::Parse(bytes.get(), size, ImageType::Jpeg);
+    const auto header = core::PictureHeader::Parse(bytes.data(), size, ImageType::Jpeg);
     if (!header || header->type != ImageType::Jpeg || header->width != opened.width || header->height != opened.height
         || header->components != opened.components)
         throw PdfError(PDF_ERR_IMAGE_DATA, "Image file '" + path + "' changed after it was opened");
-    pipeline->write(bytes.get(), size);
+    pipeline->write(bytes.data(), size);
     pipeline->finish();
 }
 
@@ -577,11 +574,20 @@ void PdfDocument::AddHiddenWord(double x, double y, double width, double height,
     HiddenTextFont();
     // One text object per page: the mode is set once, the size when it changes.
     m_pageHasText = true;
+    // Positioned from the word before (a Td offset is a few bytes where a whole matrix
+    // is twenty), the size set when it changes: a page of text costs little more than
+    // its words.
+    std::string position;
     if (!m_textOpen) {
         m_content += "BT 3 Tr\n";
         m_textOpen = true;
         m_textSize = -1;
+        position = "1 0 0 1 " + Number(x) + " " + Number(y) + " Tm";
+    } else {
+        position = Number(x - m_textX) + " " + Number(y - m_textY) + " Td";
     }
+    m_textX = x;
+    m_textY = y;
     if (height != m_textSize) {
         m_content += "/TvHidden " + Number(height) + " Tf\n";
         m_textSize = height;
@@ -589,7 +595,7 @@ void PdfDocument::AddHiddenWord(double x, double y, double width, double height,
     const double advance = double(characters) * 0.5 * height;
     char scale[32];
     std::snprintf(scale, sizeof scale, "%.1f", 100.0 * width / advance);
-    m_content += std::string(scale) + " Tz 1 0 0 1 " + Number(x) + " " + Number(y) + " Tm <" + hex + "> Tj\n";
+    m_content += std::string(scale) + " Tz " + position + " <" + hex + "> Tj\n";
 }
 
 void PdfDocument::Abandon()

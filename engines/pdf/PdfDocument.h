@@ -86,4 +86,5 @@ private:
     bool m_pageHasText = false; // the page uses the font
     bool m_textOpen = false;    // a text object is open in the page's content
     double m_textSize = -1;
+    double m_textX = 0, m_textY = 0; // where the last word of the text object starts
 };
