@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace {
 
@@ -130,6 +132,8 @@ void COPtionDlg::OnInitDialog()
         WinBar()->SetTitle(kTitle);
 
     auto *languages = platform::DlgItemAs<QComboBox>(this, kLanguageId);
+    // The table's height includes the opened list; closed, the list is one line high.
+    languages->resize(languages->width(), languages->sizeHint().height());
     if (m_ocrAvailable) {
         for (const settings::OcrLanguageRow &row : settings::kOcrLanguageTable)
             languages->addItem(QString::fromUtf8(row.label));
@@ -144,7 +148,12 @@ void COPtionDlg::OnInitDialog()
         platform::DlgItem(this, kLanguageLabelId)->hide();
     }
 
-    setGeometry(QRect(RestoreRect().topLeft(), size()));
+    // Centred on the work area at the dialog's own size.
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        QRect placed(QPoint(0, 0), size());
+        placed.moveCenter(screen->availableGeometry().center());
+        setGeometry(placed);
+    }
     LayoutFrame();
     setFocus();
 }
