@@ -10,6 +10,7 @@ set(TERVIO_GENERATED_PICTURES
   140   # tool cell: turn right
   142   # tool cell: PDF composition (a page)
   143   # tool cell: identity card reader (a card)
+  148   # the identity card dialog's card picture, 400 x 506
   149   # tool cell: settings (a gear)
   150   # tool cell: open the work folder (a folder)
   151   # tool cell: workspace switch (a split window)

@@ -11,11 +11,14 @@
 #include "explorer/CExplorerListView.h"
 #include "explorer/CQDirPane.h"
 #include "explorer/CQExplorerView.h"
+#include "idcard/CIDCardDlg.h"
 #include "idcard/CIdCardReader.h"
 #include "idcard/CUsbDeviceWatcher.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
+#include "prefs/COPtionDlg.h"
 #include "settings/AppContext.h"
+#include "settings/OcrLanguageTable.h"
 #include "viewer/CQPicProperty.h"
 #include "widgets/CXWinBar.h"
 
@@ -242,9 +245,12 @@ void CTervioDlg::OnToolCommand(int commandId)
     case msg::kToolPdf:
         OpenPdfComposer();
         break;
-    // The identity card dialog and the options dialog open here once they exist.
     case msg::kToolIdCard:
+        OpenIdCardDialog();
+        break;
     case msg::kToolOptions:
+        OpenOptions();
+        break;
     default:
         break;
     }
@@ -276,6 +282,36 @@ void CTervioDlg::OpenPdfComposer()
     CPDFDlg composer(this);
     composer.SetInitialFolder(m_settings.PictureFolder());
     composer.exec();
+}
+
+void CTervioDlg::OpenIdCardDialog()
+{
+    CIDCardDlg dialog(this, ReadCardReaderSettings(m_context.Settings()));
+    dialog.exec();
+}
+
+void CTervioDlg::OpenOptions()
+{
+    COPtionDlg options(this);
+    options.SetSaveDirectory(m_settings.saveRoot);
+    options.SetPictureFolderName(m_settings.pictureFolderName);
+    options.SetRecordFolderName(m_settings.recordFolderName);
+    options.SetNamingMethod(m_settings.namingMethod);
+    options.SetOpenMethod(m_settings.openPictureMethod);
+    options.SetLanguageIndex(m_settings.ocrLanguage);
+    options.SetOcrAvailable(m_context.OcrAvailable());
+    if (options.exec() != QDialog::Accepted)
+        return;
+    m_settings.saveRoot = options.SaveDirectory();
+    m_settings.pictureFolderName = options.PictureFolderName();
+    m_settings.recordFolderName = options.RecordFolderName();
+    m_settings.namingMethod = options.NamingMethod();
+    m_settings.openPictureMethod = options.OpenMethod();
+    m_settings.ocrLanguage = options.LanguageIndex();
+    if (m_explorerView)
+        m_explorerView->PropertyPane()->ApplyOcrLanguage(settings::OcrLanguageKey(m_settings.ocrLanguage));
+    m_settings.Store(m_context.Settings());
+    ShowSaveFolder(m_settings.PictureFolder());
 }
 
 void CTervioDlg::ShowWindowMenu(const QPoint &position)

@@ -67,6 +67,9 @@ private:
     void ShowSaveFolder(const QString &folder);
     void OpenCaptureWindow();
     void OpenPdfComposer();
+    void OpenIdCardDialog();
+    // Runs the options dialog; confirmed values are stored and take effect at once.
+    void OpenOptions();
     void WatchCardReader();
     void OnFeedParentChanged();
     void ShowIdCardCell();

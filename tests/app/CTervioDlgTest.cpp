@@ -2,6 +2,9 @@
 #include "app/CMainTool.h"
 #include "app/CTervioDlg.h"
 #include "composer/CPDFDlg.h"
+#include "idcard/CIDCardDlg.h"
+#include "prefs/COPtionDlg.h"
+#include "settings/SettingsKeys.h"
 #include "barcode/BarcodeLibrary.h"
 #include "camera/CameraEngine.h"
 #include "capture/CVideoDialog.h"
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -32,6 +36,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -145,8 +150,6 @@ TEST(CTervioDlg, CommandsWhoseWindowsAreMissingDoNothingAndTheFolderCommandOpens
         {msg::kCommandToolCell, -1, false},
         {msg::kCommandToolCell, msg::kToolRotateLeft, false},
         {msg::kCommandToolCell, msg::kToolRotateRight, false},
-        {msg::kCommandToolCell, msg::kToolIdCard, false},
-        {msg::kCommandToolCell, msg::kToolOptions, false},
         {msg::kCommandToolCell, msg::kToolWorkspace, false},
         {msg::kCommandToolCell, msg::kToolOpenFolder, true},
         {msg::kCommandShowPicture, 0, false},
@@ -352,3 +355,94 @@ TEST(CTervioDlg, TheCaptureCommandRunsTheCaptureWindow)
 } // namespace
 
 #include "CTervioDlgTest.moc"
+
+TEST(CTervioDlg, TheIdCardCommandRunsTheCardDialog)
+{
+    const QString feed = testsupport::MakeTempFolder(QStringLiteral("feed"));
+    idcardtest::FeedEnvironment environment(feed);
+    MainWindow m;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<CIDCardDlg *>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            dialog->reject();
+        } else if (QWidget *modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    platform::SendMessage(m.window.get(), msg::kCommand, msg::kCommandToolCell, msg::kToolIdCard);
+    EXPECT_EQ(title, QStringLiteral("二代证读卡器"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Runs the options command; `drive` plays the user in the dialog, which must end it.
+void RunOptions(MainWindow &m, const std::function<void(COPtionDlg &)> &drive)
+{
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<COPtionDlg *>(QApplication::activeModalWidget())) {
+            driven = true;
+            drive(*dialog);
+        } else if (QWidget *modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    platform::SendMessage(m.window.get(), msg::kCommand, msg::kCommandToolCell, msg::kToolOptions);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(CTervioDlg, ConfirmedOptionsAreStoredAndTakeEffectAndRefusedOnesChangeNothing)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    MainWindow m;
+    settings::CIniFile &ini = m.context.Settings();
+    const QString oldRoot = platform::PicturesFolder() + QStringLiteral("/LMO");
+    const auto click = [](COPtionDlg &dialog, int id) {
+        QTest::mouseClick(platform::DlgItemAs<QAbstractButton>(&dialog, id), Qt::LeftButton);
+    };
+    const auto edit = [](COPtionDlg &dialog, int id) { return platform::DlgItemAs<QLineEdit>(&dialog, id); };
+
+    // A folder name that cannot be used is refused; cancelled then, nothing is stored.
+    const QString storedBefore = ini.ReadString(settings::kPictureFolder, QStringLiteral("unset"));
+    RunOptions(m, [&](COPtionDlg &dialog) {
+        EXPECT_EQ(edit(dialog, COPtionDlg::kSaveDirId)->text(), oldRoot);
+        EXPECT_EQ(edit(dialog, COPtionDlg::kPictureId)->text(), QStringLiteral("Picture"));
+        edit(dialog, COPtionDlg::kPictureId)->setText(QStringLiteral("a/b"));
+        click(dialog, COPtionDlg::kOkId);
+        EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+        click(dialog, COPtionDlg::kCancelId);
+    });
+    EXPECT_EQ(ini.ReadString(settings::kPictureFolder, QStringLiteral("unset")), storedBefore);
+    EXPECT_FALSE(QFileInfo::exists(oldRoot + QStringLiteral("/a")));
+
+    // Confirmed values are written, the folders made and the tree shows the new one.
+    const QString newRoot = testsupport::MakeTempFolder(QStringLiteral("newroot"));
+    RunOptions(m, [&](COPtionDlg &dialog) {
+        dialog.SetFolderChooser([&](const QString &) { return newRoot; });
+        click(dialog, COPtionDlg::kBrowseId);
+        edit(dialog, COPtionDlg::kPictureId)->setText(QStringLiteral("Scans"));
+        click(dialog, COPtionDlg::kIntegerId);
+        click(dialog, COPtionDlg::kSystemOpenId);
+        click(dialog, COPtionDlg::kOkId);
+    });
+    EXPECT_EQ(ini.ReadString(settings::kSavePath, {}), newRoot);
+    EXPECT_EQ(ini.ReadString(settings::kPictureFolder, {}), QStringLiteral("Scans"));
+    EXPECT_EQ(ini.ReadString(settings::kRecordFolder, {}), QStringLiteral("Record"));
+    EXPECT_EQ(ini.ReadInt(settings::kNamingMethod, -1), 2);
+    EXPECT_EQ(ini.ReadInt(settings::kOpenPictureMethod, -1), 0);
+    EXPECT_EQ(ini.ReadInt(settings::kOcrLanguage, -1), 0);
+    EXPECT_TRUE(QFileInfo(newRoot + QStringLiteral("/Scans")).isDir());
+    EXPECT_TRUE(QFileInfo(newRoot + QStringLiteral("/Record")).isDir());
+    auto *tree = platform::DlgItemAs<CExplorerTreeView>(m.window.get(), CExplorerTreeView::kControlId);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return tree->CurrentPath() == newRoot + QStringLiteral("/Scans"); }));
+
+    // The next opening starts from what was stored.
+    RunOptions(m, [&](COPtionDlg &dialog) {
+        EXPECT_EQ(edit(dialog, COPtionDlg::kSaveDirId)->text(), newRoot);
+        EXPECT_EQ(edit(dialog, COPtionDlg::kPictureId)->text(), QStringLiteral("Scans"));
+        EXPECT_TRUE(platform::DlgItemAs<QAbstractButton>(&dialog, COPtionDlg::kIntegerId)->isChecked());
+        dialog.reject();
+    });
+}

@@ -1,5 +1,6 @@
 #include "GeneratedPictures.h"
 
+#include "IdCardTemplate.h"
 #include "ToolCellPictures.h"
 #include "WindowBarGlyphs.h"
 
@@ -14,6 +15,7 @@ constexpr GeneratedPicture kPictures[] = {
     {140, 128, 128, DrawTurnRightPicture},
     {142, 128, 128, DrawPdfPicture},
     {143, 128, 128, DrawIdCardPicture},
+    {148, 400, 506, DrawIdCardTemplate},
     {149, 128, 128, DrawSettingsPicture},
     {150, 128, 128, DrawFolderPicture},
     {151, 128, 128, DrawWorkspacePicture},

@@ -1,0 +1,203 @@
+#include "CIDCardDlg.h"
+
+#include "CIDPhotoViewer.h"
+#include "CIdCardShower.h"
+#include "CardReadingThread.h"
+#include "imagekit/Picture.h"
+#include "platform/DialogTemplate.h"
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "widgets/CXWinBar.h"
+#include "widgets/DialogControls.h"
+#include "widgets/DrawStyle.h"
+#include "widgets/Gradients.h"
+#include "widgets/WidgetColours.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+using platform::ControlKind;
+
+constexpr const char *kTemplateResource = ":/res/148.png";
+// The export button keeps its size from the dialog table (dialog units).
+constexpr platform::ControlTemplate kControls[] = {
+    {CIDCardDlg::kExportId, ControlKind::PushButton, "导出图片", 0, 0, 50, 14},
+};
+constexpr int kButtonBottomGap = 5;
+
+// The boxes' accessible names, in slot order.
+constexpr const char *kFieldNames[cardpicture::kFieldCount] = {
+    "姓名", "性别", "民族", "出生年", "出生月", "出生日", "住址", "公民身份号码", "签发机关", "有效期限",
+};
+
+} // namespace
+
+const QString CIDCardDlg::kTitle = QStringLiteral("二代证读卡器");
+const QString CIDCardDlg::kLibraryMissingNotice = QStringLiteral("加载动态库失败");
+
+CIDCardDlg::CIDCardDlg(QWidget *parent, CardReaderSettings settings)
+    : CQDiaglog(parent), m_readerSettings(std::move(settings))
+{
+    setWindowTitle(kTitle);
+    setAccessibleName(kTitle);
+    m_chooseExport = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("导出图片"), QString(),
+                                            QStringLiteral("JPEG 图片 (*.jpg)"), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+    m_notify = [this](const QString &text) { QMessageBox::warning(this, kTitle, text); };
+}
+
+CIDCardDlg::~CIDCardDlg()
+{
+    if (m_reading)
+        m_reading->Stop();
+}
+
+void CIDCardDlg::OnInitDialog()
+{
+    CQDiaglog::OnInitDialog();
+
+    imagekit::Picture cardTemplate;
+    if (cardTemplate.LoadResource(QString::fromLatin1(kTemplateResource)))
+        m_template = cardTemplate.View().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    const platform::DialogUnits units = ProgramDialogUnits();
+    CreateDialogControls(this, kControls, units);
+    auto *exportButton = platform::DlgItemAs<QPushButton>(this, kExportId);
+    exportButton->show(); // made while the window is being shown
+    connect(exportButton, &QPushButton::clicked, this, &CIDCardDlg::Export);
+
+    const int bar = NormalBarHeight();
+    if (!m_template.isNull()) {
+        resize(m_template.width(), bar + kBottomBandHeight + m_template.height());
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        move(screen ? screen->geometry().topLeft() : QPoint(0, 0));
+        LayoutFrame();
+        m_cardArea = QRect(0, bar, m_template.width(), kBottomBandHeight + m_template.height());
+        const QSize button(units.MapX(kControls[0].width), units.MapY(kControls[0].height));
+        exportButton->setGeometry((width() - button.width()) / 2, height() - kButtonBottomGap - button.height(),
+                                  button.width(), button.height());
+    } else {
+        m_cardArea = QRect(0, bar, width(), std::max(height() - bar, 0));
+        exportButton->hide();
+    }
+
+    const QFont font = cardpicture::FieldFont();
+    for (int slot = 0; slot < cardpicture::kFieldCount; ++slot) {
+        auto *box = new CIdCardShower(this);
+        platform::SetDlgItemId(box, kFirstFieldId + slot);
+        box->setGeometry(cardpicture::kFieldSlots[slot].Rect().translated(0, bar));
+        box->setFont(font);
+        box->setAccessibleName(QString::fromUtf8(kFieldNames[slot]));
+        box->show();
+    }
+
+    m_photoBox = new CIDPhotoViewer(this);
+    platform::SetDlgItemId(m_photoBox, kPhotoId);
+    m_photoBox->setAccessibleName(QStringLiteral("照片"));
+    m_photoBox->setGeometry(0, 0, 0, 0);
+    m_photoBox->show();
+
+    if (WinBar()) {
+        WinBar()->SetTitle(kTitle);
+        WinBar()->update();
+    }
+
+    m_reading = std::make_unique<CardReadingThread>(Handle(), m_readerSettings);
+    m_reading->Start();
+}
+
+intptr_t CIDCardDlg::OnMessage(const platform::Message &message)
+{
+    if (message.id != msg::kCardReadCycleEnded)
+        return CQDiaglog::OnMessage(message);
+    if (message.wparam == CardReadingThread::kLibraryMissing) {
+        // Once per opening: the thread keeps trying, the user is told once.
+        if (!m_libraryNoticeShown) {
+            m_libraryNoticeShown = true;
+            if (m_notify)
+                m_notify(kLibraryMissingNotice);
+        }
+        return 0;
+    }
+    ShowRecord();
+    return 0;
+}
+
+void CIDCardDlg::ShowRecord()
+{
+    if (!m_reading)
+        return;
+    const IdCardRecord record = m_reading->Record();
+    const cardpicture::FieldTexts texts = cardpicture::RecordFieldTexts(record);
+    for (int slot = 0; slot < cardpicture::kFieldCount; ++slot) {
+        if (auto *box = platform::DlgItemAs<CIdCardShower>(this, kFirstFieldId + slot))
+            box->setPlainText(texts[slot]);
+    }
+    m_photo = record.photo.View().copy();
+    if (m_photoBox) {
+        m_photoBox->SetPhoto(m_photo);
+        // The box sits on the photo point of the window itself.
+        m_photoBox->setGeometry(cardpicture::PhotoRect(m_photo.size()));
+    }
+}
+
+cardpicture::FieldTexts CIDCardDlg::BoxTexts() const
+{
+    cardpicture::FieldTexts texts;
+    for (int slot = 0; slot < cardpicture::kFieldCount; ++slot) {
+        if (const auto *box = platform::DlgItemAs<CIdCardShower>(this, kFirstFieldId + slot))
+            texts[slot] = box->toPlainText();
+    }
+    return texts;
+}
+
+void CIDCardDlg::Export()
+{
+    const QString chosen = m_chooseExport ? m_chooseExport() : QString();
+    if (chosen.isEmpty())
+        return;
+    const QString path = platform::EnsureExtension(chosen, QStringLiteral("jpg"));
+    const QImage picture = cardpicture::ComposeCardPicture(m_template, BoxTexts(), m_photo);
+    QString error;
+    // A picture that could not be written is told, so nobody looks for a missing file.
+    if (!cardpicture::WriteCardPicture(picture, path, &error) && m_notify)
+        m_notify(QStringLiteral("图片未能导出：%1\n%2").arg(path, error));
+}
+
+void CIDCardDlg::done(int result)
+{
+    if (m_reading) {
+        m_reading->Stop();
+        m_reading.reset();
+    }
+    CQDiaglog::done(result);
+}
+
+void CIDCardDlg::PaintFrame(QPainter &painter, const QRect &rect)
+{
+    // The card area, drawn in one piece: the gradient, then the card on it.
+    if (m_cardArea.isValid()) {
+        QImage buffer(m_cardArea.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter card(&buffer);
+        FillVerticalGradient(card, QRect(QPoint(0, 0), m_cardArea.size()), DrawStyle {}, colours::kGradientLight,
+                             colours::kGradientDark);
+        card.drawImage(QPoint(0, 1), m_template);
+        card.end();
+        painter.drawImage(m_cardArea.topLeft(), buffer);
+    }
+    CQDiaglog::PaintFrame(painter, rect);
+}
+
+void CIDCardDlg::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    PaintFrame(painter, WindowRect());
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "CardPicture.h"
+#include "CardReaderSettings.h"
+#include "widgets/CQDiaglog.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+class CardReadingThread;
+class CIDPhotoViewer;
+
+// The identity card dialog: a picture of both faces of a card with the fields of the
+// last card read in edit boxes at their places and the holder's photo, refreshed after
+// every read cycle of its reading thread (msg::kCardReadCycleEnded), and the export of
+// the filled-in card as a 400 x 506 JPEG picture readable by its owner only. The boxes
+// may be edited before an export; the next card replaces them.
+//
+// Run modally by the main window, UI thread. Opening starts the reading thread; closing
+// stops it and waits at most CardReadingThread::kStopWait, so the window closes
+// promptly even while a cycle runs, and no card files are left behind.
+class CIDCardDlg : public CQDiaglog
+{
+    Q_OBJECT
+public:
+    enum ControlId { kExportId = 1000, kFirstFieldId = 25657, kPhotoId = 65535 };
+    static constexpr int kBottomBandHeight = 40;
+    static const QString kTitle;
+    static const QString kLibraryMissingNotice;
+
+    explicit CIDCardDlg(QWidget *parent = nullptr, CardReaderSettings settings = {});
+    ~CIDCardDlg() override;
+
+    // Where the export goes: the desktop's save dialog unless a test gives its own. An
+    // empty answer is a cancel.
+    void SetExportChooser(std::function<QString()> chooser) { m_chooseExport = std::move(chooser); }
+    // How the dialog tells the user something (the reader library missing, an export
+    // that failed): a message box unless a test gives its own.
+    void SetNotifier(std::function<void(const QString &)> notify) { m_notify = std::move(notify); }
+
+    // The card area below the window bar, in window coordinates.
+    QRect CardArea() const { return m_cardArea; }
+
+    intptr_t OnMessage(const platform::Message &message) override;
+    void done(int result) override;
+
+protected:
+    void OnInitDialog() override;
+    void PaintFrame(QPainter &painter, const QRect &rect) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void ShowRecord();
+    void Export();
+    cardpicture::FieldTexts BoxTexts() const;
+
+    CardReaderSettings m_readerSettings;
+    QImage m_template;
+    QRect m_cardArea;
+    CIDPhotoViewer *m_photoBox = nullptr;
+    QImage m_photo; // the photo of the card shown, as the export draws it
+    std::unique_ptr<CardReadingThread> m_reading;
+    bool m_libraryNoticeShown = false;
+    std::function<QString()> m_chooseExport;
+    std::function<void(const QString &)> m_notify;
+};

@@ -1,0 +1,212 @@
+#include "COPtionDlg.h"
+
+#include "OptionRules.h"
+#include "platform/DialogTemplate.h"
+#include "settings/OcrLanguageTable.h"
+#include "widgets/CXWinBar.h"
+#include "widgets/DialogControls.h"
+#include "widgets/DrawStyle.h"
+#include "widgets/Gradients.h"
+#include "widgets/WidgetColours.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+using platform::ControlKind;
+
+// In dialog units.
+constexpr int kWidth = 350;
+constexpr int kHeight = 252;
+constexpr platform::ControlTemplate kControls[] = {
+    {COPtionDlg::kSaveDirLabelId, ControlKind::Label, "保存目录", 13, 32, 33, 8},
+    {COPtionDlg::kSaveDirId, ControlKind::Edit, nullptr, 78, 29, 186, 15},
+    {COPtionDlg::kBrowseId, ControlKind::PushButton, "浏览", 266, 28, 50, 14},
+    {COPtionDlg::kPictureLabelId, ControlKind::Label, "拍照保存目录名", 15, 53, 57, 8},
+    {COPtionDlg::kPictureId, ControlKind::Edit, nullptr, 77, 50, 123, 15},
+    {COPtionDlg::kRecordLabelId, ControlKind::Label, "录像保存目录名", 16, 74, 57, 8},
+    {COPtionDlg::kRecordId, ControlKind::Edit, nullptr, 77, 71, 123, 15},
+    {COPtionDlg::kNamingLabelId, ControlKind::Label, "命名方式", 16, 103, 33, 8},
+    {COPtionDlg::kOddId, ControlKind::CheckBox, "奇数命名方式", 82, 101, 64, 10},
+    {COPtionDlg::kEvenId, ControlKind::CheckBox, "偶数命名方式", 82, 115, 64, 10},
+    {COPtionDlg::kIntegerId, ControlKind::CheckBox, "整数命名方式", 82, 130, 64, 10},
+    {COPtionDlg::kDateId, ControlKind::CheckBox, "日期命名方式", 82, 145, 64, 10},
+    {COPtionDlg::kOpenLabelId, ControlKind::Label, "图片打开方式", 16, 162, 49, 8},
+    {COPtionDlg::kSystemOpenId, ControlKind::CheckBox, "系统默认工具", 82, 161, 64, 10},
+    {COPtionDlg::kSorelOpenId, ControlKind::CheckBox, "Sorel编辑器", 82, 176, 64, 10},
+    {COPtionDlg::kLanguageLabelId, ControlKind::Label, "文字识别语言选择", 17, 195, 65, 8},
+    {COPtionDlg::kLanguageId, ControlKind::ComboBox, nullptr, 96, 191, 95, 144},
+    {COPtionDlg::kOkId, ControlKind::PushButton, "确定", 88, 214, 50, 14},
+    {COPtionDlg::kCancelId, ControlKind::PushButton, "取消", 205, 214, 50, 14},
+    {COPtionDlg::kRefusalId, ControlKind::Label, nullptr, 13, 232, 324, 18},
+};
+
+// The naming method boxes in method order (0 odd, 1 even, 2 integer, 3 date).
+constexpr int kNamingIds[] = {COPtionDlg::kOddId, COPtionDlg::kEvenId, COPtionDlg::kIntegerId, COPtionDlg::kDateId};
+constexpr int kOpenIds[] = {COPtionDlg::kSystemOpenId, COPtionDlg::kSorelOpenId};
+
+QCheckBox *Box(const QWidget *dialog, int id)
+{
+    return platform::DlgItemAs<QCheckBox>(dialog, id);
+}
+
+QLineEdit *Edit(const QWidget *dialog, int id)
+{
+    return platform::DlgItemAs<QLineEdit>(dialog, id);
+}
+
+} // namespace
+
+const QString COPtionDlg::kTitle = QStringLiteral("设置");
+
+COPtionDlg::COPtionDlg(QWidget *parent) : CQDiaglog(parent)
+{
+    setWindowTitle(kTitle);
+    setAccessibleName(kTitle);
+    m_chooseFolder = [this](const QString &current) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("保存路径"), current, QFileDialog::ShowDirsOnly);
+    };
+}
+
+COPtionDlg::~COPtionDlg() = default;
+
+void COPtionDlg::OnInitDialog()
+{
+    CQDiaglog::OnInitDialog();
+    const platform::DialogUnits units = ProgramDialogUnits();
+    resize(units.MapX(kWidth), units.MapY(kHeight));
+    CreateDialogControls(this, kControls, units);
+    // Made while the window is being shown, so shown one by one.
+    for (const platform::ControlTemplate &control : kControls)
+        platform::DlgItem(this, control.id)->show();
+
+    QFont buttonFont(QStringLiteral("微软雅黑"));
+    buttonFont.setPixelSize(23);
+    buttonFont.setWeight(QFont::Normal);
+    for (const int id : {kOkId, kCancelId})
+        platform::DlgItem(this, id)->setFont(buttonFont);
+
+    // The save directory is shown, not typed: only 浏览 changes it.
+    QLineEdit *saveDir = Edit(this, kSaveDirId);
+    saveDir->setReadOnly(true);
+    saveDir->setText(m_saveDirectory);
+    Edit(this, kPictureId)->setText(m_pictureFolderName);
+    Edit(this, kRecordId)->setText(m_recordFolderName);
+    NameByLabel(this, kSaveDirId, kSaveDirLabelId);
+    NameByLabel(this, kPictureId, kPictureLabelId);
+    NameByLabel(this, kRecordId, kRecordLabelId);
+    NameByLabel(this, kLanguageId, kLanguageLabelId);
+
+    for (int method = 0; method < 4; ++method) {
+        QCheckBox *box = Box(this, kNamingIds[method]);
+        box->setChecked(method == m_namingMethod);
+        GiveLightBackground(box);
+        connect(box, &QCheckBox::clicked, this, [this, method] { ChooseNaming(method); });
+    }
+    for (int method = 0; method < 2; ++method) {
+        QCheckBox *box = Box(this, kOpenIds[method]);
+        box->setChecked(method == m_openMethod);
+        GiveLightBackground(box);
+        connect(box, &QCheckBox::clicked, this, [this, method] { ChooseOpen(method); });
+    }
+
+    auto *refusal = platform::DlgItemAs<QLabel>(this, kRefusalId);
+    refusal->setAccessibleName(QStringLiteral("提示"));
+    refusal->setWordWrap(true);
+    refusal->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0);"));
+    refusal->hide();
+
+    connect(platform::DlgItemAs<QPushButton>(this, kBrowseId), &QPushButton::clicked, this, &COPtionDlg::Browse);
+    connect(platform::DlgItemAs<QPushButton>(this, kOkId), &QPushButton::clicked, this, &COPtionDlg::accept);
+    connect(platform::DlgItemAs<QPushButton>(this, kCancelId), &QPushButton::clicked, this, &COPtionDlg::reject);
+
+    if (WinBar())
+        WinBar()->SetTitle(kTitle);
+
+    auto *languages = platform::DlgItemAs<QComboBox>(this, kLanguageId);
+    // The table's height includes the opened list; closed, the list is one line high.
+    languages->resize(languages->width(), languages->sizeHint().height());
+    if (m_ocrAvailable) {
+        for (const settings::OcrLanguageRow &row : settings::kOcrLanguageTable)
+            languages->addItem(QString::fromUtf8(row.label));
+        const bool known = m_languageIndex >= 0 && m_languageIndex < int(settings::kOcrLanguageTable.size());
+        languages->setCurrentIndex(known ? m_languageIndex : -1);
+        connect(languages, &QComboBox::currentIndexChanged, this, [this](int row) {
+            if (row >= 0)
+                m_languageIndex = row;
+        });
+    } else {
+        languages->hide();
+        platform::DlgItem(this, kLanguageLabelId)->hide();
+    }
+
+    // Centred on the work area at the dialog's own size.
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        QRect placed(QPoint(0, 0), size());
+        placed.moveCenter(screen->availableGeometry().center());
+        setGeometry(placed);
+    }
+    LayoutFrame();
+    setFocus();
+}
+
+void COPtionDlg::ChooseNaming(int method)
+{
+    m_namingMethod = method;
+    for (int other = 0; other < 4; ++other)
+        Box(this, kNamingIds[other])->setChecked(other == method);
+}
+
+void COPtionDlg::ChooseOpen(int method)
+{
+    m_openMethod = method;
+    for (int other = 0; other < 2; ++other)
+        Box(this, kOpenIds[other])->setChecked(other == method);
+}
+
+void COPtionDlg::Browse()
+{
+    const QString chosen = m_chooseFolder ? m_chooseFolder(m_saveDirectory) : QString();
+    if (!options::AcceptPickedFolder(chosen))
+        return;
+    m_saveDirectory = chosen;
+    Edit(this, kSaveDirId)->setText(chosen);
+}
+
+void COPtionDlg::Refuse(const QString &why)
+{
+    auto *refusal = platform::DlgItemAs<QLabel>(this, kRefusalId);
+    refusal->setText(why);
+    refusal->setVisible(!why.isEmpty());
+}
+
+void COPtionDlg::done(int result)
+{
+    if (result == Accepted) {
+        const QString pictures = Edit(this, kPictureId)->text();
+        const QString recordings = Edit(this, kRecordId)->text();
+        const QString problem = options::OptionsProblem(m_saveDirectory, pictures, recordings);
+        if (!problem.isEmpty()) {
+            Refuse(problem);
+            return; // stays open; nothing is handed back
+        }
+        m_pictureFolderName = pictures;
+        m_recordFolderName = recordings;
+    }
+    CQDiaglog::done(result);
+}
+
+void COPtionDlg::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    FillVerticalGradient(painter, InnerArea(), DrawStyle {}, colours::kGradientLight, colours::kGradientDark);
+    PaintFrame(painter, WindowRect());
+}

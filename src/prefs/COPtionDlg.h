@@ -1,0 +1,91 @@
+#pragma once
+
+#include "widgets/CQDiaglog.h"
+
+#include <functional>
+
+// The options dialog: the save directory (chosen with the desktop's folder picker), the
+// picture and recording folder names, the naming method of captures, the way pictures
+// are opened and the text recognition language. It reads and writes no settings: the
+// main window gives it the values, and takes them back when it was confirmed.
+// Confirming (确定 or the window bar's close button) checks the values first; a folder
+// name or a save directory that cannot be used is refused in the dialog, which stays
+// open with everything as it was.
+//
+// Run modally by the main window, UI thread.
+class COPtionDlg : public CQDiaglog
+{
+    Q_OBJECT
+public:
+    enum ControlId {
+        kSaveDirLabelId = 1045,
+        kSaveDirId = 1046,
+        kBrowseId = 1000,
+        kPictureLabelId = 1047,
+        kPictureId = 1048,
+        kRecordLabelId = 1049,
+        kRecordId = 1050,
+        kNamingLabelId = 1052,
+        kOddId = 1051,
+        kEvenId = 1053,
+        kIntegerId = 1054,
+        kDateId = 1055,
+        kOpenLabelId = 1056,
+        kSystemOpenId = 1057,
+        kSorelOpenId = 1058,
+        kLanguageLabelId = 1059,
+        kLanguageId = 1060,
+        kOkId = 1003,
+        kCancelId = 1004,
+        kRefusalId = 1070, // why a confirm was refused
+    };
+    static const QString kTitle;
+
+    explicit COPtionDlg(QWidget *parent = nullptr);
+    ~COPtionDlg() override;
+
+    // The values; set before the dialog is shown, read after it was confirmed.
+    void SetSaveDirectory(const QString &path) { m_saveDirectory = path; }
+    void SetPictureFolderName(const QString &name) { m_pictureFolderName = name; }
+    void SetRecordFolderName(const QString &name) { m_recordFolderName = name; }
+    void SetNamingMethod(int method) { m_namingMethod = method; }
+    void SetOpenMethod(int method) { m_openMethod = method; }
+    void SetLanguageIndex(int index) { m_languageIndex = index; }
+    // Whether text recognition is available: the language list is shown only then.
+    void SetOcrAvailable(bool available) { m_ocrAvailable = available; }
+
+    QString SaveDirectory() const { return m_saveDirectory; }
+    QString PictureFolderName() const { return m_pictureFolderName; }
+    QString RecordFolderName() const { return m_recordFolderName; }
+    int NamingMethod() const { return m_namingMethod; }
+    int OpenMethod() const { return m_openMethod; }
+    int LanguageIndex() const { return m_languageIndex; }
+
+    // What 浏览 asks the user, given the current save directory: the desktop's folder
+    // picker unless a test gives its own. An empty answer is a cancel.
+    void SetFolderChooser(std::function<QString(const QString &current)> chooser)
+    {
+        m_chooseFolder = std::move(chooser);
+    }
+
+    void done(int result) override;
+
+protected:
+    void OnInitDialog() override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void Browse();
+    void ChooseNaming(int method);
+    void ChooseOpen(int method);
+    void Refuse(const QString &why);
+
+    QString m_saveDirectory;
+    QString m_pictureFolderName;
+    QString m_recordFolderName;
+    int m_namingMethod = 3;
+    int m_openMethod = 0;
+    int m_languageIndex = 0;
+    bool m_ocrAvailable = false;
+    std::function<QString(const QString &)> m_chooseFolder;
+};

@@ -1,0 +1,262 @@
+// The identity card dialog driven as a user would, with the stand-in reader library
+// reading cards from a feed folder.
+#include "IdCardTestSupport.h"
+#include "common/TestSupport.h"
+#include "idcard/CIDCardDlg.h"
+#include "idcard/CIDPhotoViewer.h"
+#include "idcard/CIdCardReader.h"
+#include "idcard/CIdCardShower.h"
+#include "imagekit/Picture.h"
+#include "platform/DialogTemplate.h"
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "widgets/CXWinBar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace idcardtest;
+
+namespace {
+
+constexpr int kBar = 32;
+
+struct CardDialog
+{
+    QString folder = testsupport::MakeTempFolder(QStringLiteral("carddlg"));
+    QString feed = folder + QStringLiteral("/feed");
+    FeedEnvironment environment {feed};
+    std::unique_ptr<CIDCardDlg> dialog;
+    QString chosen;
+    QStringList notices;
+    bool noticesOnUiThread = true;
+
+    explicit CardDialog(CardReaderSettings settings = {})
+    {
+        QDir().mkpath(feed);
+        dialog = std::make_unique<CIDCardDlg>(nullptr, settings);
+        dialog->SetExportChooser([this] { return chosen; });
+        dialog->SetNotifier([this](const QString &text) {
+            notices << text;
+            noticesOnUiThread = noticesOnUiThread && QThread::currentThread() == qApp->thread();
+        });
+        dialog->show();
+    }
+    CIdCardShower *Box(int slot) const
+    {
+        return platform::DlgItemAs<CIdCardShower>(dialog.get(), CIDCardDlg::kFirstFieldId + slot);
+    }
+    CIDPhotoViewer *Photo() const { return platform::DlgItemAs<CIDPhotoViewer>(dialog.get(), CIDCardDlg::kPhotoId); }
+    void Export(const QString &name)
+    {
+        chosen = name;
+        QTest::mouseClick(platform::DlgItemAs<QPushButton>(dialog.get(), CIDCardDlg::kExportId), Qt::LeftButton);
+    }
+};
+
+QImage CardTemplate()
+{
+    QImage card(cardpicture::kCardWidth, cardpicture::kCardHeight, QImage::Format_RGB888);
+    card.fill(Qt::white);
+    QPainter painter(&card);
+    painter.drawImage(0, 0, QImage(QStringLiteral(":/res/148.png")));
+    return card;
+}
+
+// The mean difference of the colour channels of two pictures over a region.
+double MeanDifference(const QImage &a, const QImage &b, const QRect &region)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB888);
+    const QImage y = b.convertToFormat(QImage::Format_RGB888);
+    double sum = 0;
+    for (int row = region.top(); row <= region.bottom(); ++row) {
+        const uchar *p = x.constScanLine(row) + 3 * region.left();
+        const uchar *q = y.constScanLine(row) + 3 * region.left();
+        for (int i = 0; i < 3 * region.width(); ++i)
+            sum += std::abs(int(p[i]) - int(q[i]));
+    }
+    return sum / (3.0 * region.width() * region.height());
+}
+
+QStringList CardFilesLeft()
+{
+    const QString prefix = CIdCardReader::FilePrefix();
+    return QDir(QFileInfo(prefix).path()).entryList({QFileInfo(prefix).fileName() + QStringLiteral("*")}, QDir::Files);
+}
+
+QImage LoadJpeg(const QString &path)
+{
+    imagekit::Picture picture;
+    EXPECT_TRUE(picture.Load(path, core::ImageType::Jpeg)) << path.toStdString();
+    return picture.View().convertToFormat(QImage::Format_RGB888);
+}
+
+} // namespace
+
+TEST(CIDCardDlg, OpensAtTheScreensCornerWithTheBoxesAtTheirSlots)
+{
+    CardDialog c;
+    EXPECT_EQ(c.dialog->geometry(), QRect(0, 0, 400, kBar + 40 + 506));
+    EXPECT_EQ(c.dialog->CardArea(), QRect(0, kBar, 400, 40 + 506));
+    ASSERT_NE(c.dialog->WinBar(), nullptr);
+    EXPECT_EQ(c.dialog->windowTitle(), QStringLiteral("二代证读卡器"));
+    for (int slot = 0; slot < cardpicture::kFieldCount; ++slot) {
+        SCOPED_TRACE(slot);
+        ASSERT_NE(c.Box(slot), nullptr);
+        EXPECT_EQ(c.Box(slot)->geometry(), cardpicture::kFieldSlots[slot].Rect().translated(0, kBar));
+        EXPECT_FALSE(c.Box(slot)->accessibleName().isEmpty());
+        EXPECT_TRUE(c.Box(slot)->toPlainText().isEmpty());
+    }
+    EXPECT_EQ(c.Photo()->size(), QSize(0, 0));
+    auto *button = platform::DlgItemAs<QPushButton>(c.dialog.get(), CIDCardDlg::kExportId);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("导出图片"));
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("导出图片"));
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(c.Box(0)->isVisible());
+    EXPECT_EQ(button->geometry().bottom() + 1, c.dialog->height() - 5);
+    EXPECT_LE(std::abs(button->geometry().center().x() - 200), 1);
+}
+
+TEST(CIDCardDlg, ACardReadFillsTheBoxesAndPhotoAndTheExportDrawsThemAtTheirSlots)
+{
+    CardDialog c;
+    QImage photoImage(60, 80, QImage::Format_RGB888);
+    photoImage.fill(QColor(200, 30, 30));
+    const QString photo = c.folder + QStringLiteral("/photo.png");
+    ASSERT_TRUE(photoImage.save(photo));
+    ASSERT_EQ(RunCardFeedTool({"--feed", c.feed, "--card", "one", "--name", "王小明", "--sex", "2", "--nation", "05",
+                  "--birth", "19900705", "--address", "北京市东城区某某街道一号院二号楼三单元四零一室",
+                  "--id", "11010119900705002X", "--authority", "北京市公安局东城分局", "--valid-from", "20100101",
+                  "--valid-to", "20200101", "--photo", photo}),
+        0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !c.Box(0)->toPlainText().isEmpty(); }, 10000));
+    const QStringList shown = {"王小明", "女", "维吾尔", "1990", "07", "05",
+                               "北京市东城区某某街道一号院二号楼三单元四零一室", "11010119900705002X",
+                               "北京市公安局东城分局", "2010.01.01-2020.01.01"};
+    for (int slot = 0; slot < cardpicture::kFieldCount; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(c.Box(slot)->toPlainText(), shown[slot]);
+    }
+    EXPECT_TRUE(c.Photo()->HasPhoto());
+    EXPECT_EQ(c.Photo()->geometry(), QRect(290, 80, 60, 80));
+    EXPECT_TRUE(CardFilesLeft().isEmpty()) << CardFilesLeft().join(' ').toStdString();
+
+    // The user's correction is what the export draws.
+    c.Box(0)->setPlainText(QStringLiteral("王晓明"));
+    c.Export(c.folder + QStringLiteral("/card"));
+    const QString exported = c.folder + QStringLiteral("/card.jpg");
+    ASSERT_TRUE(QFileInfo::exists(exported));
+    EXPECT_EQ(FileMode(exported), 0600);
+    EXPECT_TRUE(c.notices.isEmpty());
+    const QImage picture = LoadJpeg(exported);
+    ASSERT_EQ(picture.size(), QSize(400, 506));
+
+    // Each slot of the export looks like its text drawn alone on the card, and not like
+    // the bare card.
+    const QImage bare = CardTemplate();
+    QStringList texts = shown;
+    texts[0] = QStringLiteral("王晓明");
+    for (int slot = 0; slot < cardpicture::kFieldCount; ++slot) {
+        SCOPED_TRACE(slot);
+        const QRect region = cardpicture::kFieldSlots[slot].Rect();
+        QImage alone = bare;
+        QPainter painter(&alone);
+        painter.setFont(cardpicture::FieldFont());
+        painter.setPen(Qt::black);
+        painter.drawText(region, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texts[slot]);
+        painter.end();
+        const double toAlone = MeanDifference(picture, alone, region);
+        const double toBare = MeanDifference(picture, bare, region);
+        EXPECT_LT(toAlone, toBare / 3) << "alone " << toAlone << " bare " << toBare;
+    }
+    // The photo sits on its point, at its natural size.
+    const QRect photoPlace(290, 80, 60, 80);
+    QImage red = bare;
+    QPainter(&red).fillRect(photoPlace, QColor(200, 30, 30));
+    EXPECT_LT(MeanDifference(picture, red, photoPlace.adjusted(2, 2, -2, -2)), 8);
+    EXPECT_LT(MeanDifference(picture, bare, QRect(280, 60, 8, 8)), 8);
+
+    // The next card replaces the correction.
+    ASSERT_EQ(RunCardFeedTool({"--feed", c.feed, "--card", "two", "--demo", "--name", "赵六"}), 0);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return c.Box(0)->toPlainText() == QStringLiteral("赵六"); }, 10000));
+}
+
+TEST(CIDCardDlg, AnExportBeforeAnyCardIsTheBareCardAndNamesGetTheirExtension)
+{
+    CardDialog c;
+    const struct
+    {
+        const char *chosen;
+        const char *written;
+    } rows[] = {
+        {"card", "card.jpg"},
+        {"upper.JPG", "upper.JPG"},
+        {"photo.jpeg", "photo.jpeg.jpg"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.chosen);
+        c.Export(c.folder + QLatin1Char('/') + QString::fromUtf8(row.chosen));
+        const QString path = c.folder + QLatin1Char('/') + QString::fromUtf8(row.written);
+        ASSERT_TRUE(QFileInfo::exists(path));
+        const QImage picture = LoadJpeg(path);
+        ASSERT_EQ(picture.size(), QSize(400, 506));
+        EXPECT_LT(MeanDifference(picture, CardTemplate(), picture.rect()), 3);
+    }
+    // A cancelled choice writes nothing; a folder nobody can write into is told.
+    const QStringList before = VisibleEntries(c.folder);
+    c.Export(QString());
+    EXPECT_EQ(VisibleEntries(c.folder), before);
+    ASSERT_TRUE(testsupport::WriteFile(c.folder + QStringLiteral("/plain"), "x"));
+    c.Export(c.folder + QStringLiteral("/plain/card"));
+    ASSERT_EQ(c.notices.size(), 1);
+    EXPECT_TRUE(c.notices[0].contains(QStringLiteral("plain/card.jpg")));
+    QStringList expected = before + QStringList {QStringLiteral("plain")};
+    expected.sort();
+    EXPECT_EQ(VisibleEntries(c.folder), expected);
+}
+
+TEST(CIDCardDlg, ClosingDuringAReadCycleReturnsPromptlyAndLeavesNoCardFiles)
+{
+    CardDialog c;
+    // The reader is ready (the feed exists) and polls for a card; files of an earlier,
+    // interrupted read lie in the private folder.
+    const QString prefix = CIdCardReader::FilePrefix();
+    for (const char *name : {"wz.txt", "zp.bmp", "pic.wlt", "wx.txt"})
+        ASSERT_TRUE(testsupport::WriteFile(prefix + QLatin1String(name), "left over"));
+    QTest::qWait(700);
+    QElapsedTimer timer;
+    timer.start();
+    platform::SendMessage(c.dialog.get(), msg::kWinBarAction, CXWinBar::kActionClose);
+    EXPECT_LT(timer.elapsed(), 1500);
+    EXPECT_FALSE(c.dialog->isVisible());
+    EXPECT_EQ(c.dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(CardFilesLeft().isEmpty()) << CardFilesLeft().join(' ').toStdString();
+    c.dialog.reset();
+}
+
+TEST(CIDCardDlg, AMissingReaderLibraryIsToldOnceOnTheUiThread)
+{
+    CardReaderSettings settings;
+    settings.libraryPath = testsupport::MakeTempFolder(QStringLiteral("nolib")) + QStringLiteral("/libRdCard.so");
+    CardDialog c(settings);
+    // The thread tries again about every second; the user hears of it once.
+    QTest::qWait(2600);
+    EXPECT_EQ(c.notices, QStringList {QStringLiteral("加载动态库失败")});
+    EXPECT_TRUE(c.noticesOnUiThread);
+    // The dialog stays usable.
+    c.Export(c.folder + QStringLiteral("/still"));
+    EXPECT_TRUE(QFileInfo::exists(c.folder + QStringLiteral("/still.jpg")));
+    QElapsedTimer timer;
+    timer.start();
+    c.dialog->reject();
+    EXPECT_LT(timer.elapsed(), 1500);
+}

@@ -1,0 +1,231 @@
+// The options dialog driven through its control ids.
+#include "common/TestSupport.h"
+#include "platform/DialogTemplate.h"
+#include "platform/Messages.h"
+#include "prefs/COPtionDlg.h"
+#include "widgets/CXWinBar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using D = COPtionDlg;
+
+struct Options
+{
+    QString root = testsupport::MakeTempFolder(QStringLiteral("options"));
+    D dialog;
+    QString picked;
+    QStringList asked;
+
+    explicit Options(int naming = 2, int open = 1, int language = 4, bool ocr = true)
+    {
+        dialog.SetSaveDirectory(root);
+        dialog.SetPictureFolderName(QStringLiteral("Picture"));
+        dialog.SetRecordFolderName(QStringLiteral("Record"));
+        dialog.SetNamingMethod(naming);
+        dialog.SetOpenMethod(open);
+        dialog.SetLanguageIndex(language);
+        dialog.SetOcrAvailable(ocr);
+        dialog.SetFolderChooser([this](const QString &current) {
+            asked << current;
+            return picked;
+        });
+        dialog.show();
+    }
+    QWidget *Item(int id) const { return platform::DlgItem(&dialog, id); }
+    QCheckBox *Box(int id) const { return platform::DlgItemAs<QCheckBox>(&dialog, id); }
+    QLineEdit *Edit(int id) const { return platform::DlgItemAs<QLineEdit>(&dialog, id); }
+    QComboBox *Languages() const { return platform::DlgItemAs<QComboBox>(&dialog, D::kLanguageId); }
+    QLabel *Refusal() const { return platform::DlgItemAs<QLabel>(&dialog, D::kRefusalId); }
+    void Click(int id) { QTest::mouseClick(platform::DlgItemAs<QAbstractButton>(&dialog, id), Qt::LeftButton); }
+    std::vector<int> Checked(std::initializer_list<int> ids) const
+    {
+        std::vector<int> checked;
+        for (const int id : ids)
+            if (Box(id)->isChecked())
+                checked.push_back(id);
+        return checked;
+    }
+    std::vector<int> NamingChecked() const { return Checked({D::kOddId, D::kEvenId, D::kIntegerId, D::kDateId}); }
+    std::vector<int> OpenChecked() const { return Checked({D::kSystemOpenId, D::kSorelOpenId}); }
+};
+
+} // namespace
+
+TEST(COPtionDlg, OpensWithTheValuesItWasGiven)
+{
+    const struct
+    {
+        int naming, open, language;
+        bool ocr;
+        std::vector<int> namingChecked, openChecked;
+        int languageRow;
+    } rows[] = {
+        {0, 0, 0, true, {D::kOddId}, {D::kSystemOpenId}, 0},
+        {1, 1, 11, true, {D::kEvenId}, {D::kSorelOpenId}, 11},
+        {2, 5, 20, true, {D::kIntegerId}, {}, -1},
+        {3, -1, -1, true, {D::kDateId}, {}, -1},
+        {7, 1, 4, false, {}, {D::kSorelOpenId}, -2},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << "naming " << row.naming << " open " << row.open << " language "
+                                        << row.language);
+        Options o(row.naming, row.open, row.language, row.ocr);
+        EXPECT_EQ(o.dialog.windowTitle(), QStringLiteral("设置"));
+        EXPECT_EQ(o.Edit(D::kSaveDirId)->text(), o.root);
+        EXPECT_EQ(o.Edit(D::kPictureId)->text(), QStringLiteral("Picture"));
+        EXPECT_EQ(o.Edit(D::kRecordId)->text(), QStringLiteral("Record"));
+        EXPECT_EQ(o.NamingChecked(), row.namingChecked);
+        EXPECT_EQ(o.OpenChecked(), row.openChecked);
+        EXPECT_FALSE(o.Refusal()->isVisible());
+        EXPECT_TRUE(o.Edit(D::kPictureId)->isVisible());
+        EXPECT_TRUE(o.Item(D::kOkId)->isVisible());
+        if (row.languageRow == -2) {
+            EXPECT_FALSE(o.Languages()->isVisible());
+            EXPECT_FALSE(o.Item(D::kLanguageLabelId)->isVisible());
+        } else {
+            EXPECT_TRUE(o.Languages()->isVisible());
+            ASSERT_EQ(o.Languages()->count(), 12);
+            EXPECT_EQ(o.Languages()->itemText(0), QStringLiteral("简体中文"));
+            EXPECT_EQ(o.Languages()->itemText(11), QStringLiteral("芬兰"));
+            EXPECT_EQ(o.Languages()->currentIndex(), row.languageRow);
+        }
+        // Confirmed untouched, every value comes back as it was given.
+        o.Click(D::kOkId);
+        EXPECT_EQ(o.dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(o.dialog.NamingMethod(), row.naming);
+        EXPECT_EQ(o.dialog.OpenMethod(), row.open);
+        EXPECT_EQ(o.dialog.LanguageIndex(), row.language);
+    }
+    Options o;
+    for (const int id : {D::kSaveDirId, D::kBrowseId, D::kPictureId, D::kRecordId, D::kOddId, D::kEvenId,
+                         D::kIntegerId, D::kDateId, D::kSystemOpenId, D::kSorelOpenId, D::kLanguageId, D::kOkId,
+                         D::kCancelId}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(o.Item(id), nullptr);
+        EXPECT_FALSE(o.Item(id)->accessibleName().isEmpty());
+    }
+}
+
+TEST(COPtionDlg, EachControlChangesItsValue)
+{
+    Options o(2, 1, 4);
+    o.Click(D::kDateId);
+    EXPECT_EQ(o.NamingChecked(), std::vector<int> {D::kDateId});
+    o.Click(D::kDateId); // pressing the checked box leaves it checked
+    EXPECT_EQ(o.NamingChecked(), std::vector<int> {D::kDateId});
+    o.Click(D::kOddId);
+    EXPECT_EQ(o.NamingChecked(), std::vector<int> {D::kOddId});
+    o.Click(D::kSystemOpenId);
+    EXPECT_EQ(o.OpenChecked(), std::vector<int> {D::kSystemOpenId});
+    o.Click(D::kSystemOpenId);
+    EXPECT_EQ(o.OpenChecked(), std::vector<int> {D::kSystemOpenId});
+    o.Languages()->setFocus();
+    QTest::keyClick(o.Languages(), Qt::Key_Down);
+    EXPECT_EQ(o.Languages()->currentIndex(), 5);
+
+    // Typing into the save directory changes nothing; only 浏览 does, to a folder.
+    QTest::keyClicks(o.Edit(D::kSaveDirId), QStringLiteral("typed"));
+    EXPECT_EQ(o.Edit(D::kSaveDirId)->text(), o.root);
+    o.picked = o.root + QStringLiteral("/missing");
+    o.Click(D::kBrowseId);
+    EXPECT_EQ(o.Edit(D::kSaveDirId)->text(), o.root);
+    o.picked.clear();
+    o.Click(D::kBrowseId);
+    EXPECT_EQ(o.Edit(D::kSaveDirId)->text(), o.root);
+    const QString other = testsupport::MakeTempFolder(QStringLiteral("other"));
+    o.picked = other;
+    o.Click(D::kBrowseId);
+    EXPECT_EQ(o.Edit(D::kSaveDirId)->text(), other);
+    EXPECT_EQ(o.asked, (QStringList {o.root, o.root, o.root}));
+
+    o.Edit(D::kPictureId)->setText(QStringLiteral("Scans"));
+    o.Edit(D::kRecordId)->setText(QStringLiteral("Films"));
+    o.Click(D::kOkId);
+    EXPECT_FALSE(o.dialog.isVisible());
+    EXPECT_EQ(o.dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(o.dialog.SaveDirectory(), other);
+    EXPECT_EQ(o.dialog.PictureFolderName(), QStringLiteral("Scans"));
+    EXPECT_EQ(o.dialog.RecordFolderName(), QStringLiteral("Films"));
+    EXPECT_EQ(o.dialog.NamingMethod(), 0);
+    EXPECT_EQ(o.dialog.OpenMethod(), 0);
+    EXPECT_EQ(o.dialog.LanguageIndex(), 5);
+}
+
+TEST(COPtionDlg, TheBarsCloseButtonConfirmsAndCancelEndsWithoutConfirming)
+{
+    {
+        Options o;
+        o.Edit(D::kPictureId)->setText(QStringLiteral("Scans"));
+        platform::SendMessage(&o.dialog, msg::kWinBarAction, CXWinBar::kActionClose);
+        EXPECT_EQ(o.dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(o.dialog.PictureFolderName(), QStringLiteral("Scans"));
+    }
+    {
+        Options o;
+        o.Edit(D::kPictureId)->setText(QStringLiteral("Scans"));
+        o.Click(D::kCancelId);
+        EXPECT_FALSE(o.dialog.isVisible());
+        EXPECT_EQ(o.dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(o.dialog.PictureFolderName(), QStringLiteral("Picture"));
+    }
+    {
+        // Esc neither confirms nor cancels.
+        Options o;
+        QTest::keyClick(&o.dialog, Qt::Key_Escape);
+        EXPECT_TRUE(o.dialog.isVisible());
+    }
+}
+
+TEST(COPtionDlg, ValuesThatCannotBeUsedAreRefusedInTheDialog)
+{
+    const struct
+    {
+        const char *what;
+        int field;
+        QString text;
+    } rows[] = {
+        {"empty picture folder", D::kPictureId, QString()},
+        {"dot", D::kPictureId, QStringLiteral(".")},
+        {"dot dot recordings", D::kRecordId, QStringLiteral("..")},
+        {"slash", D::kPictureId, QStringLiteral("a/b")},
+        {"too long", D::kRecordId, QString(256, u'x')},
+        {"a plain file of that name", D::kPictureId, QStringLiteral("plain")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        Options o;
+        ASSERT_TRUE(testsupport::WriteFile(o.root + QStringLiteral("/plain"), "x"));
+        o.Edit(row.field)->setText(row.text);
+        o.Click(D::kOkId);
+        EXPECT_TRUE(o.dialog.isVisible());
+        EXPECT_TRUE(o.Refusal()->isVisible());
+        EXPECT_FALSE(o.Refusal()->text().isEmpty());
+        EXPECT_EQ(o.dialog.PictureFolderName(), QStringLiteral("Picture"));
+        EXPECT_EQ(o.dialog.RecordFolderName(), QStringLiteral("Record"));
+        // Put right, the same dialog confirms.
+        o.Edit(row.field)->setText(QStringLiteral("Fixed"));
+        o.Click(D::kOkId);
+        EXPECT_FALSE(o.dialog.isVisible());
+        EXPECT_EQ(o.dialog.result(), QDialog::Accepted);
+    }
+    // A save directory nobody can create files in.
+    Options o;
+    ASSERT_TRUE(testsupport::WriteFile(o.root + QStringLiteral("/plain"), "x"));
+    D dialog;
+    dialog.SetSaveDirectory(o.root + QStringLiteral("/plain/photos"));
+    dialog.SetPictureFolderName(QStringLiteral("Picture"));
+    dialog.SetRecordFolderName(QStringLiteral("Record"));
+    dialog.show();
+    QTest::mouseClick(platform::DlgItemAs<QPushButton>(&dialog, D::kOkId), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(platform::DlgItemAs<QLabel>(&dialog, D::kRefusalId)->text().contains(QStringLiteral("plain/photos")));
+}
