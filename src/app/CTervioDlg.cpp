@@ -15,6 +15,7 @@
 #include "idcard/CUsbDeviceWatcher.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
+#include "recognition/OcrLanguageTable.h"
 #include "settings/AppContext.h"
 #include "viewer/CQPicProperty.h"
 #include "widgets/CXWinBar.h"
@@ -118,6 +119,13 @@ void CTervioDlg::FinishStartup()
     m_engine.Bind();
     m_barcodes.Bind();
     m_context.SetOcrAvailable(m_engine.OCRisSupport() != 0);
+    if (m_explorerView) {
+        CQPicProperty *pane = m_explorerView->PropertyPane();
+        pane->AttachEngines(m_engine, m_barcodes, m_context.OcrAvailable(), m_context.OcrWorkFolder());
+        // The language chosen in an earlier run holds from the start, not only once the
+        // options are confirmed again.
+        pane->ApplyOcrLanguage(OcrLanguageKey(m_settings.ocrLanguage));
+    }
     LayoutFrame();
 }
 
