@@ -86,41 +86,49 @@ int main(int argc, char **argv)
         if (!folder.mkpath(QStringLiteral("OCRTEMP")))
             return 1;
 
-        std::vector<double> longest, plain;
-        for (int round = 0; round < rounds; ++round) {
+        std::vector<double> longest, plain, bare;
+        // The rounds with the reading pages, then as many with the bare pane (preview and
+        // property sheet only) for comparison.
+        for (int run = 0; run < 2 * rounds; ++run) {
+            const int round = run % rounds;
+            const bool reading = run < rounds;
             // The pane as it sits below the file list of a 1920 x 1080 desktop.
             QWidget window;
             window.resize(1500, 560);
             auto *pane = new CQPicProperty(&window);
             pane->setGeometry(window.rect());
             window.show();
-            pane->AttachEngines(engine, barcodes, ocr, folder.filePath(QStringLiteral("OCRTEMP")));
+            if (reading)
+                pane->AttachEngines(engine, barcodes, ocr, folder.filePath(QStringLiteral("OCRTEMP")));
             auto *codes = platform::DlgItemAs<QTreeWidget>(
                 platform::DlgItemAs<CBarcodeView>(pane, CTabManager::kFirstPageId + 2), CBarcodeView::kListId);
-            if (!codes) {
+            if (reading && !codes) {
                 std::fprintf(stderr, "the pane has no barcode page\n");
                 return 1;
             }
             QCoreApplication::processEvents();
 
             QElapsedTimer timer, block;
-            double worst = 0;
+            double worst = 0, worstTurn = 0;
+            std::vector<double> selections;
             const auto held = [&](auto &&work) {
                 block.start();
                 work();
-                worst = std::max(worst, block.nsecsElapsed() / 1e6);
+                const double ms = block.nsecsElapsed() / 1e6;
+                worst = std::max(worst, ms);
+                return ms;
             };
             timer.start();
             for (const std::string &page : pages) {
-                held([&] { pane->ShowPicture(QString::fromStdString(page)); });
-                held([] { QCoreApplication::processEvents(); });
+                selections.push_back(held([&] { pane->ShowPicture(QString::fromStdString(page)); }));
+                worstTurn = std::max(worstTurn, held([] { QCoreApplication::processEvents(); }));
             }
             // The last page's decode reports (its list is filled, or stays empty when
             // nothing is found); the turns of the loop until then count too.
             QElapsedTimer settle;
             settle.start();
-            while (codes->topLevelItemCount() == 0 && settle.elapsed() < 3000)
-                held([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+            while ((!codes || codes->topLevelItemCount() == 0) && settle.elapsed() < 3000)
+                worstTurn = std::max(worstTurn, held([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }));
             const double burst = timer.nsecsElapsed() / 1e6;
             delete pane; // stops the recognition of the queued pages
 
@@ -135,14 +143,17 @@ int main(int argc, char **argv)
                 }
                 decodes.push_back(t.nsecsElapsed() / 1e6);
             }
-            std::printf("round %d: %d selections in %.0f ms, longest block %.2f ms, plain decode %.2f ms\n", round,
-                        kPictures, burst, worst, Median(decodes));
-            longest.push_back(worst);
+            std::printf("%s round %d: %d selections in %.0f ms, longest block %.2f ms (selection median %.2f, "
+                        "longest %.2f; longest turn of the event loop %.2f), plain decode %.2f ms\n",
+                        reading ? "reading pages" : "bare pane", round, kPictures, burst, worst, Median(selections),
+                        *std::max_element(selections.begin(), selections.end()), worstTurn, Median(decodes));
+            (reading ? longest : bare).push_back(worst);
             plain.push_back(Median(decodes));
         }
         const double worstMs = Median(longest), plainMs = Median(plain);
         std::printf("pages 2480x3508 JPEG, text recognition page %s\n", ocr ? "present" : "absent (no language data)");
         std::printf("longest block (median of %d rounds): %.2f ms\n", rounds, worstMs);
+        std::printf("without the reading pages:           %.2f ms\n", Median(bare));
         std::printf("plain libjpeg-turbo decode:          %.2f ms\n", plainMs);
         std::printf("RESULT select_burst ratio=%.3f\n", worstMs / plainMs);
         return 0;
