@@ -63,8 +63,13 @@ intptr_t CBarcodeView::OnMessage(const platform::Message &message)
         return 0;
     ClearRows();
     QList<QTreeWidgetItem *> rows;
-    for (const BarcodeResult &result : BarcodeDecoder::ResultsOf(message))
-        rows.push_back(new QTreeWidgetItem(QStringList{result.type, result.content}));
+    for (const BarcodeResult &result : BarcodeDecoder::ResultsOf(message)) {
+        auto *row = new QTreeWidgetItem(QStringList{result.type, result.content});
+        // The columns are narrow: the whole text is at hand under the mouse.
+        row->setToolTip(0, result.type);
+        row->setToolTip(1, result.content);
+        rows.push_back(row);
+    }
     m_list->addTopLevelItems(rows);
     return 0;
 }
