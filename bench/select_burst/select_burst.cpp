@@ -131,6 +131,12 @@ int main(int argc, char **argv)
                 worstTurn = std::max(worstTurn, held([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }));
             const double burst = timer.nsecsElapsed() / 1e6;
             delete pane; // stops the recognition of the queued pages
+            // The plain decode on a machine at rest: the threads the engines leave
+            // spinning for a moment are given time to go to sleep first.
+            QElapsedTimer rest;
+            rest.start();
+            while (rest.elapsed() < 1000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
             std::vector<double> decodes;
             const QByteArray path = QFile::encodeName(QString::fromStdString(pages[size_t(round) % pages.size()]));
