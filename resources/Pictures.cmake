@@ -14,4 +14,7 @@ set(TERVIO_GENERATED_PICTURES
   149   # tool cell: settings (a gear)
   150   # tool cell: open the work folder (a folder)
   151   # tool cell: workspace switch (a split window)
+  152   # text recognition: export as a spreadsheet
+  153   # text recognition: export as rich text
+  154   # text recognition: export as plain text
 )

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CQToolBar.h"
+#include "widgets/CQToolBar.h"
 #include "platform/Messages.h"
 
 #include <array>

@@ -119,6 +119,13 @@ void CTervioDlg::FinishStartup()
     m_engine.Bind();
     m_barcodes.Bind();
     m_context.SetOcrAvailable(m_engine.OCRisSupport() != 0);
+    if (m_explorerView) {
+        CQPicProperty *pane = m_explorerView->PropertyPane();
+        pane->AttachEngines(m_engine, m_barcodes, m_context.OcrAvailable(), m_context.OcrWorkFolder());
+        // The language chosen in an earlier run holds from the start, not only once the
+        // options are confirmed again.
+        pane->ApplyOcrLanguage(OcrLanguageKey(m_settings.ocrLanguage));
+    }
     LayoutFrame();
 }
 
@@ -309,7 +316,7 @@ void CTervioDlg::OpenOptions()
     m_settings.openPictureMethod = options.OpenMethod();
     m_settings.ocrLanguage = options.LanguageIndex();
     if (m_explorerView)
-        m_explorerView->PropertyPane()->ApplyOcrLanguage(settings::OcrLanguageKey(m_settings.ocrLanguage));
+        m_explorerView->PropertyPane()->ApplyOcrLanguage(OcrLanguageKey(m_settings.ocrLanguage));
     m_settings.Store(m_context.Settings());
     ShowSaveFolder(m_settings.PictureFolder());
 }

@@ -3,6 +3,23 @@
 #include "DecodeFile.h"
 #include "platform/Messages.h"
 
+#include <chrono>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Decoding is background work: it yields to the window's thread, which loads the
+// selected picture itself.
+constexpr int kWorkerNice = 10;
+// A request waits this long before it loads its picture, so that while the user steps
+// quickly through a list the requests are superseded before they cost anything.
+constexpr auto kSettleTime = std::chrono::milliseconds(120);
+constexpr auto kSettleStep = std::chrono::milliseconds(10);
+
+} // namespace
+
 BarcodeDecoder::BarcodeDecoder(const BarcodeLibrary &library, platform::MessageHandle target)
     : m_library(library), m_target(std::move(target))
 {
@@ -25,7 +42,10 @@ uint64_t BarcodeDecoder::StartDecode(const QString &path)
     auto done = std::make_shared<std::atomic<bool>>(false);
     const BarcodeLibrary *library = &m_library;
     std::thread thread([latest = m_latest, request, path, library, target = m_target, done] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
         const auto stillWanted = [&latest, request] { return latest->load() == request; };
+        for (auto waited = std::chrono::milliseconds(0); waited < kSettleTime && stillWanted(); waited += kSettleStep)
+            std::this_thread::sleep_for(kSettleStep);
         BarcodeResultSet results = DecodeFile(path, *library, stillWanted);
         if (stillWanted()) {
             platform::Message completion;

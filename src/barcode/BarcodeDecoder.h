@@ -16,6 +16,8 @@ class BarcodeLibrary;
 // Runs the decoding requests of one barcode view: each StartDecode starts a worker
 // thread running DecodeFile, and a newer request (or ClearResults) supersedes the one
 // before: the earlier worker stops at its next pass boundary and never reports.
+// Workers run at a lower priority than the UI thread, and a worker first waits a
+// moment (120 ms) so that a request superseded within it never loads its picture.
 //
 // When a request finishes, its worker posts msg::kBarcodeFinished to the target with
 // wparam = the request number, text = the picture path and data = its

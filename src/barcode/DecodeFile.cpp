@@ -64,6 +64,10 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
     // The image kit's grey rows already have that layout (its rows are 4-byte aligned,
     // top row first), so the picture's own pixels are used; a copy is made only if a
     // picture ever comes with another row pitch.
+    // A request superseded before it began is not worth loading its picture for: when
+    // the user steps through a list quickly, most requests end here.
+    if (!wanted())
+        return results;
     imagekit::Picture picture;
     if (!imagekit::LoadGreyImageByExtension(path, picture))
         return results;

@@ -135,9 +135,9 @@ void COPtionDlg::OnInitDialog()
     // The table's height includes the opened list; closed, the list is one line high.
     languages->resize(languages->width(), languages->sizeHint().height());
     if (m_ocrAvailable) {
-        for (const settings::OcrLanguageRow &row : settings::kOcrLanguageTable)
-            languages->addItem(QString::fromUtf8(row.label));
-        const bool known = m_languageIndex >= 0 && m_languageIndex < int(settings::kOcrLanguageTable.size());
+        for (const OcrLanguage &row : OcrLanguageTable)
+            languages->addItem(QString::fromUtf16(row.label.data(), qsizetype(row.label.size())));
+        const bool known = m_languageIndex >= 0 && m_languageIndex < int(OcrLanguageTable.size());
         languages->setCurrentIndex(known ? m_languageIndex : -1);
         connect(languages, &QComboBox::currentIndexChanged, this, [this](int row) {
             if (row >= 0)

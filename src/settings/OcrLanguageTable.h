@@ -3,43 +3,35 @@
 #include <QString>
 
 #include <array>
+#include <string_view>
 
-// The text recognition languages: the index is what OCRLANG stores, the label what
-// the options dialog lists, the key what the camera engine's SetCurrentLOCRanguage
-// takes.
-namespace settings {
-
-struct OcrLanguageRow
+// The recognition languages the program offers: the row number is what the settings
+// store keeps, the label is what the options dialog lists, and the key is the text the
+// camera engine takes as its language.
+struct OcrLanguage
 {
     int index;
-    const char *label; // UTF-8
-    const char *key;
+    std::u16string_view label;
+    std::string_view key;
 };
 
-inline constexpr std::array<OcrLanguageRow, 12> kOcrLanguageTable {{
-    {0, "简体中文", "ChinesePRC+English"},
-    {1, "繁体中文", "ChineseTaiwan+English"},
-    {2, "英文", "English"},
-    {3, "德文", "German"},
-    {4, "俄文", "Russian"},
-    {5, "西班牙文", "Spanish"},
-    {6, "法文", "French"},
-    {7, "日文", "Japanese+English"},
-    {8, "韩文", "Korean"},
-    {9, "希腊语", "Greek"},
-    {10, "阿拉伯语", "Arabic"},
-    {11, "芬兰", "Finnish"},
+inline constexpr std::array<OcrLanguage, 12> OcrLanguageTable{{
+    {0, u"简体中文", "ChinesePRC+English"},
+    {1, u"繁体中文", "ChineseTaiwan+English"},
+    {2, u"英文", "English"},
+    {3, u"德文", "German"},
+    {4, u"俄文", "Russian"},
+    {5, u"西班牙文", "Spanish"},
+    {6, u"法文", "French"},
+    {7, u"日文", "Japanese+English"},
+    {8, u"韩文", "Korean"},
+    {9, u"希腊语", "Greek"},
+    {10, u"阿拉伯语", "Arabic"},
+    {11, u"芬兰", "Finnish"},
 }};
 
-// The row of an index clamped to the table (below 0 the first, above 11 the last).
-inline const OcrLanguageRow &OcrLanguageAt(int index)
-{
-    const int last = int(kOcrLanguageTable.size()) - 1;
-    return kOcrLanguageTable[index < 0 ? 0 : (index > last ? last : index)];
-}
-inline QString OcrLanguageKey(int index)
-{
-    return QString::fromLatin1(OcrLanguageAt(index).key);
-}
-
-} // namespace settings
+// The row of a stored language index, clamped to the table (below 0 gives the first
+// row, past the end the last), so a hand-edited setting still names a language.
+const OcrLanguage &OcrLanguageAt(int index);
+QString OcrLanguageKey(int index);
+QString OcrLanguageLabel(int index);

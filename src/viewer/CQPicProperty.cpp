@@ -5,15 +5,29 @@
 #include "PicFileFacts.h"
 #include "imagekit/ImageTypes.h"
 #include "imagekit/Picture.h"
+#include "recognition/CBarcodeView.h"
+#include "recognition/COCRView.h"
 
 CQPicProperty::CQPicProperty(QWidget *parent)
     : CTabManager(parent)
 {
     setAccessibleName(QStringLiteral("图片属性"));
     // The pages in tab order. The barcode page ("条码识别") follows these two, and the
-    // text recognition page ("文字识别") comes last when recognition is available.
+    // text recognition page ("文字识别") comes last when recognition is available; both
+    // come with the engines (AttachEngines).
     AddPage<CSimpleView>();
     AddPage<CPicFileInfo>();
+}
+
+void CQPicProperty::AttachEngines(const CameraEngine &engine, const BarcodeLibrary &barcodes, bool ocrAvailable,
+                                  const QString &ocrWorkFolder)
+{
+    if (m_enginesAttached)
+        return;
+    m_enginesAttached = true;
+    AddPage(std::make_unique<CBarcodeView>(barcodes));
+    if (ocrAvailable)
+        AddPage(std::make_unique<COCRView>(engine, ocrWorkFolder));
 }
 
 CQPicProperty::~CQPicProperty() = default;
@@ -47,8 +61,10 @@ void CQPicProperty::ShowPicture(const QString &path)
             preview->SetPicture(picture);
         else if (auto *sheet = qobject_cast<CPicFileInfo *>(page))
             sheet->SetInfo(facts);
-        // The barcode page decodes a picture file (or is cleared for any other), and
-        // the text recognition page is handed the path whatever the file is.
+        else if (auto *barcodes = qobject_cast<CBarcodeView *>(page))
+            facts.isPicture ? barcodes->StartDecode(path) : barcodes->ClearResults();
+        else if (auto *recognition = qobject_cast<COCRView *>(page))
+            recognition->RecognizeFile(path); // whatever the file is: the engine decides
     }
 }
 
@@ -65,7 +81,7 @@ void CQPicProperty::RotatePictureRight()
 void CQPicProperty::ApplyOcrLanguage(const QString &languageKey)
 {
     // Every text recognition page that holds an engine takes the new language.
-    Q_UNUSED(languageKey);
+    ForEachPage<COCRView>([&](COCRView &view) { view.SetLanguage(languageKey); });
 }
 
 void CQPicProperty::OnTabActivated(int index)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class BarcodeLibrary;
+class CameraEngine;
 class CSimpleView;
 class CPicFileInfo;
 
@@ -12,13 +14,20 @@ class CPicFileInfo;
 // pages that read the picture). The chosen file is loaded once and handed to each page.
 //
 // Owned by the explorer view; UI thread. The main window reaches it through the
-// explorer view for the rotate commands and a new recognition language.
+// explorer view for the engines, the rotate commands and a new recognition language.
 class CQPicProperty : public CTabManager
 {
     Q_OBJECT
 public:
     explicit CQPicProperty(QWidget *parent = nullptr);
     ~CQPicProperty() override;
+
+    // Adds the pages that read the picture, once the engines are bound: the barcode
+    // page, and the text recognition page when recognition is available (its results
+    // are written into workFolder). Both bindings must outlive the pane. Only the
+    // first call adds pages.
+    void AttachEngines(const CameraEngine &engine, const BarcodeLibrary &barcodes, bool ocrAvailable,
+                       const QString &ocrWorkFolder);
 
     // Shows the file in every page; a file that is not a picture blanks the preview.
     void ShowPicture(const QString &path);
@@ -41,4 +50,5 @@ private:
     template <class PageT, class F> void ForEachPage(F f) const;
 
     bool m_resizing = false;
+    bool m_enginesAttached = false;
 };

@@ -17,6 +17,7 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "settings/AppContext.h"
+#include "viewer/CQPicProperty.h"
 #include "widgets/CDSButton.h"
 #include "widgets/CToolCellButton.h"
 #include "widgets/CXWinBar.h"
@@ -445,4 +446,24 @@ TEST(CTervioDlg, ConfirmedOptionsAreStoredAndTakeEffectAndRefusedOnesChangeNothi
         EXPECT_TRUE(platform::DlgItemAs<QAbstractButton>(&dialog, COPtionDlg::kIntegerId)->isChecked());
         dialog.reject();
     });
+}
+
+// Once the engines are bound, the property pane reads pictures: a barcode page always,
+// a text recognition page when the engine can recognise text, in that order.
+TEST(CTervioDlg, ThePropertyPaneGetsItsReadingPagesWithTheEngines)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    MainWindow m;
+    ASSERT_TRUE(m.engine.IsBound());
+    auto *view = platform::DlgItemAs<CQExplorerView>(m.window.get(), CTervioDlg::kExplorerViewId);
+    ASSERT_NE(view, nullptr);
+    CQPicProperty *pane = view->PropertyPane();
+    QStringList captions;
+    for (int i = 0; i < pane->PageCount(); ++i)
+        captions << pane->Page(i)->Caption();
+    QStringList expected{QStringLiteral("预览"), QStringLiteral("属性"), QStringLiteral("条码识别")};
+    if (m.engine.OCRisSupport())
+        expected << QStringLiteral("文字识别");
+    EXPECT_EQ(captions, expected);
+    EXPECT_EQ(m.context.OcrAvailable(), m.engine.OCRisSupport() != 0);
 }

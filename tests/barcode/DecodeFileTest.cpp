@@ -129,9 +129,16 @@ TEST_F(DecodeFileTest, MissingLibraryFindsNothing)
 TEST_F(DecodeFileTest, StopsAtThePassBoundaryWhenNoLongerWanted)
 {
     m_fake.SetCodes({{"QRCode", "v$v"}});
+    // Asked once before the picture is loaded, then before every pass.
     int asked = 0;
-    DecodeFile(UniformPicture(QStringLiteral("d.png"), 8, 8, 50), m_library, [&] { return ++asked <= 3; });
+    DecodeFile(UniformPicture(QStringLiteral("d.png"), 8, 8, 50), m_library, [&] { return ++asked <= 4; });
     EXPECT_EQ(m_fake.FirstPixels().size(), 3u);
+
+    // A request no longer wanted when it begins does not decode at all.
+    m_fake.Reset();
+    m_fake.SetCodes({{"QRCode", "v$v"}});
+    EXPECT_TRUE(DecodeFile(UniformPicture(QStringLiteral("e.png"), 8, 8, 50), m_library, [] { return false; }).isEmpty());
+    EXPECT_TRUE(m_fake.FirstPixels().empty());
 }
 
 } // namespace

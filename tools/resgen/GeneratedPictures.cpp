@@ -19,6 +19,9 @@ constexpr GeneratedPicture kPictures[] = {
     {149, 128, 128, DrawSettingsPicture},
     {150, 128, 128, DrawFolderPicture},
     {151, 128, 128, DrawWorkspacePicture},
+    {152, 128, 128, DrawExportSpreadsheetPicture},
+    {153, 128, 128, DrawExportRichTextPicture},
+    {154, 128, 128, DrawExportTextPicture},
 };
 } // namespace
 

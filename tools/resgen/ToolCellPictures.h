@@ -13,6 +13,9 @@ void DrawPdfPicture(QImage &image);          // 142 PDF composition
 void DrawIdCardPicture(QImage &image);       // 143 identity card reader
 void DrawWorkspacePicture(QImage &image);    // 151 workspace switch
 void DrawSettingsPicture(QImage &image);     // 149 settings
+void DrawExportSpreadsheetPicture(QImage &image); // 152 export as a spreadsheet
+void DrawExportRichTextPicture(QImage &image);    // 153 export as rich text
+void DrawExportTextPicture(QImage &image);        // 154 export as plain text
 
 // The program's icon on a square of any size: a page under a camera lens, on a blue
 // rounded tile.

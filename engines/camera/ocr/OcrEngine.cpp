@@ -7,9 +7,13 @@
 
 #include <climits>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+constexpr int kBackgroundNice = 10;
 
 // Copies text into a fixed field, cut at a character boundary so the field stays
 // valid UTF-8, always NUL-terminated.
@@ -90,6 +94,7 @@ void OcrEngine::Add(const char *picturePath, const char *resultBasePath)
         job.language = m_language;
         CopyField(job.item.source, job.source);
         CopyField(job.item.result_base, job.resultBase);
+        m_lastAdd = std::chrono::steady_clock::now();
     }
     m_wake.notify_one();
 }
@@ -110,12 +115,19 @@ const TvOcrItem *OcrEngine::At(int index) const
 
 void OcrEngine::Run()
 {
+    // Recognition is background work: it takes the cores the program's window leaves
+    // idle, so stepping through pictures stays smooth while a queue is recognised.
+    // Set before Tesseract starts its own threads, which inherit it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBackgroundNice);
     OcrRecognizer recognizer;
     for (;;) {
         const Job *job = nullptr;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stopping || m_next < m_jobs.size(); });
+            // Pictures still arriving quickly: wait until they stop.
+            while (!m_stopping && std::chrono::steady_clock::now() < m_lastAdd + kQuietPeriod)
+                m_wake.wait_until(lock, m_lastAdd + kQuietPeriod);
             if (m_stopping)
                 return;
             // The entry's strings never change after Add, and deque elements stay

@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <chrono>
 #include <thread>
 
 class OcrRecognizer;
@@ -18,6 +19,10 @@ class OcrRecognizer;
 // finished and posts TV_MSG_OCR_FINISHED (wparam kOcrFinishedWparam, text = the
 // picture path) through the window.
 //
+// A recognition starts once no picture has been added for kQuietPeriod, so a user
+// stepping quickly through many pictures is not slowed by recognitions meanwhile; the
+// queue is then worked through in order.
+//
 // The operations are called from the program's UI thread while the worker runs; the
 // list is guarded by a mutex. Entries are never moved or removed while the engine
 // lives, so a pointer from At() stays valid until the engine is destroyed. The
@@ -26,6 +31,7 @@ class OcrEngine
 {
 public:
     static constexpr intptr_t kOcrFinishedWparam = 5;
+    static constexpr std::chrono::milliseconds kQuietPeriod {250};
 
     // window may be null: then nothing is posted.
     explicit OcrEngine(const TvWindow *window);
@@ -61,6 +67,7 @@ private:
     std::deque<Job> m_jobs; // guarded by m_mutex; elements never move
     size_t m_next = 0; // the first unfinished entry; guarded by m_mutex
     bool m_stopping = false; // guarded by m_mutex
+    std::chrono::steady_clock::time_point m_lastAdd; // guarded by m_mutex
     std::atomic<bool> m_cancel {false};
     OcrLanguage m_language; // UI thread only
     std::thread m_worker; // last: starts when everything above is ready

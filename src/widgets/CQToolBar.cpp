@@ -1,4 +1,4 @@
-#include "CQToolBar.h"
+#include "widgets/CQToolBar.h"
 
 #include "platform/Messages.h"
 #include "widgets/CDSTipCtrl.h"

@@ -1,4 +1,4 @@
-#include "CToolCell.h"
+#include "widgets/CToolCell.h"
 
 #include "platform/DialogTemplate.h"
 #include "widgets/CToolCellButton.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CToolCell.h"
+#include "widgets/CToolCell.h"
 #include "platform/MessageTarget.h"
 
 #include <QWidget>

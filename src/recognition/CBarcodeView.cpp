@@ -1,0 +1,81 @@
+#include "recognition/CBarcodeView.h"
+
+#include "platform/DialogTemplate.h"
+#include "platform/Messages.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr const char16_t *kColumns[] = {u"条码类型", u"条码字符串"};
+
+} // namespace
+
+CBarcodeView::CBarcodeView(const BarcodeLibrary &library, QWidget *parent)
+    : CTabCellView(parent), m_list(new QTreeWidget(this)), m_decoder(library, Handle())
+{
+    SetCaption(QStringLiteral("条码识别"));
+    setAccessibleName(QStringLiteral("条码识别"));
+    SetScrollRange(Qt::Vertical, 0, 0);
+    SetScrollRange(Qt::Horizontal, 0, 0);
+
+    platform::SetDlgItemId(m_list, kListId);
+    m_list->setAccessibleName(QStringLiteral("条码列表"));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setColumnCount(2);
+    QStringList headers;
+    for (const char16_t *column : kColumns)
+        headers << QString::fromUtf16(column);
+    m_list->setHeaderLabels(headers);
+    m_list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_list->header()->setStretchLastSection(false);
+    for (int column = 0; column < 2; ++column)
+        m_list->setColumnWidth(column, kColumnWidth);
+    m_list->setGeometry(ClientRect());
+}
+
+CBarcodeView::~CBarcodeView() = default;
+
+void CBarcodeView::StartDecode(const QString &path)
+{
+    // The codes of the picture selected before are not this picture's.
+    ClearRows();
+    m_decoder.StartDecode(path);
+}
+
+void CBarcodeView::ClearResults()
+{
+    ClearRows();
+    m_decoder.ClearResults();
+}
+
+void CBarcodeView::ClearRows()
+{
+    m_list->clear();
+}
+
+intptr_t CBarcodeView::OnMessage(const platform::Message &message)
+{
+    if (message.id != msg::kBarcodeFinished || !m_decoder.IsCurrent(uint64_t(message.wparam)))
+        return 0;
+    ClearRows();
+    QList<QTreeWidgetItem *> rows;
+    for (const BarcodeResult &result : BarcodeDecoder::ResultsOf(message)) {
+        auto *row = new QTreeWidgetItem(QStringList{result.type, result.content});
+        // The columns are narrow: the whole text is at hand under the mouse.
+        row->setToolTip(0, result.type);
+        row->setToolTip(1, result.content);
+        rows.push_back(row);
+    }
+    m_list->addTopLevelItems(rows);
+    return 0;
+}
+
+void CBarcodeView::resizeEvent(QResizeEvent *event)
+{
+    CTabCellView::resizeEvent(event);
+    m_list->setGeometry(ClientRect());
+}
