@@ -5,6 +5,7 @@
 // several rounds.
 // Last line: RESULT preview_click ratio=<selection to painted preview / plain decode>.
 #include "common/BenchStats.h"
+#include "common/PlainJpegDecode.h"
 #include "common/WindowBench.h"
 #include "imagekit/Picture.h"
 #include "platform/DialogTemplate.h"
@@ -23,8 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -45,38 +44,6 @@ bool WritePage(const QString &path)
     imagekit::Picture page(image, 300, 300);
     page.SetJpegQuality(90);
     return page.Save(path, core::ImageType::Jpeg);
-}
-
-// libjpeg-turbo alone: the file decoded to RGB rows in one buffer.
-bool PlainDecode(const QByteArray &path, int &width, int &height)
-{
-    FILE *file = std::fopen(path.constData(), "rb");
-    if (!file)
-        return false;
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, file);
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    width = int(cinfo.output_width);
-    height = int(cinfo.output_height);
-    const size_t stride = size_t(width) * 3;
-    auto *pixels = static_cast<uint8_t *>(std::malloc(stride * size_t(height)));
-    std::vector<JSAMPROW> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        rows[size_t(y)] = pixels + stride * size_t(y);
-    while (cinfo.output_scanline < cinfo.output_height)
-        jpeg_read_scanlines(&cinfo, rows.data() + cinfo.output_scanline, cinfo.output_height - cinfo.output_scanline);
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(file);
-    volatile uint8_t keep = pixels[stride * size_t(height / 2)];
-    (void)keep;
-    std::free(pixels);
-    return true;
 }
 
 // Notes when the view's paint begins, on the benchmark's clock.
@@ -151,7 +118,7 @@ int main(int argc, char **argv)
 
         QCoreApplication::processEvents();
         timer.start();
-        if (!PlainDecode(localPath, width, height)) {
+        if (!PlainJpegDecode(localPath, width, height)) {
             std::fprintf(stderr, "libjpeg-turbo cannot read %s\n", localPath.constData());
             return 1;
         }

@@ -12,6 +12,7 @@
 #include "common/BenchFolder.h"
 #include "common/BenchStats.h"
 #include "common/DocumentPages.h"
+#include "common/PlainJpegDecode.h"
 #include "common/WindowBench.h"
 #include "platform/DialogTemplate.h"
 #include "recognition/CBarcodeView.h"
@@ -27,41 +28,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include <jpeglib.h>
-
 namespace {
 
 constexpr int kPictures = 50;
-
-// libjpeg-turbo alone: the file decoded to RGB rows in one buffer.
-bool PlainDecode(const QByteArray &path)
-{
-    FILE *file = std::fopen(path.constData(), "rb");
-    if (!file)
-        return false;
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, file);
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    const size_t stride = size_t(cinfo.output_width) * 3;
-    auto *pixels = static_cast<uint8_t *>(std::malloc(stride * cinfo.output_height));
-    std::vector<JSAMPROW> rows(cinfo.output_height);
-    for (size_t y = 0; y < rows.size(); ++y)
-        rows[y] = pixels + stride * y;
-    while (cinfo.output_scanline < cinfo.output_height)
-        jpeg_read_scanlines(&cinfo, rows.data() + cinfo.output_scanline, cinfo.output_height - cinfo.output_scanline);
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(file);
-    volatile uint8_t keep = pixels[stride * rows.size() / 2];
-    (void)keep;
-    std::free(pixels);
-    return true;
-}
 
 } // namespace
 
@@ -143,7 +112,8 @@ int main(int argc, char **argv)
             for (int i = 0; i < 5; ++i) {
                 QElapsedTimer t;
                 t.start();
-                if (!PlainDecode(path)) {
+                int width = 0, height = 0;
+                if (!PlainJpegDecode(path, width, height)) {
                     std::fprintf(stderr, "libjpeg-turbo cannot read %s\n", path.constData());
                     return 1;
                 }
