@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
-// The desktop's trash, as the freedesktop.org Trash specification lays it out: a trash
+// The desktop's trash, as freedesktop.org's common Trash layout has it: a trash
 // folder holds files/ (what was trashed, under a name unique in that trash) and info/
 // (one NAME.trashinfo per entry with the original path and the deletion time), so the
 // file manager lists the entry and can put it back.
@@ -30,7 +30,7 @@ struct TrashOutcome
 // $XDG_DATA_HOME/Trash (~/.local/share/Trash when XDG_DATA_HOME is unset).
 QString HomeTrashFolder();
 
-// The content of a .trashinfo file: the path as the specification escapes it (as in a
+// The content of a .trashinfo file: the path escaped as the Trash layout asks (as in a
 // URI, "/" kept), and the local deletion time as YYYY-MM-DDThh:mm:ss.
 QByteArray TrashInfoText(const QString &path, const QDateTime &deleted);
 
