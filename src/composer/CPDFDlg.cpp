@@ -14,8 +14,6 @@
 #include "widgets/WidgetColours.h"
 
 #include <QDragEnterEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -73,9 +71,6 @@ void CPDFDlg::OnInitDialog()
     const platform::DialogUnits units = ProgramDialogUnits();
     resize(units.MapX(kWidth), units.MapY(kHeight));
     CreateDialogControls(this, kControls, units);
-    // Made while the window is being shown: each control is shown by hand.
-    for (const platform::ControlTemplate &control : kControls)
-        platform::DlgItem(this, control.id)->show();
 
     m_list = platform::DlgItemAs<QListWidget>(this, kListId);
     m_list->setAccessibleName(QStringLiteral("文件列表"));
@@ -102,14 +97,7 @@ void CPDFDlg::OnInitDialog()
         SetEntries(composer::FolderPictures(m_initialFolder));
     setWindowTitle(kTitle);
 
-    // Centred on the screen's work area.
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect placed(QPoint(0, 0), size());
-        placed.moveCenter(screen->availableGeometry().center());
-        setGeometry(placed);
-    }
-    LayoutFrame();
+    CentreOnWorkArea();
 }
 
 QStringList CPDFDlg::Entries() const

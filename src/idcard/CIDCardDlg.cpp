@@ -71,7 +71,6 @@ void CIDCardDlg::OnInitDialog()
     const platform::DialogUnits units = ProgramDialogUnits();
     CreateDialogControls(this, kControls, units);
     auto *exportButton = platform::DlgItemAs<QPushButton>(this, kExportId);
-    exportButton->show(); // made while the window is being shown
     connect(exportButton, &QPushButton::clicked, this, &CIDCardDlg::Export);
 
     const int bar = NormalBarHeight();

@@ -16,8 +16,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 
@@ -84,9 +82,6 @@ void COPtionDlg::OnInitDialog()
     const platform::DialogUnits units = ProgramDialogUnits();
     resize(units.MapX(kWidth), units.MapY(kHeight));
     CreateDialogControls(this, kControls, units);
-    // Made while the window is being shown, so shown one by one.
-    for (const platform::ControlTemplate &control : kControls)
-        platform::DlgItem(this, control.id)->show();
 
     QFont buttonFont(QStringLiteral("微软雅黑"));
     buttonFont.setPixelSize(23);
@@ -148,13 +143,7 @@ void COPtionDlg::OnInitDialog()
         platform::DlgItem(this, kLanguageLabelId)->hide();
     }
 
-    // Centred on the work area at the dialog's own size.
-    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect placed(QPoint(0, 0), size());
-        placed.moveCenter(screen->availableGeometry().center());
-        setGeometry(placed);
-    }
-    LayoutFrame();
+    CentreOnWorkArea();
     setFocus();
 }
 

@@ -52,6 +52,14 @@ void CQDiaglog::OnInitDialog()
     m_justInitialised = true;
 }
 
+void CQDiaglog::CentreOnWorkArea()
+{
+    QRect placed(QPoint(0, 0), size());
+    placed.moveCenter(WorkArea().center());
+    setGeometry(placed);
+    LayoutFrame();
+}
+
 QRect CQDiaglog::WorkArea() const
 {
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();

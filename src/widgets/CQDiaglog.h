@@ -46,6 +46,8 @@ public:
     QRect RestoreRect() const { return m_restoreRect; }
     CXWinBar *WinBar() const { return m_winBar; }
     bool IsMaximised() const;
+    // Places the window, at its present size, in the middle of its screen's work area.
+    void CentreOnWorkArea();
 
     intptr_t OnMessage(const platform::Message &message) override;
 

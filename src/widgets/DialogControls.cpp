@@ -35,6 +35,10 @@ void CreateDialogControls(QWidget *parent, std::span<const platform::ControlTemp
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             button->setAccessibleName(button->text());
         widget->setGeometry(units.Map(QRect(control.x, control.y, control.width, control.height)));
+        // A window that builds itself while it is being shown gets its controls shown too,
+        // as those made before showing it are.
+        if (parent->isVisible())
+            widget->show();
     }
 }
 

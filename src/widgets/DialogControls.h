@@ -20,7 +20,8 @@ QFont ProgramDialogFont(const QFont &desktopFont);
 // except that push buttons are flat CRichButtons in the dialogs' colours (normal
 // (230, 230, 255), pressed (115, 115, 127)). Buttons and check boxes are named for
 // accessibility by their caption; lists and sliders take the name of their label
-// through NameByLabel. UI thread.
+// through NameByLabel. Made in a window that is already shown (or being shown), the
+// controls are shown. UI thread.
 void CreateDialogControls(QWidget *parent, std::span<const platform::ControlTemplate> controls,
                           const platform::DialogUnits &units);
 
