@@ -33,16 +33,7 @@ bool CExplorerTreeTarget::eventFilter(QObject *watched, QEvent *event)
 {
     // Only drag events are looked at, and without calling into the view, which may be
     // in the middle of its destruction when other events pass.
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::DragLeave:
-    case QEvent::Drop:
-        break;
-    default:
-        return false;
-    }
-    if (watched != m_viewport)
+    if (!explorer::IsDragEvent(event->type()) || watched != m_viewport)
         return false;
     switch (event->type()) {
     case QEvent::DragEnter:

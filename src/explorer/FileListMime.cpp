@@ -85,4 +85,10 @@ bool HasFileList(const QMimeData *data)
     return !ReadFileList(data).paths.isEmpty();
 }
 
+bool IsDragEvent(QEvent::Type type)
+{
+    return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::DragLeave
+           || type == QEvent::Drop;
+}
+
 } // namespace explorer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QStringList>
 #include <Qt>
 
@@ -25,6 +26,9 @@ QMimeData *MakeFileListMimeData(const QStringList &paths, bool cut);
 // empty paths, are left out. A gnome "cut" or KDE cut mark sets cut.
 FileList ReadFileList(const QMimeData *data);
 bool HasFileList(const QMimeData *data);
+
+// True for the events of dragging over a window and dropping on it.
+bool IsDragEvent(QEvent::Type type);
 
 // The action a drop of files takes: a move when the source offers one and either asks
 // for it or Shift is held, else a copy (when offered).

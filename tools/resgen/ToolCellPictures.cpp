@@ -110,7 +110,11 @@ void DrawCameraPicture(QImage &image)
     p.drawRoundedRect(QRectF(92, 46, 16, 9), 3, 3);
 }
 
-void DrawPdfPicture(QImage &image)
+namespace {
+
+// A page with lines of text and a coloured label naming the file kind: the PDF tool cell
+// and the text recognition view's export buttons.
+void DrawLabelledPage(QImage &image, const QColor &labelColour, const QString &label, const QRectF &labelBox)
 {
     Canvas c(image);
     QPainter &p = c.painter;
@@ -127,19 +131,25 @@ void DrawPdfPicture(QImage &image)
     QPolygonF fold;
     fold << QPointF(84, 8) << QPointF(84, 32) << QPointF(108, 32);
     p.drawPolygon(fold);
-    // Lines of text, then the red label.
     p.setPen(QPen(QColor(150, 165, 185), 5, Qt::SolidLine, Qt::RoundCap));
     for (int y : {44, 56})
         p.drawLine(QPointF(36, y), QPointF(96, y));
     p.setPen(QPen(kOutline, kLine, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    c.Fill(QColor(214, 48, 49));
-    p.drawRoundedRect(QRectF(12, 68, 92, 38), 6, 6);
+    c.Fill(labelColour);
+    p.drawRoundedRect(labelBox, 6, 6);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
     font.setPixelSize(28);
     p.setFont(font);
     p.setPen(kWhite);
-    p.drawText(QRectF(12, 68, 92, 38), Qt::AlignCenter, QStringLiteral("PDF"));
+    p.drawText(labelBox, Qt::AlignCenter, label);
+}
+
+} // namespace
+
+void DrawPdfPicture(QImage &image)
+{
+    DrawLabelledPage(image, QColor(214, 48, 49), QStringLiteral("PDF"), QRectF(12, 68, 92, 38));
 }
 
 void DrawIdCardPicture(QImage &image)
@@ -240,54 +250,18 @@ void DrawProgramIcon(QImage &image)
     p.drawEllipse(QPointF(87, 29), 4, 4);
 }
 
-namespace {
-
-// A page with lines of text and a coloured label naming the file kind: the pictures of
-// the text recognition view's export buttons.
-void DrawExportPage(QImage &image, const QColor &labelColour, const QString &label)
-{
-    Canvas c(image);
-    QPainter &p = c.painter;
-    QPainterPath page;
-    page.moveTo(24, 8);
-    page.lineTo(84, 8);
-    page.lineTo(108, 32);
-    page.lineTo(108, 120);
-    page.lineTo(24, 120);
-    page.closeSubpath();
-    c.Fill(kWhite);
-    p.drawPath(page);
-    c.Fill(kPaleBlue);
-    QPolygonF fold;
-    fold << QPointF(84, 8) << QPointF(84, 32) << QPointF(108, 32);
-    p.drawPolygon(fold);
-    p.setPen(QPen(QColor(150, 165, 185), 5, Qt::SolidLine, Qt::RoundCap));
-    for (int y : {44, 56})
-        p.drawLine(QPointF(36, y), QPointF(96, y));
-    p.setPen(QPen(kOutline, kLine, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    c.Fill(labelColour);
-    p.drawRoundedRect(QRectF(8, 68, 100, 38), 6, 6);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setPixelSize(28);
-    p.setFont(font);
-    p.setPen(kWhite);
-    p.drawText(QRectF(8, 68, 100, 38), Qt::AlignCenter, label);
-}
-
-} // namespace
 
 void DrawExportSpreadsheetPicture(QImage &image)
 {
-    DrawExportPage(image, QColor(33, 128, 72), QStringLiteral("XLS"));
+    DrawLabelledPage(image, QColor(33, 128, 72), QStringLiteral("XLS"), QRectF(8, 68, 100, 38));
 }
 
 void DrawExportRichTextPicture(QImage &image)
 {
-    DrawExportPage(image, QColor(43, 87, 170), QStringLiteral("RTF"));
+    DrawLabelledPage(image, QColor(43, 87, 170), QStringLiteral("RTF"), QRectF(8, 68, 100, 38));
 }
 
 void DrawExportTextPicture(QImage &image)
 {
-    DrawExportPage(image, QColor(96, 104, 116), QStringLiteral("TXT"));
+    DrawLabelledPage(image, QColor(96, 104, 116), QStringLiteral("TXT"), QRectF(8, 68, 100, 38));
 }
