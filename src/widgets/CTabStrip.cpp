@@ -23,6 +23,15 @@ CTabStrip::CTabStrip(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+CTabStrip::~CTabStrip() = default;
+
+void CTabStrip::PrepareCaption(const QString &caption)
+{
+    if (!caption.isEmpty())
+        m_preparedCaptions.push_back(
+            std::make_unique<GlowTextPreparation>(DrawStyle(), QStringList{caption}, kCaptionSize, devicePixelRatioF()));
+}
+
 void CTabStrip::Layout(int index)
 {
     if (index < 0 || index >= PageCount())

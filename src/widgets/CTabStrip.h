@@ -3,6 +3,11 @@
 #include <QRect>
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
+class GlowTextPreparation;
+
 // What CTabManager and CTabManager1 share: a 30-pixel header of tabs measured from the
 // page captions, and below it the page of the current tab; the other pages are moved
 // to an empty rectangle. Pages are not owned (they are children, destroyed with the
@@ -14,6 +19,7 @@ public:
     static constexpr int kHeaderHeight = 30;
 
     explicit CTabStrip(QWidget *parent = nullptr);
+    ~CTabStrip() override;
 
     int Current() const { return m_current; }
     virtual int PageCount() const = 0;
@@ -40,6 +46,9 @@ protected:
     // Dialog pages are repainted when moved; custom window pages paint themselves.
     virtual bool RepaintMovedPages() const = 0;
 
+    // Starts drawing a new page's caption ahead of the paint that shows it.
+    void PrepareCaption(const QString &caption);
+
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -50,4 +59,5 @@ private:
 
     int m_current = 0;
     QRect m_headerArea{0, 0, 0, kHeaderHeight};
+    std::vector<std::unique_ptr<GlowTextPreparation>> m_preparedCaptions;
 };

@@ -23,6 +23,7 @@ protected:
     void AppendPage(PageT *page)
     {
         m_pages.append(page);
+        this->PrepareCaption(PageCaption(int(m_pages.size()) - 1));
         this->Layout(this->Current());
         this->update();
     }

@@ -7,8 +7,8 @@
 #include "platform/Messages.h"
 
 #include <QMouseEvent>
-#include <QWindow>
 #include <QPainter>
+#include <QWindow>
 
 #include <utility>
 
@@ -65,8 +65,12 @@ CXWinBar::CXWinBar(int barFlags, QWidget *parent) : QWidget(parent), m_barFlags(
     LayoutButtons();
 }
 
+CXWinBar::~CXWinBar() = default;
+
 void CXWinBar::SetTitle(const QString &title)
 {
+    if (title != m_title && !title.isEmpty())
+        m_preparedTitle = std::make_unique<GlowTextPreparation>(DrawStyle(), QStringList{title}, kTitleSize, devicePixelRatioF());
     m_title = title;
     update();
 }

@@ -6,7 +6,10 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <memory>
+
 class CDSButton;
+class GlowTextPreparation;
 
 // The window bar along the top of every framed top-level window: a light-dark-light
 // gradient with the title in glowing white, and minimise, maximise or restore, and
@@ -29,6 +32,7 @@ public:
     // barFlags are the window's bar flags (-1 offers every button); the window hands
     // on every change through SetBarFlags.
     CXWinBar(int barFlags, QWidget *parent);
+    ~CXWinBar() override;
 
     int BarFlags() const { return m_barFlags; }
     // Takes the window's new bar flags; the buttons follow.
@@ -65,6 +69,7 @@ private:
     CDSButton *m_close = nullptr;
     CDSButton *m_maximise = nullptr;
     QString m_title;
+    std::unique_ptr<GlowTextPreparation> m_preparedTitle; // the title drawn ahead of the first paint
     bool m_maximised = false;
     bool m_dragging = false;
     bool m_systemMoveTried = false;

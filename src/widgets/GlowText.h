@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <thread>
 
 class QPainter;
 struct DrawStyle;
@@ -10,3 +14,23 @@ struct DrawStyle;
 // wrapping, is stroked seven times with translucent pens 1 to 7 pixels wide and then
 // filled with opaque white. Anti-aliased. An empty text draws nothing.
 void DrawGlowText(const DrawStyle &style, QPainter &painter, const QString &text, int x, int y, int size);
+
+// Draws the glows of texts ahead, on a worker of its own, so that the first paint that
+// shows them only copies them: a window starts it as soon as it knows its captions, and
+// its first paint, if it comes first, waits for the text being drawn rather than drawing
+// it again. Owned by the widget that will draw the texts; destroying it stops the
+// worker after the text in hand and joins it (texts not drawn then are drawn by the
+// paint as usual).
+class GlowTextPreparation
+{
+public:
+    GlowTextPreparation(const DrawStyle &style, const QStringList &texts, int size, qreal ratio);
+    ~GlowTextPreparation();
+    GlowTextPreparation(const GlowTextPreparation &) = delete;
+    GlowTextPreparation &operator=(const GlowTextPreparation &) = delete;
+
+private:
+    QStringList m_texts;
+    std::atomic<bool> m_stop{false};
+    std::thread m_worker;
+};

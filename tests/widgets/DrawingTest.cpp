@@ -309,3 +309,33 @@ TEST(GlowText, RepeatedDrawingGivesTheSamePixelsAsTheFirstAndAsDirectStroking)
         }
     EXPECT_LE(worst, 6) << "only rounding of the seven translucent strokes differs";
 }
+
+TEST(GlowText, DrawnAheadOnAWorkerGivesThePixelsOfDrawingInPlace)
+{
+    InstallFontSubstitutes();
+    auto draw = [](const QString &text) {
+        QImage image = Canvas(200, 40, QColor(90, 110, 127));
+        QPainter painter(&image);
+        DrawGlowText(DrawStyle{}, painter, text, 10, 0, 24);
+        return image;
+    };
+    // Drawn in place first, then the same text at the same size prepared by a worker
+    // under another key (a different face name gives the same substituted font).
+    const QImage inPlace = draw(QStringLiteral("影像扫描 Ab"));
+    DrawStyle other;
+    other.fontFace = QStringLiteral("Microsoft YaHei");
+    {
+        GlowTextPreparation ahead(other, {QStringLiteral("影像扫描 Ab")}, 24, 1.0);
+        // The paint, coming while the worker may still draw, waits for it.
+        QImage image = Canvas(200, 40, QColor(90, 110, 127));
+        QPainter painter(&image);
+        DrawGlowText(other, painter, QStringLiteral("影像扫描 Ab"), 10, 0, 24);
+        painter.end();
+        EXPECT_EQ(image, inPlace);
+    }
+    // A preparation dropped at once leaves the texts it did not draw to the paint.
+    {
+        GlowTextPreparation dropped(DrawStyle{}, {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}, 24, 1.0);
+    }
+    EXPECT_NE(draw(QStringLiteral("三")), Canvas(200, 40, QColor(90, 110, 127)));
+}
