@@ -19,6 +19,7 @@
 #include "prefs/COPtionDlg.h"
 #include "settings/AppContext.h"
 #include "settings/OcrLanguageTable.h"
+#include "sound/Sound.h"
 #include "viewer/CQPicProperty.h"
 #include "widgets/CXWinBar.h"
 
@@ -48,6 +49,9 @@ CTervioDlg::CTervioDlg(AppContext &context, CameraEngine &engine, BarcodeLibrary
     // The program's main window, not a dialog of another: the task bar lists it and the
     // window manager lets it be minimised.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Known from the start, so that the bar can draw the title ahead of the first paint.
+    setWindowTitle(kTitle);
+    setAccessibleName(kTitle);
     m_settings.Load(m_context.Settings());
 }
 
@@ -89,9 +93,6 @@ void CTervioDlg::OnInitDialog()
     m_explorerView->show();
     ShowSaveFolder(m_settings.PictureFolder());
 
-    setWindowTitle(kTitle);
-    setAccessibleName(kTitle);
-
     if (!IsMaximised())
         platform::SendMessage(this, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
     LayoutFrame();
@@ -101,14 +102,24 @@ void CTervioDlg::paintEvent(QPaintEvent *event)
 {
     CQDiaglog::paintEvent(event);
     if (!m_startQueued && !m_closed) {
-        // The engines are mapped on a thread of their own once the window has painted
-        // (a library load holds the loader's lock, which Qt's plugins need while the window
-        // builds and paints), and bound when they are there.
+        // The engines are mapped on a thread of their own once the first paint has reached
+        // the screen, and bound when they are there. A library load holds the loader's lock
+        // from start to end, and the window's own painting needs that lock (Qt's plugins
+        // bind their symbols as they are first called): started any earlier, the load
+        // would hold the first paint back.
         m_startQueued = true;
-        m_preload = std::make_unique<platform::LibraryPreload>(
-            std::initializer_list<QString>{QStringLiteral("ZadidIrur"), QStringLiteral("XBarcodeKit")},
-            [this] { QMetaObject::invokeMethod(this, &CTervioDlg::FinishStartup, Qt::QueuedConnection); });
+        QMetaObject::invokeMethod(this, &CTervioDlg::StartEngineLoad, Qt::QueuedConnection);
     }
+}
+
+void CTervioDlg::StartEngineLoad()
+{
+    if (m_started || m_closed || m_preload)
+        return;
+    m_preload = std::make_unique<platform::LibraryPreload>(
+        std::initializer_list<QString>{QStringLiteral("ZadidIrur"), QStringLiteral("XBarcodeKit"),
+                                       QString::fromLatin1(sound::kModuleName)},
+        [this] { QMetaObject::invokeMethod(this, &CTervioDlg::FinishStartup, Qt::QueuedConnection); });
 }
 
 void CTervioDlg::FinishStartup()

@@ -62,6 +62,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Starts mapping the engine libraries on their own thread; FinishStartup follows.
+    void StartEngineLoad();
     void OnToolCommand(int commandId);
     // Roots the folder tree at the save folder anew and selects the folder in it.
     void ShowSaveFolder(const QString &folder);

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
-
-class QSoundEffect;
 
 // The shutter sound after every photograph command: resource 144 (a WAVE), played
-// asynchronously on the default audio output. Play() returns at once; a machine
-// without an audio output stays silent, without an error or a wait. Owned by the
-// window that opens the capture window; UI thread.
+// asynchronously on the default audio output through the sound module. Play() returns
+// at once; a machine without an audio output (or without the module) stays silent,
+// without an error or a wait. Owned by the window that opens the capture window; UI
+// thread.
 class CShutterSound : public QObject
 {
     Q_OBJECT
@@ -19,7 +17,4 @@ public:
     ~CShutterSound() override;
 
     virtual void Play();
-
-private:
-    QPointer<QSoundEffect> m_effect;
 };

@@ -1,11 +1,11 @@
 #include "CIdCardReader.h"
 
-#include "CTonePlayer.h"
 #include "CardFiles.h"
 #include "CardTextBlock.h"
 #include "UdevUsbDeviceSource.h"
 #include "UsbInstanceId.h"
 #include "platform/Paths.h"
+#include "sound/Sound.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -13,7 +13,7 @@
 Q_LOGGING_CATEGORY(lcIdCard, "tervio.idcard", QtWarningMsg)
 
 CIdCardReader::CIdCardReader(CardReaderSettings settings)
-    : m_settings(std::move(settings)), m_beep([] { CTonePlayer::Beep(kBeepFrequencyHz, kBeepDurationMs); })
+    : m_settings(std::move(settings)), m_beep([] { sound::Beep(kBeepFrequencyHz, kBeepDurationMs); })
 { }
 
 CIdCardReader::~CIdCardReader()

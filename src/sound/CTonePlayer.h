@@ -9,8 +9,9 @@ class QBuffer;
 
 // Plays short sine tones on the default audio output (the beep after a card read).
 // One instance lives on the application's thread; Beep() reaches it from any thread
-// and returns at once. Without an audio output device nothing is played.
-class CTonePlayer : public QObject
+// and returns at once. Without an audio output device nothing is played. Part of the
+// sound module (the program reaches it through sound::Beep); exported for its tests.
+class __attribute__((visibility("default"))) CTonePlayer : public QObject
 {
     Q_OBJECT
 public:

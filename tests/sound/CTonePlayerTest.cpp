@@ -1,5 +1,5 @@
 #include "common/TestSupport.h"
-#include "idcard/CTonePlayer.h"
+#include "sound/CTonePlayer.h"
 
 #include <gtest/gtest.h>
 

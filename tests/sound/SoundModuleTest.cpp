@@ -1,0 +1,35 @@
+// The program reaches its sounds only by name through libTervioSound.so: a module that
+// is not beside the program, or exports under other names, leaves it silent without a
+// word. These tests load the module as the program does.
+#include "common/TestSupport.h"
+#include "platform/Paths.h"
+#include "sound/Sound.h"
+#include "sound/SoundModuleAbi.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <thread>
+
+TEST(SoundModule, LiesBesideTheProgramAndExportsBothSounds)
+{
+    const QString path = platform::ProgramDirectory() + QStringLiteral("/lib") + QString::fromLatin1(sound::kModuleName) + QStringLiteral(".so");
+    void *handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << ::dlerror();
+    EXPECT_NE(::dlsym(handle, TERVIO_SOUND_PLAY_EFFECT), nullptr);
+    EXPECT_NE(::dlsym(handle, TERVIO_SOUND_BEEP), nullptr);
+    ::dlclose(handle);
+}
+
+TEST(SoundModule, SoundsWithoutAnAudioOutputReturnAtOnce)
+{
+    // The test machine has no sound card: the shutter and the beep are silent, from the UI
+    // thread and from another, and nothing is left waiting.
+    sound::PlayEffect(QStringLiteral("qrc:/res/144.wav"));
+    sound::PlayEffect(QStringLiteral("qrc:/res/144.wav"));
+    std::thread([] { sound::Beep(1500, 300); }).join();
+    testsupport::WaitFor([] { return false; }, 400);
+    SUCCEED();
+}
