@@ -79,8 +79,6 @@ void CTervioDlg::OnInitDialog()
     WinBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(WinBar(), &QWidget::customContextMenuRequested, this, &CTervioDlg::ShowWindowMenu);
 
-    setWindowIcon(ProgramIcon());
-
     m_dirPane = new CQDirPane(this);
     m_dirPane->SetMainWindow(this);
     m_dirPane->show();
@@ -91,7 +89,6 @@ void CTervioDlg::OnInitDialog()
     m_explorerView = new CQExplorerView(this);
     m_explorerView->FileList()->SetMainWindow(Handle());
     m_explorerView->show();
-    ShowSaveFolder(m_settings.PictureFolder());
 
     if (!IsMaximised())
         platform::SendMessage(this, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
@@ -102,19 +99,34 @@ void CTervioDlg::paintEvent(QPaintEvent *event)
 {
     CQDiaglog::paintEvent(event);
     if (!m_startQueued && !m_closed) {
-        // The engines are mapped on a thread of their own once the first paint has reached
-        // the screen, and bound when they are there. A library load holds the loader's lock
-        // from start to end, and the window's own painting needs that lock (Qt's plugins
-        // bind their symbols as they are first called): started any earlier, the load
-        // would hold the first paint back.
         m_startQueued = true;
-        QMetaObject::invokeMethod(this, &CTervioDlg::StartEngineLoad, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &CTervioDlg::AfterFirstPaint, Qt::QueuedConnection);
     }
 }
 
-void CTervioDlg::StartEngineLoad()
+void CTervioDlg::CompleteWindow()
 {
-    if (m_started || m_closed || m_preload)
+    if (m_windowCompleted)
+        return;
+    m_windowCompleted = true;
+    if (!m_treeFilled)
+        ShowSaveFolder(m_settings.PictureFolder());
+    setWindowIcon(ProgramIcon());
+}
+
+void CTervioDlg::AfterFirstPaint()
+{
+    if (m_closed)
+        return;
+    // What the first frame can do without: the folder tree (reading the icon theme
+    // takes longer than the rest of the tree), the window's icon in its sizes.
+    CompleteWindow();
+    // The engines are mapped on a thread of their own once the first paint has reached
+    // the screen, and bound when they are there. A library load holds the loader's lock
+    // from start to end, and the window's own painting needs that lock (Qt's plugins
+    // bind their symbols as they are first called): started any earlier, the load would
+    // hold the first paint back.
+    if (m_started || m_preload)
         return;
     m_preload = std::make_unique<platform::LibraryPreload>(
         std::initializer_list<QString>{QStringLiteral("ZadidIrur"), QStringLiteral("XBarcodeKit"),
@@ -127,6 +139,7 @@ void CTervioDlg::FinishStartup()
     if (m_started || m_closed)
         return;
     m_started = true;
+    CompleteWindow();
     m_engine.Bind();
     m_barcodes.Bind();
     m_context.SetOcrAvailable(m_engine.OCRisSupport() != 0);
@@ -278,6 +291,7 @@ void CTervioDlg::ShowSaveFolder(const QString &folder)
 {
     if (!m_dirPane)
         return;
+    m_treeFilled = true;
     if (m_explorerView)
         m_dirPane->LinkFileList(m_explorerView->FileList());
     m_dirPane->SetRootPath(m_settings.saveRoot);

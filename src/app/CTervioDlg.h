@@ -45,8 +45,9 @@ public:
     static const QString kTitle;
 
     // Binds the engines, notes whether text recognition is available and makes the
-    // panes. Runs once, right after the first paint (or before the first command that
-    // needs it); later calls do nothing.
+    // panes (completing the window first if the first paint has not yet done so). Runs
+    // once, when the engines are loaded after the first paint (or before the first
+    // command that needs it); later calls do nothing.
     void FinishStartup();
     bool IsStarted() const { return m_started; }
 
@@ -62,8 +63,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Starts mapping the engine libraries on their own thread; FinishStartup follows.
-    void StartEngineLoad();
+    // Right after the first paint: fills the folder tree, sets the icon and starts
+    // mapping the engine libraries on their own thread; FinishStartup follows.
+    void AfterFirstPaint();
+    // What the first frame can do without, done once: the folder tree rooted at the
+    // save folder and the window icon.
+    void CompleteWindow();
     void OnToolCommand(int commandId);
     // Roots the folder tree at the save folder anew and selects the folder in it.
     void ShowSaveFolder(const QString &folder);
@@ -97,6 +102,8 @@ private:
     CShutterSound m_shutter; // the capture window plays it after every photograph
     std::unique_ptr<platform::LibraryPreload> m_preload;
     bool m_startQueued = false;
+    bool m_treeFilled = false;
+    bool m_windowCompleted = false;
     bool m_started = false;
     bool m_closed = false;
 };
