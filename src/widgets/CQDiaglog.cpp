@@ -1,6 +1,7 @@
 #include "CQDiaglog.h"
 
 #include "CEnterEscFilter.h"
+#include "CWindowShadow.h"
 #include "CXWinBar.h"
 #include "platform/Messages.h"
 
@@ -35,6 +36,11 @@ void CQDiaglog::Initialise()
 
 void CQDiaglog::OnInitDialog()
 {
+    if (isWindow() && !m_shadow) {
+        m_shadow.reset(CWindowShadow::MaybeCreate(this));
+        if (m_shadow)
+            m_shadow->Follow();
+    }
     if ((m_barFlags & CXWinBar::kFlagHasBar) && !m_winBar) {
         m_winBar = new CXWinBar(m_barFlags, this);
         m_winBar->SetTitle(windowTitle());

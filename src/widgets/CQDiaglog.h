@@ -5,13 +5,16 @@
 #include <QDialog>
 #include <QRect>
 
+#include <memory>
+
+class CWindowShadow;
 class CXWinBar;
 class QPainter;
 
 // Base of every top-level window of the program: a frameless dialog with a one-pixel
 // black border and the program's window bar along its top, which it obeys: move by
 // dragging, maximise onto the desktop work area and restore, minimise, and close with
-// the OK result. Enter and Esc are swallowed, so they neither confirm nor cancel.
+// the OK result. Restored, it carries a soft drop shadow where the display can show one. Enter and Esc are swallowed, so they neither confirm nor cancel.
 // Derived windows lay out in InnerArea() and build themselves in OnInitDialog, calling
 // the base first. Run modally by its owner, UI thread.
 class CQDiaglog : public QDialog, public platform::MessageTarget
@@ -45,6 +48,8 @@ public:
     QRect InnerArea() const;
     QRect RestoreRect() const { return m_restoreRect; }
     CXWinBar *WinBar() const { return m_winBar; }
+    // The window's drop shadow; null where the display cannot show one.
+    CWindowShadow *Shadow() const { return m_shadow.get(); }
     bool IsMaximised() const;
     // Places the window, at its present size, in the middle of its screen's work area.
     void CentreOnWorkArea();
@@ -71,6 +76,7 @@ private:
     int m_barHeight = kDefaultBarHeight;
     QRect m_windowRect{0, 0, 0, 0};
     CXWinBar *m_winBar = nullptr;
+    std::unique_ptr<CWindowShadow> m_shadow;
     QRect m_restoreRect{0, 0, 0, 0};
     bool m_justInitialised = false;
     bool m_initialised = false;

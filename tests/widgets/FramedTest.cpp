@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 #include "widgets/CDSButton.h"
 #include "widgets/CQDiaglog.h"
+#include "widgets/CWindowShadow.h"
 #include "widgets/CXWinBar.h"
 #include "widgets/FontSubstitutes.h"
 
@@ -369,4 +370,40 @@ TEST(CQDiaglog, PaintsABlackBorder)
     }
     EXPECT_NE(image.pixel(100, 100), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(100, 1), qRgb(180, 220, 255)) << "the bar starts inside the border";
+}
+
+TEST(CWindowShadow, FollowsItsWindowAndLeavesWhenTheWindowCoversTheWorkArea)
+{
+    // The offscreen display blends nothing, so framed windows there get no shadow; one
+    // made by hand still follows its window as on a composited desktop.
+    CQDiaglog dialog;
+    dialog.resize(400, 300);
+    dialog.move(50, 40);
+    dialog.show();
+    EXPECT_EQ(dialog.Shadow(), nullptr);
+
+    CWindowShadow shadow(&dialog);
+    shadow.Follow();
+    ASSERT_TRUE(shadow.isVisible());
+    EXPECT_EQ(shadow.geometry(), QRect(50 - 12 + 3, 40 - 12 + 4, 400 + 24, 300 + 24));
+    EXPECT_TRUE(shadow.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(shadow.windowFlags() & Qt::WindowTransparentForInput);
+
+    dialog.move(80, 90);
+    Flush();
+    EXPECT_EQ(shadow.geometry(), CWindowShadow::ShadowRect(dialog.geometry()));
+    platform::SendMessage(&dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+    Flush();
+    EXPECT_FALSE(shadow.isVisible()) << "a maximised window has no shadow";
+    platform::SendMessage(&dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+    Flush();
+    EXPECT_TRUE(shadow.isVisible());
+    EXPECT_EQ(shadow.geometry(), CWindowShadow::ShadowRect(dialog.geometry()));
+    dialog.hide();
+    EXPECT_FALSE(shadow.isVisible());
+
+    // Clear at its outer edge, darkest along the window's edge.
+    const QImage painted = shadow.grab().toImage();
+    EXPECT_EQ(qAlpha(painted.pixel(0, painted.height() / 2)), 0);
+    EXPECT_GT(qAlpha(painted.pixel(12, painted.height() / 2)), 50);
 }
