@@ -21,20 +21,48 @@ CMainTool::CMainTool(QWidget *parent) : CQToolBar(parent)
     setAccessibleName(QStringLiteral("主工具栏"));
 }
 
-void CMainTool::AddCommandCells()
+CMainTool::~CMainTool()
 {
-    const int size = CellSize();
-    const int radius = size / 2;
+    if (m_preparing.joinable())
+        m_preparing.join();
+}
+
+std::vector<CMainTool::CellPictures> CMainTool::MakeCellPictures(int cellSize)
+{
+    const int radius = cellSize / 2;
+    std::vector<CellPictures> pictures;
     for (const Command &command : kCommands) {
         imagekit::Picture source;
         source.LoadResource(QStringLiteral(":/res/%1.png").arg(command.picture));
         imagekit::Picture normal = source;
-        normal.Resample(size, size, imagekit::ResampleMode::Smooth);
+        normal.Resample(cellSize, cellSize, imagekit::ResampleMode::Smooth);
         imagekit::Picture bulged, pinched;
-        BulgeImage(normal, bulged, radius, size / 2, size / 2);
-        PinchImage(normal, pinched, radius, size / 2, size / 2);
+        BulgeImage(normal, bulged, radius, cellSize / 2, cellSize / 2);
+        PinchImage(normal, pinched, radius, cellSize / 2, cellSize / 2);
+        pictures.push_back({normal.View(), bulged.View(), pinched.View()});
+    }
+    return pictures;
+}
+
+void CMainTool::PrepareCellPictures()
+{
+    if (m_preparing.joinable())
+        return;
+    m_preparedSize = CellSize();
+    m_preparing = std::thread([this, size = m_preparedSize] { m_prepared = MakeCellPictures(size); });
+}
+
+void CMainTool::AddCommandCells()
+{
+    if (m_preparing.joinable())
+        m_preparing.join();
+    const std::vector<CellPictures> pictures =
+        m_preparedSize == CellSize() && m_prepared.size() == kCommands.size() ? std::move(m_prepared) : MakeCellPictures(CellSize());
+    m_prepared.clear();
+    for (size_t i = 0; i < kCommands.size(); ++i) {
+        const Command &command = kCommands[i];
         const QString caption = QString::fromUtf16(command.caption.data(), qsizetype(command.caption.size()));
-        AddToolCell(normal.View(), bulged.View(), pinched.View(), caption, command.commandId, {}, 0,
+        AddToolCell(pictures[i].normal, pictures[i].bulged, pictures[i].pinched, caption, command.commandId, {}, 0,
                     command.layoutNow);
     }
 }

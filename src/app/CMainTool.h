@@ -3,13 +3,18 @@
 #include "widgets/CQToolBar.h"
 #include "platform/Messages.h"
 
+#include <QImage>
+
 #include <array>
+#include <memory>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 // The main window's tool bar: the program's eight commands in one row over a vertical
 // gradient. The identity card cell (the sixth) is hidden while no card reader is
 // present. Made by the main window on its template, filled once with AddCommandCells;
-// UI thread.
+// UI thread (the cell pictures may be made ahead on a worker it owns, PrepareCellPictures).
 class CMainTool : public CQToolBar
 {
     Q_OBJECT
@@ -36,10 +41,24 @@ public:
     static constexpr int kIdCardCell = 5;
     static constexpr int kCellGap = 10;
 
-    explicit CMainTool(QWidget *parent = nullptr);
+    // A command's pictures at one cell size: the resource resampled smoothly to the
+    // cell, and its bulged and pinched variants for hover and press.
+    struct CellPictures
+    {
+        QImage normal, bulged, pinched;
+    };
+    // The pictures of every command, in command order; any thread.
+    static std::vector<CellPictures> MakeCellPictures(int cellSize);
 
-    // Adds a cell for every command: the picture resampled smoothly to the cell size,
-    // with its bulged and pinched variants for hover and press.
+    explicit CMainTool(QWidget *parent = nullptr);
+    ~CMainTool() override;
+
+    // Starts making the cell pictures at the present cell size on a worker, for
+    // AddCommandCells to take; decoding and reshaping them is the largest part of
+    // building the bar.
+    void PrepareCellPictures();
+    // Adds a cell for every command with its pictures (the prepared ones when they were
+    // made at the present cell size; made here otherwise).
     void AddCommandCells();
     // Shows or hides the identity card cell and lays the row out again; nothing with
     // five cells or fewer.
@@ -48,4 +67,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::thread m_preparing;
+    int m_preparedSize = 0;
+    std::vector<CellPictures> m_prepared; // written by the worker until it is joined
 };

@@ -70,8 +70,8 @@ void CTervioDlg::OnInitDialog()
     m_toolBar->SetBarHeight(kToolBarHeight);
     m_toolBar->SetLeftMargin(kToolLeftMargin);
     m_toolBar->SetTopMargin(kToolTopMargin);
-    m_toolBar->AddCommandCells();
-    m_toolBar->show();
+    // The cell pictures are made on a worker while the panes are built.
+    m_toolBar->PrepareCellPictures();
 
     WatchCardReader();
 
@@ -83,12 +83,14 @@ void CTervioDlg::OnInitDialog()
     m_dirPane->SetMainWindow(this);
     m_dirPane->show();
 
-    if (!m_cardReader.IsPresent())
-        m_toolBar->SetIdCardCellVisible(false);
-
     m_explorerView = new CQExplorerView(this);
     m_explorerView->FileList()->SetMainWindow(Handle());
     m_explorerView->show();
+
+    m_toolBar->AddCommandCells();
+    if (!m_cardReader.IsPresent())
+        m_toolBar->SetIdCardCellVisible(false);
+    m_toolBar->show();
 
     if (!IsMaximised())
         platform::SendMessage(this, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);

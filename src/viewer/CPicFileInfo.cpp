@@ -89,7 +89,11 @@ CPicFileInfo::CPicFileInfo(QWidget *parent) : CTabCellView(parent)
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
         m_rows[row.row] = item;
     }
-    m_grid->expandAll();
+    // Expanding item by item only marks the groups open; expanding "all" would lay out and
+    // measure every row now, while the page is still hidden (the sheet's fonts would be
+    // loaded before the window's first paint).
+    m_fileGroup->setExpanded(true);
+    m_pictureGroup->setExpanded(true);
     m_fileGroup->setHidden(true);
     m_pictureGroup->setHidden(true);
     // An edit in place shows in the group's joined value, as any change does.

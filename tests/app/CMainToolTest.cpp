@@ -116,3 +116,23 @@ TEST(CMainTool, AClickOnACellSendsItsCommandAndNothingElseDoes)
 }
 
 } // namespace
+
+TEST(CMainTool, PicturesMadeAheadAreThePicturesMadeInPlaceAtTheCellSizeOfTheBar)
+{
+    MainBar inPlace;
+    for (const int preparedSize : {60, 48}) {
+        SCOPED_TRACE(preparedSize);
+        Owner owner;
+        auto *bar = new CMainTool(&owner);
+        bar->SetCellSize(preparedSize);
+        bar->PrepareCellPictures();
+        bar->SetCellSize(60); // a size changed after the start is made again in place
+        bar->AddCommandCells();
+        ASSERT_EQ(bar->CellCount(), 8);
+        for (int i = 0; i < 8; ++i)
+            for (const auto kind : {CToolCellButton::kNormal, CToolCellButton::kHover, CToolCellButton::kPressed}) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(bar->Cell(i).Button()->Picture(kind), inPlace.bar->Cell(i).Button()->Picture(kind));
+            }
+    }
+}
