@@ -140,7 +140,7 @@ bool JpegDataIsSound(const uint8_t *data, size_t size)
     return false; // no end marker
 }
 
-bool JpegFileIsSound(const std::string &path)
+bool JpegFileIsSound(const std::string &path, FileStamp *stamp)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -155,6 +155,8 @@ bool JpegFileIsSound(const std::string &path)
             sound = JpegDataIsSound(static_cast<const uint8_t *>(mapped), size_t(st.st_size));
             ::munmap(mapped, size_t(st.st_size));
         }
+        if (stamp)
+            *stamp = FileStamp::Of(st);
     }
     ::close(fd);
     return sound;
