@@ -360,37 +360,33 @@ void PdfDocument::EndDocument()
 
 namespace {
 
-// Adds the objects that value refers to, and were not yet seen, to pending; an
-// indirect object's own content is looked into when it is taken from pending.
-void CollectReferences(QPDFObjectHandle value, std::vector<QPDFObjectHandle> &pending, std::vector<bool> &seen)
+void CollectReferences(QPDFObjectHandle value, std::vector<QPDFObjectHandle> &pending, std::vector<bool> &seen);
+
+// The references among an array's or a dictionary's items.
+void CollectItemReferences(QPDFObjectHandle container, std::vector<QPDFObjectHandle> &pending,
+                           std::vector<bool> &seen)
 {
-    if (value.isIndirect()) {
-        const int number = value.getObjectID();
-        if (number > 0 && size_t(number) < seen.size() && !seen[size_t(number)]) {
-            seen[size_t(number)] = true;
-            pending.push_back(value);
-        }
-        return;
-    }
-    if (value.isArray()) {
-        for (QPDFObjectHandle &item : value.getArrayAsVector())
+    if (container.isArray()) {
+        for (QPDFObjectHandle &item : container.getArrayAsVector())
             CollectReferences(item, pending, seen);
-    } else if (value.isDictionary()) {
-        for (auto &[key, item] : value.getDictAsMap())
+    } else if (container.isDictionary()) {
+        for (auto &[key, item] : container.getDictAsMap())
             CollectReferences(item, pending, seen);
     }
 }
 
-void CollectReferencesWithin(QPDFObjectHandle object, std::vector<QPDFObjectHandle> &pending, std::vector<bool> &seen)
+// Adds the objects that value refers to, and that were not yet seen, to pending; an
+// indirect object's own items are looked into when it is taken from pending.
+void CollectReferences(QPDFObjectHandle value, std::vector<QPDFObjectHandle> &pending, std::vector<bool> &seen)
 {
-    if (object.isStream()) {
-        CollectReferences(object.getDict(), pending, seen);
-    } else if (object.isArray()) {
-        for (QPDFObjectHandle &item : object.getArrayAsVector())
-            CollectReferences(item, pending, seen);
-    } else if (object.isDictionary()) {
-        for (auto &[key, item] : object.getDictAsMap())
-            CollectReferences(item, pending, seen);
+    if (!value.isIndirect()) {
+        CollectItemReferences(value, pending, seen);
+        return;
+    }
+    const int number = value.getObjectID();
+    if (number > 0 && size_t(number) < seen.size() && !seen[size_t(number)]) {
+        seen[size_t(number)] = true;
+        pending.push_back(value);
     }
 }
 
@@ -448,7 +444,7 @@ void PdfDocument::WriteObjects(PdfFileWriter &out)
     out.Header("1.4");
     for (size_t i = 0; i < pending.size(); ++i) {
         QPDFObjectHandle object = pending[i];
-        CollectReferencesWithin(object, pending, seen);
+        CollectItemReferences(object.isStream() ? object.getDict() : object, pending, seen);
         if (object.isStream()) {
             WriteStream(out, object);
         } else {
