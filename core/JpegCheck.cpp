@@ -1,6 +1,8 @@
 #include "core/JpegCheck.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -27,6 +29,30 @@ bool IsRestart(uint8_t marker)
 uint16_t Read16(const uint8_t *p)
 {
     return uint16_t(p[0] << 8 | p[1]);
+}
+
+// The first 0xFF byte in [from, end), or null. Entropy-coded data holds one in every
+// hundred or two bytes, so a library search started at each would spend its time
+// starting: the bytes are compared 16 at a time, and the first match is found from the
+// comparison's bits.
+const uint8_t *FindFF(const uint8_t *from, const uint8_t *end)
+{
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    using Bytes = uint8_t __attribute__((vector_size(16)));
+    while (end - from >= ptrdiff_t(sizeof(Bytes))) {
+        Bytes block;
+        std::memcpy(&block, from, sizeof block);
+        const auto found = block == 0xFF; // 0xFF in each byte that matched, 0 elsewhere
+        uint64_t lanes[2];
+        std::memcpy(lanes, &found, sizeof lanes);
+        if (lanes[0] != 0)
+            return from + __builtin_ctzll(lanes[0]) / 8;
+        if (lanes[1] != 0)
+            return from + 8 + __builtin_ctzll(lanes[1]) / 8;
+        from += sizeof(Bytes);
+    }
+#endif
+    return static_cast<const uint8_t *>(std::memchr(from, 0xFF, size_t(end - from)));
 }
 
 struct Frame
@@ -110,10 +136,10 @@ bool JpegDataIsSound(const uint8_t *data, size_t size)
             // marker (in sequence); any other marker ends the scan.
             int restarts = 0;
             for (;;) {
-                const void *found = std::memchr(data + at, 0xFF, size - at);
+                const uint8_t *found = FindFF(data + at, data + size);
                 if (!found)
                     return false; // cut short
-                at = size_t(static_cast<const uint8_t *>(found) - data);
+                at = size_t(found - data);
                 if (at + 1 >= size)
                     return false;
                 const uint8_t next = data[at + 1];
@@ -140,7 +166,7 @@ bool JpegDataIsSound(const uint8_t *data, size_t size)
     return false; // no end marker
 }
 
-bool JpegFileIsSound(const std::string &path)
+bool JpegFileIsSound(const std::string &path, FileStamp *stamp)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -155,6 +181,8 @@ bool JpegFileIsSound(const std::string &path)
             sound = JpegDataIsSound(static_cast<const uint8_t *>(mapped), size_t(st.st_size));
             ::munmap(mapped, size_t(st.st_size));
         }
+        if (stamp)
+            *stamp = FileStamp::Of(st);
     }
     ::close(fd);
     return sound;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileStamp.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +16,8 @@ namespace core {
 // data once without decoding it, so it costs a small part of a decode; damage that
 // keeps the structure (a few flipped bits) shows only when decoding. Any thread.
 bool JpegDataIsSound(const uint8_t *data, size_t size);
-// The same for a file; false when it cannot be read.
-bool JpegFileIsSound(const std::string &path);
+// The same for a file; false when it cannot be read. With stamp, tells which file, as
+// it was then, was found sound, so that a later reader can know it has the same bytes.
+bool JpegFileIsSound(const std::string &path, FileStamp *stamp = nullptr);
 
 } // namespace core

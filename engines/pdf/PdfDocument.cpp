@@ -1,17 +1,20 @@
 #include "PdfDocument.h"
 
 #include "PdfError.h"
+#include "PdfFileWriter.h"
 #include "XPDFEnc.h"
 
 #include "core/JpegCheck.h"
 #include "core/PictureCodec.h"
 #include "core/PixelConversion.h"
 
-#include <qpdf/Pipeline.hh>
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -19,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <cstdlib>
 #include <cstdio>
@@ -80,29 +84,18 @@ bool LoadForPdf(const std::string &path, ImageType type, core::PixelBuffer &pict
     return !picture.IsNull();
 }
 
-// Writes a JPEG file's bytes as they are, checking that it is still the picture that
-// was opened. The file is read with one allocation of its size and as few read calls
-// as the kernel allows, and handed to the pipeline in one piece: the writer buffers
-// each stream to learn its length, and one large write lets it take the data in a
-// single append.
-void ProvideJpeg(const std::string &path, const core::PictureHeader &opened, Pipeline *pipeline)
+struct FdCloser
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        throw PdfError(PDF_ERR_IMAGE_DATA, "Cannot read image file '" + path + "'");
-    struct FdCloser
-    {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0
-        || uint64_t(info.st_size) > uint64_t(PTRDIFF_MAX) / 2)
-        throw PdfError(PDF_ERR_IMAGE_DATA, "Cannot read image file '" + path + "'");
-    // Read to its end, however large it has grown since it was opened: a changed file is
-    // noticed by its header rather than cut short. One buffer serves every picture of
-    // the thread; a fresh one each time would cost a page fault per 4 KB of every picture.
-    static thread_local std::vector<unsigned char> bytes;
+    int fd;
+    ~FdCloser() { ::close(fd); }
+};
+
+// A file's bytes to its end, however large it has grown since it was measured, into
+// bytes (which may be longer); returns the count. The buffer is the caller's to keep, so
+// that one allocation serves many files: a fresh one each time would cost a page fault
+// per 4 KB.
+size_t ReadWholeFile(int fd, const struct stat &info, const std::string &path, std::vector<unsigned char> &bytes)
+{
     if (bytes.size() < size_t(info.st_size) + 1)
         bytes.resize(size_t(info.st_size) + 1);
     size_t size = 0;
@@ -116,28 +109,9 @@ void ProvideJpeg(const std::string &path, const core::PictureHeader &opened, Pip
             throw PdfError(PDF_ERR_IMAGE_DATA, "Cannot read image file '" + path + "'");
         }
         if (n == 0)
-            break;
+            return size;
         size += size_t(n);
     }
-    const auto header = core::PictureHeader::Parse(bytes.data(), size, ImageType::Jpeg);
-    if (!header || header->type != ImageType::Jpeg || header->width != opened.width || header->height != opened.height
-        || header->components != opened.components)
-        throw PdfError(PDF_ERR_IMAGE_DATA, "Image file '" + path + "' changed after it was opened");
-    pipeline->write(bytes.data(), size);
-    pipeline->finish();
-}
-
-void ProvidePixels(const std::string &path, const core::PictureHeader &opened, int channels, Pipeline *pipeline)
-{
-    core::PixelBuffer picture;
-    int loadedChannels = 0;
-    if (!LoadForPdf(path, opened.type, picture, loadedChannels) || loadedChannels != channels
-        || picture.Width() != opened.width || picture.Height() != opened.height)
-        throw PdfError(PDF_ERR_IMAGE_DATA, "Image file '" + path + "' cannot be read as it was opened");
-    const size_t rowBytes = size_t(picture.Width()) * size_t(channels);
-    for (int y = 0; y < picture.Height(); ++y)
-        pipeline->write(picture.Row(y), rowBytes);
-    pipeline->finish();
 }
 
 std::string PdfDate()
@@ -270,11 +244,10 @@ int PdfDocument::OpenImage(const std::string &type, const std::string &path)
     dictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(header->height));
     dictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
 
-    image.stream = QPDFObjectHandle::newStream(m_pdf.get());
-    const core::PictureHeader opened = *header;
+    PictureSource source{path, *header, 0, m_pictureCount, {}};
     if (header->type == ImageType::Jpeg) {
         // Embedded as it is, so broken data would only show in the reader's viewer.
-        if (!core::JpegFileIsSound(path))
+        if (!core::JpegFileIsSound(path, &source.checked))
             throw PdfError(PDF_ERR_IMAGE_DATA, "Damaged JPEG data in '" + path + "'");
         image.channels = header->components;
         if (image.channels == 4 && header->adobeMarker) {
@@ -296,25 +269,12 @@ int PdfDocument::OpenImage(const std::string &type, const std::string &path)
     }
     static const char *const kSpaces[] = {"", "/DeviceGray", "", "/DeviceRGB", "/DeviceCMYK"};
     dictionary.replaceKey("/ColorSpace", QPDFObjectHandle::newName(kSpaces[image.channels]));
+    // The stream holds only the dictionary: its data is written from the file when the
+    // document is (WriteJpeg, WritePixels).
+    image.stream = QPDFObjectHandle::newStream(m_pdf.get());
     image.stream.replaceDict(dictionary);
-
-    if (header->type == ImageType::Jpeg) {
-        image.stream.replaceStreamData(
-            [this, path, opened, counted = m_pictureCount](Pipeline *pipeline) {
-                ProvideJpeg(path, opened, pipeline);
-                PictureWritten(counted);
-            },
-                                       QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
-    } else {
-        const int channels = image.channels;
-        // Handed over unfiltered; the writer compresses it with Flate.
-        image.stream.replaceStreamData(
-            [this, path, opened, channels, counted = m_pictureCount](Pipeline *pipeline) {
-                ProvidePixels(path, opened, channels, pipeline);
-                PictureWritten(counted);
-            },
-            QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-    }
+    source.channels = image.channels;
+    m_sources.emplace(image.stream.getObjectID(), std::move(source));
     const int handle = m_nextImage++;
     m_images.emplace(handle, std::move(image));
     ++m_pictureCount;
@@ -354,7 +314,7 @@ void PdfDocument::CloseImage(int handle)
 
 void PdfDocument::PictureWritten(int picture)
 {
-    // The writer may read a picture more than once; each counts once.
+    // Each picture counts once, however it is reached.
     if (size_t(picture) >= m_written.size())
         m_written.resize(size_t(picture) + 1, false);
     if (m_written[size_t(picture)])
@@ -378,13 +338,9 @@ void PdfDocument::EndDocument()
     try {
         m_picturesWritten = 0;
         m_written.assign(size_t(m_pictureCount), false);
-        QPDFWriter writer(*m_pdf);
-        writer.setOutputFile("PDF document", m_output.File(), false);
-        // JPEG data goes in as it is; everything unfiltered is Flate-compressed.
-        writer.setDecodeLevel(qpdf_dl_none);
-        writer.setCompressStreams(true);
-        writer.setObjectStreamMode(qpdf_o_generate);
-        writer.write();
+        // Nothing has gone through the FILE's buffer: the objects go to its descriptor.
+        PdfFileWriter out(::fileno(m_output.File()));
+        WriteObjects(out);
     } catch (const PdfError &) {
         Abandon();
         throw;
@@ -400,6 +356,209 @@ void PdfDocument::EndDocument()
     Abandon();
     if (!committed)
         throw PdfError(PDF_ERR_FILE_WRITE, error);
+}
+
+namespace {
+
+void CollectReferences(QPDFObjectHandle value, std::vector<QPDFObjectHandle> &pending, std::vector<bool> &seen);
+
+// The references among an array's or a dictionary's items.
+void CollectItemReferences(QPDFObjectHandle container, std::vector<QPDFObjectHandle> &pending,
+                           std::vector<bool> &seen)
+{
+    if (container.isArray()) {
+        for (QPDFObjectHandle &item : container.getArrayAsVector())
+            CollectReferences(item, pending, seen);
+    } else if (container.isDictionary()) {
+        for (auto &[key, item] : container.getDictAsMap())
+            CollectReferences(item, pending, seen);
+    }
+}
+
+// Adds the objects that value refers to, and that were not yet seen, to pending; an
+// indirect object's own items are looked into when it is taken from pending.
+void CollectReferences(QPDFObjectHandle value, std::vector<QPDFObjectHandle> &pending, std::vector<bool> &seen)
+{
+    if (!value.isIndirect()) {
+        CollectItemReferences(value, pending, seen);
+        return;
+    }
+    const int number = value.getObjectID();
+    if (number > 0 && size_t(number) < seen.size() && !seen[size_t(number)]) {
+        seen[size_t(number)] = true;
+        pending.push_back(value);
+    }
+}
+
+// A stream's dictionary as written: the one it was given with its filter and length.
+std::string StreamDictionary(QPDFObjectHandle dictionary, const char *filter, uint64_t length)
+{
+    QPDFObjectHandle written = dictionary.shallowCopy();
+    if (filter)
+        written.replaceKey("/Filter", QPDFObjectHandle::newName(filter));
+    written.replaceKey("/Length", QPDFObjectHandle::newInteger(int64_t(length)));
+    return written.unparse();
+}
+
+std::string Deflate(const unsigned char *data, size_t size)
+{
+    std::string compressed;
+    Pl_String sink("compressed", nullptr, compressed);
+    Pl_Flate flate("deflate", &sink, Pl_Flate::a_deflate);
+    flate.write(data, size);
+    flate.finish();
+    return compressed;
+}
+
+std::string FileId()
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::random_device random;
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t word = random();
+        for (int shift = 28; shift >= 0; shift -= 4)
+            id += kHex[(word >> shift) & 15];
+    }
+    return id;
+}
+
+} // namespace
+
+// Writes every object the trailer leads to, each once, in the order they are reached:
+// the catalog, the page tree and the pages, then what each page shows, so that the
+// pictures are read in page order. An object number that nothing leads to (a picture
+// opened and never placed) is written as null, which keeps the numbers without gaps.
+void PdfDocument::WriteObjects(PdfFileWriter &out)
+{
+    int highest = 0;
+    for (QPDFObjectHandle &object : m_pdf->getAllObjects())
+        highest = std::max(highest, object.getObjectID());
+    std::vector<bool> seen(size_t(highest) + 1, false);
+    std::vector<QPDFObjectHandle> pending;
+    QPDFObjectHandle root = m_pdf->getRoot();
+    QPDFObjectHandle info = m_pdf->getTrailer().getKey("/Info");
+    CollectReferences(root, pending, seen);
+    CollectReferences(info, pending, seen);
+
+    out.Header("1.4");
+    for (size_t i = 0; i < pending.size(); ++i) {
+        QPDFObjectHandle object = pending[i];
+        CollectItemReferences(object.isStream() ? object.getDict() : object, pending, seen);
+        if (object.isStream()) {
+            WriteStream(out, object);
+        } else {
+            out.BeginObject(object.getObjectID());
+            out.Write(object.unparseResolved());
+            out.EndObject();
+        }
+    }
+    for (int number = 1; number <= highest; ++number) {
+        if (!out.IsWritten(number)) {
+            out.BeginObject(number);
+            out.Write("null");
+            out.EndObject();
+        }
+    }
+    std::string trailer = "/Root " + root.unparse();
+    if (info.isIndirect())
+        trailer += " /Info " + info.unparse();
+    const std::string id = FileId();
+    trailer += " /ID [<" + id + "> <" + id + ">]";
+    out.Finish(highest + 1, trailer);
+}
+
+void PdfDocument::WriteStream(PdfFileWriter &out, QPDFObjectHandle stream)
+{
+    QPDFObjectHandle dictionary = stream.getDict();
+    const auto source = m_sources.find(stream.getObjectID());
+    out.BeginObject(stream.getObjectID());
+    if (source != m_sources.end()) {
+        if (source->second.opened.type == ImageType::Jpeg)
+            WriteJpeg(out, dictionary, source->second);
+        else
+            WritePixels(out, dictionary, source->second);
+    } else {
+        // The streams the document made itself (page contents, the hidden text's font):
+        // compressed unless they come compressed already.
+        const std::shared_ptr<Buffer> data = stream.getRawStreamData();
+        const bool filtered = dictionary.hasKey("/Filter");
+        const std::string compressed = filtered ? std::string() : Deflate(data->getBuffer(), data->getSize());
+        const std::string_view bytes =
+            filtered ? std::string_view(reinterpret_cast<const char *>(data->getBuffer()), data->getSize())
+                     : std::string_view(compressed);
+        out.Write(StreamDictionary(dictionary, filtered ? nullptr : "/FlateDecode", bytes.size()));
+        out.Write("\nstream\n");
+        out.Write(bytes);
+        out.Write("\nendstream");
+    }
+    out.EndObject();
+    if (source != m_sources.end()) {
+        out.StartWriteback();
+        PictureWritten(source->second.counted);
+    }
+}
+
+// A JPEG's bytes go into the document as they are, copied file to file. They were found
+// sound when the picture was opened; if the file is no longer the one checked, it is
+// read and checked again, and must still be the picture that was opened.
+void PdfDocument::WriteJpeg(PdfFileWriter &out, QPDFObjectHandle dictionary, const PictureSource &source)
+{
+    const std::string &path = source.path;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        throw PdfError(PDF_ERR_IMAGE_DATA, "Cannot read image file '" + path + "'");
+    FdCloser closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0
+        || uint64_t(info.st_size) > uint64_t(PTRDIFF_MAX) / 2)
+        throw PdfError(PDF_ERR_IMAGE_DATA, "Cannot read image file '" + path + "'");
+    const std::string changed = "Image file '" + path + "' changed after it was opened";
+
+    if (core::FileStamp::Of(info) == source.checked) {
+        const uint64_t size = uint64_t(info.st_size);
+        out.Write(StreamDictionary(dictionary, "/DCTDecode", size));
+        out.Write("\nstream\n");
+        struct stat after {};
+        if (out.CopyFrom(fd, size) != size || ::fstat(fd, &after) != 0
+            || !(core::FileStamp::Of(after) == source.checked))
+            throw PdfError(PDF_ERR_IMAGE_DATA, changed);
+    } else {
+        static thread_local std::vector<unsigned char> bytes;
+        const size_t size = ReadWholeFile(fd, info, path, bytes);
+        const auto header = core::PictureHeader::Parse(bytes.data(), size, ImageType::Jpeg);
+        const core::PictureHeader &opened = source.opened;
+        if (!header || header->type != ImageType::Jpeg || header->width != opened.width
+            || header->height != opened.height || header->components != opened.components
+            || !core::JpegDataIsSound(bytes.data(), size))
+            throw PdfError(PDF_ERR_IMAGE_DATA, changed);
+        out.Write(StreamDictionary(dictionary, "/DCTDecode", size));
+        out.Write("\nstream\n");
+        out.Write(std::string_view(reinterpret_cast<const char *>(bytes.data()), size));
+    }
+    out.Write("\nendstream");
+}
+
+void PdfDocument::WritePixels(PdfFileWriter &out, QPDFObjectHandle dictionary, const PictureSource &source)
+{
+    core::PixelBuffer picture;
+    int loadedChannels = 0;
+    if (!LoadForPdf(source.path, source.opened.type, picture, loadedChannels) || loadedChannels != source.channels
+        || picture.Width() != source.opened.width || picture.Height() != source.opened.height)
+        throw PdfError(PDF_ERR_IMAGE_DATA, "Image file '" + source.path + "' cannot be read as it was opened");
+    std::string compressed;
+    {
+        Pl_String sink("compressed", nullptr, compressed);
+        Pl_Flate flate("deflate", &sink, Pl_Flate::a_deflate);
+        const size_t rowBytes = size_t(picture.Width()) * size_t(source.channels);
+        for (int y = 0; y < picture.Height(); ++y)
+            flate.write(picture.Row(y), rowBytes);
+        flate.finish();
+    }
+    out.Write(StreamDictionary(dictionary, "/FlateDecode", compressed.size()));
+    out.Write("\nstream\n");
+    out.Write(compressed);
+    out.Write("\nendstream");
 }
 
 namespace {
@@ -602,6 +761,7 @@ void PdfDocument::Abandon()
 {
     m_output.Discard();
     m_images.clear();
+    m_sources.clear();
     m_page = QPDFObjectHandle();
     m_xobjects = QPDFObjectHandle();
     m_content.clear();

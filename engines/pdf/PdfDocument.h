@@ -3,6 +3,7 @@
 #include "core/PictureHeader.h"
 
 #include "core/AtomicFile.h"
+#include "core/FileStamp.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -14,10 +15,14 @@
 #include <vector>
 
 // One PDF document being composed: pages that show pictures, built as a qpdf object
-// tree and written by PDF_end_document. Failures are thrown as PdfError. Picture data
-// is attached as stream data providers, so a picture file is read only while the
-// document is written and only one picture is in memory at a time.
+// tree and written by PDF_end_document, which writes the objects itself (PdfFileWriter)
+// so that each picture's data goes into the file once, without being buffered. Failures
+// are thrown as PdfError. A picture file is read only while the document is written: a
+// JPEG is copied into the document as it is, file to file; any other picture is decoded
+// and compressed one at a time.
 // Used from one thread at a time (the owner of its handle).
+class PdfFileWriter;
+
 class PdfDocument
 {
 public:
@@ -55,6 +60,15 @@ private:
         QPDFObjectHandle stream;
         std::string resourceName;    // once placed on a page
     };
+    // Where the data of an image stream comes from when the document is written.
+    struct PictureSource
+    {
+        std::string path;
+        core::PictureHeader opened;
+        int channels = 0;
+        int counted = 0;             // its place in the progress count
+        core::FileStamp checked;     // a JPEG file as it was when its data was checked
+    };
 
     enum class Scope { Object, Document, Page };
     QPDFObjectHandle HiddenTextFont();
@@ -63,6 +77,10 @@ private:
     Image &ImageAt(int image);
 
     void PictureWritten(int picture);
+    void WriteObjects(PdfFileWriter &out);
+    void WriteStream(PdfFileWriter &out, QPDFObjectHandle stream);
+    void WriteJpeg(PdfFileWriter &out, QPDFObjectHandle dictionary, const PictureSource &source);
+    void WritePixels(PdfFileWriter &out, QPDFObjectHandle dictionary, const PictureSource &source);
 
     bool m_returnErrors = false;
     std::function<bool(int, int)> m_progress;
@@ -74,6 +92,7 @@ private:
     std::unique_ptr<QPDF> m_pdf;
     core::AtomicFile m_output;
     std::map<int, Image> m_images;
+    std::map<int, PictureSource> m_sources; // by the object number of the image stream
     int m_nextImage = 0;
     int m_nextResource = 0;
     // The page being drawn.

@@ -1,8 +1,8 @@
 #include "WritePdf.h"
 
 #include "XPDFEnc.h"
+#include "core/ImageType.h"
 #include "core/PictureHeader.h"
-#include "imagekit/ImageTypes.h"
 
 #include <QFile>
 
@@ -77,22 +77,23 @@ PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QSt
             break;
         }
         const QString &path = paths[index];
-        const QString type = imagekit::PdfImageTypeName(path);
-        if (type.isEmpty()) {
+        const QByteArray narrowPath = QFile::encodeName(path);
+        const core::ImageType typeOfPath = core::ImageTypeOfPath(narrowPath.toStdString());
+        const std::string type(core::PdfTypeName(typeOfPath));
+        if (type.empty()) {
             report.skipped.append({path, QStringLiteral("not a picture type")});
             continue;
         }
-        const QByteArray narrowPath = QFile::encodeName(path);
         // The page size comes from the file's header; the picture itself is read only
         // by the library when the document is written.
-        const auto header = core::PictureHeader::Read(narrowPath.toStdString(), imagekit::ImageTypeOfPath(path));
+        const auto header = core::PictureHeader::Read(narrowPath.toStdString(), typeOfPath);
         if (!header) {
             report.skipped.append({path, QStringLiteral("cannot be read as a picture")});
             continue;
         }
         // Opened before its page is begun, so a picture the library cannot take is
         // skipped like any other unusable file instead of abandoning the document.
-        const int image = PDF_open_image_file(pdf, type.toLatin1().constData(), narrowPath.constData(), "", 0);
+        const int image = PDF_open_image_file(pdf, type.c_str(), narrowPath.constData(), "", 0);
         if (image == -1) {
             report.skipped.append({path, QStringLiteral("the PDF library cannot open it: ") + LibraryText(PDF_get_errmsg(pdf))});
             continue;

@@ -68,6 +68,35 @@ TEST(TervioCli, PdfReportsSkippedFilesAndItsOutcome)
     EXPECT_TRUE(empty.err.contains(QStringLiteral("no picture could be used"))) << empty.err.toStdString();
 }
 
+// The pdf command starts without Qt Gui and its libraries; only the barcode command,
+// which reads pictures through it, loads it (with its module).
+TEST(TervioCli, OnlyTheBarcodeCommandLoadsQtGui)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("cli"));
+    const QString picture = folder + QStringLiteral("/p.jpg");
+    ASSERT_TRUE(imagekit::Picture(32, 16, 24).Save(picture, core::ImageType::Jpeg));
+    struct Row
+    {
+        QStringList arguments;
+        bool loadsGui;
+    };
+    const std::vector<Row> rows = {
+        {{QStringLiteral("pdf"), folder + QStringLiteral("/out.pdf"), picture}, false},
+        {{QStringLiteral("barcode"), picture}, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.arguments.first().toStdString());
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files")); // the loader lists what it loads
+        process.setProcessEnvironment(environment);
+        process.start(testsupport::BinFolder() + QStringLiteral("/tervio-cli"), row.arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(process.readAllStandardError().contains("libQt6Gui.so"), row.loadsGui);
+    }
+}
+
 TEST(TervioCli, BarcodePrintsOneLinePerCodeWithControlCharactersEscaped)
 {
     const QString folder = testsupport::MakeTempFolder(QStringLiteral("cli"));

@@ -122,6 +122,81 @@ TEST_F(XPDFEncTest, APictureThatChangesBeforeWritingAbandonsTheDocument)
     EXPECT_EQ(FileCount(), 1);
 }
 
+// A JPEG is checked when it is opened and copied when the document is written. A file
+// rewritten in between is read and checked again: taken when it is still a sound picture
+// of the size opened, and otherwise the document is abandoned.
+TEST_F(XPDFEncTest, AJpegRewrittenBeforeWritingIsTakenOnlyWhenStillSoundAndTheSameSize)
+{
+    imagekit::Picture picture(20, 10, 24);
+    picture.SetJpegQuality(30);
+    const std::string sameSize = Path(QStringLiteral("same-size.jpg"));
+    ASSERT_TRUE(picture.Save(QString::fromStdString(sameSize), core::ImageType::Jpeg));
+    const std::string otherSize = Path(QStringLiteral("other-size.jpg"));
+    ASSERT_TRUE(imagekit::Picture(24, 10, 24).Save(QString::fromStdString(otherSize), core::ImageType::Jpeg));
+    const QByteArray original = testsupport::ReadFile(QString::fromStdString(m_jpeg));
+
+    struct Row
+    {
+        const char *name;
+        QByteArray rewritten;
+        bool written;
+    };
+    const Row rows[] = {
+        {"another sound picture of the same size", testsupport::ReadFile(QString::fromStdString(sameSize)), true},
+        {"cut short", original.left(original.size() - 40), false},
+        {"a picture of another size", testsupport::ReadFile(QString::fromStdString(otherSize)), false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(testsupport::WriteFile(QString::fromStdString(m_jpeg), original));
+        const std::string target = Path(QStringLiteral("doc.pdf"));
+        ASSERT_TRUE(testsupport::WriteFile(QString::fromStdString(target), QByteArrayLiteral("older document")));
+        PdfHandle pdf(PDF_new());
+        pdf_jbuf(pdf.get());
+        ASSERT_NE(PDF_begin_document(pdf.get(), target.c_str(), 0, ""), -1);
+        const int image = PDF_open_image_file(pdf.get(), "jpeg", m_jpeg.c_str(), "", 0);
+        ASSERT_GE(image, 0);
+        PDF_begin_page_ext(pdf.get(), 20, 10, "");
+        PDF_place_image(pdf.get(), image, 0, 0, 1);
+        PDF_close_image(pdf.get(), image);
+        PDF_end_page_ext(pdf.get(), "");
+        ASSERT_TRUE(testsupport::WriteFile(QString::fromStdString(m_jpeg), row.rewritten));
+        PDF_end_document(pdf.get(), "");
+        EXPECT_EQ(pdf_catch(pdf.get()), row.written ? 0 : 1);
+        if (!row.written) {
+            EXPECT_EQ(PDF_get_errnum(pdf.get()), PDF_ERR_IMAGE_DATA);
+            EXPECT_EQ(testsupport::ReadFile(QString::fromStdString(target)), QByteArrayLiteral("older document"));
+            continue;
+        }
+        EXPECT_EQ(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), QString::fromStdString(target)}).exitCode, 0);
+        const QString prefix = QString::fromStdString(Path(QStringLiteral("img")));
+        ASSERT_EQ(RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-j"), QString::fromStdString(target), prefix}).exitCode, 0);
+        EXPECT_EQ(testsupport::ReadFile(prefix + QStringLiteral("-000.jpg")), row.rewritten);
+    }
+}
+
+// Pictures opened and closed without being placed are not in the document, which is
+// valid all the same.
+TEST_F(XPDFEncTest, ImagesNeverPlacedAreLeftOut)
+{
+    const std::string target = Path(QStringLiteral("doc.pdf"));
+    PdfHandle pdf(PDF_new());
+    pdf_jbuf(pdf.get());
+    ASSERT_NE(PDF_begin_document(pdf.get(), target.c_str(), 0, ""), -1);
+    PDF_close_image(pdf.get(), PDF_open_image_file(pdf.get(), "jpeg", m_jpeg.c_str(), "", 0));
+    const int placed = PDF_open_image_file(pdf.get(), "jpeg", m_jpeg.c_str(), "", 0);
+    PDF_begin_page_ext(pdf.get(), 20, 10, "");
+    PDF_place_image(pdf.get(), placed, 0, 0, 1);
+    PDF_end_page_ext(pdf.get(), "");
+    PDF_close_image(pdf.get(), PDF_open_image_file(pdf.get(), "jpeg", m_jpeg.c_str(), "", 0));
+    PDF_end_document(pdf.get(), "");
+    ASSERT_EQ(pdf_catch(pdf.get()), 0);
+    const ToolRun check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), QString::fromStdString(target)});
+    EXPECT_EQ(check.exitCode, 0) << check.out.constData();
+    const ToolRun list = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(target)});
+    EXPECT_EQ(list.out.trimmed().split('\n').size(), 3) << "two heading lines and one image";
+}
+
 TEST_F(XPDFEncTest, DeletingAnOpenDocumentLeavesNoFile)
 {
     {

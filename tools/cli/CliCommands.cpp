@@ -1,16 +1,16 @@
 #include "CliCommands.h"
 
+#include "CliArguments.h"
+#include "CliBarcode.h"
 #include "CliRecognition.h"
-#include "barcode/BarcodeLibrary.h"
-#include "barcode/DecodeFile.h"
 #include "core/AtomicFile.h"
 #include "pdf/WritePdf.h"
+#include "platform/RuntimeLibrary.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QTextStream>
 
 #include <cstdio>
 #include <optional>
@@ -58,63 +58,6 @@ const char kOcrUsage[] =
     "Exit status: 0 when every picture's text was written, 1 otherwise (also when\n"
     "language data is missing: nothing is written then), 2 for a usage error.\n";
 
-const char kBarcodeUsage[] =
-    "Usage: tervio-cli barcode [--] PICTURE...\n"
-    "\n"
-    "Reads every barcode in each picture and prints one line per code:\n"
-    "  FILE<tab>TYPE<tab>CONTENT\n"
-    "Types are ZXing-cpp's format names (QRCode, Code128, EAN-13, DataMatrix, ...).\n"
-    "Backslashes, tabs, line breaks and other control characters in a file name or a\n"
-    "content are printed as \\\\, \\t, \\n, \\r and \\xHH.\n"
-    "\n"
-    "Exit status: 0, also when a picture holds no code or cannot be read;\n"
-    "2 for a usage error.\n";
-
-bool IsHelp(const QString &argument)
-{
-    return argument == QLatin1String("--help") || argument == QLatin1String("-h");
-}
-
-// Splits the operands from --help and a leading "--"; false for an unknown option.
-bool Operands(const QStringList &arguments, QStringList &operands, bool &help)
-{
-    help = false;
-    bool optionsEnded = false;
-    for (const QString &argument : arguments) {
-        if (!optionsEnded && argument == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (!optionsEnded && IsHelp(argument)) {
-            help = true;
-        } else if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            std::fprintf(stderr, "tervio-cli: unknown option '%s'\n", qPrintable(argument));
-            return false;
-        } else {
-            operands << argument;
-        }
-    }
-    return true;
-}
-
-// Takes "--NAME VALUE" options out of the arguments (before a "--"), into values;
-// false with a message for one without its value.
-bool TakeValueOptions(QStringList &arguments, const QStringList &names, QMap<QString, QString> &values)
-{
-    for (int i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--"))
-            break;
-        if (!names.contains(arguments[i]))
-            continue;
-        if (i + 1 >= arguments.size()) {
-            std::fprintf(stderr, "tervio-cli: option '%s' needs a value\n", qPrintable(arguments[i]));
-            return false;
-        }
-        values[arguments[i]] = arguments[i + 1];
-        arguments.remove(i, 2);
-        --i;
-    }
-    return true;
-}
-
 // Loads the recognition engine and checks the languages; false with a message.
 bool PrepareRecognition(RecognitionLibrary &library, const QString &languages)
 {
@@ -138,22 +81,6 @@ bool PrepareRecognition(RecognitionLibrary &library, const QString &languages)
         return false;
     }
     return true;
-}
-
-// Reads a command's arguments: its options with values, "--help" and the operands.
-// Returns the exit status when the command is done already: 0 after printing the usage
-// for --help, 2 after a usage error.
-std::optional<int> ReadArguments(QStringList arguments, const QStringList &valueOptions, const char *usage,
-                                 QMap<QString, QString> &values, QStringList &operands)
-{
-    bool help = false;
-    if (!TakeValueOptions(arguments, valueOptions, values) || !Operands(arguments, operands, help))
-        return 2;
-    if (help) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    return std::nullopt;
 }
 
 int RunPdf(QStringList arguments)
@@ -195,6 +122,19 @@ int RunPdf(QStringList arguments)
         return 1;
     }
     return report.written ? 0 : 1;
+}
+
+// The barcode command, from its module; 1 with a message when the module is missing.
+int RunBarcode(const QStringList &arguments)
+{
+    platform::RuntimeLibrary module;
+    TervioCliBarcodeFunction *run = nullptr;
+    if (!module.Load(QStringLiteral("TervioCliBarcode")) || !module.Bind(run, "TervioCliBarcode")) {
+        std::fputs("tervio-cli: the barcode command's module libTervioCliBarcode.so was not found beside the program\n",
+                   stderr);
+        return 1;
+    }
+    return run(arguments);
 }
 
 int RunOcr(QStringList arguments)
@@ -249,51 +189,7 @@ int RunOcr(QStringList arguments)
     return allWritten ? 0 : 1;
 }
 
-int RunBarcode(const QStringList &arguments)
-{
-    QMap<QString, QString> values;
-    QStringList operands;
-    if (const auto done = ReadArguments(arguments, {}, kBarcodeUsage, values, operands))
-        return *done;
-    if (operands.isEmpty()) {
-        std::fputs(kBarcodeUsage, stderr);
-        return 2;
-    }
-    BarcodeLibrary library;
-    if (!library.Bind())
-        std::fputs("tervio-cli: the barcode library libXBarcodeKit.so was not found; no codes can be read\n", stderr);
-    QTextStream out(stdout);
-    for (const QString &path : operands) {
-        const QString file = EscapeField(path);
-        for (const BarcodeResult &result : DecodeFile(path, library))
-            out << file << '\t' << EscapeField(result.type) << '\t' << EscapeField(result.content) << '\n';
-        out.flush();
-    }
-    return 0;
-}
-
 } // namespace
-
-QString EscapeField(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\': escaped += QLatin1String("\\\\"); break;
-        case '\t': escaped += QLatin1String("\\t"); break;
-        case '\n': escaped += QLatin1String("\\n"); break;
-        case '\r': escaped += QLatin1String("\\r"); break;
-        default:
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Separator_Line
-                || c.category() == QChar::Separator_Paragraph)
-                escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-            else
-                escaped += c;
-        }
-    }
-    return escaped;
-}
 
 int RunCli(const QStringList &arguments)
 {

@@ -18,9 +18,12 @@
  * never ended, or whose writing fails, leaves no file, and an existing file at the
  * target path stays as it was.
  *
- * Pictures. A JPEG file is embedded as it is (DCTDecode: grey, RGB or CMYK); PNG, BMP
- * and TIFF are decoded and Flate-compressed. Picture data is read from the files when
- * the document is written, not held in memory. One pixel is one PDF unit.
+ * Pictures. A JPEG file is embedded as it is (DCTDecode: grey, RGB or CMYK), its data
+ * checked when it is opened and copied file to file when the document is written; one
+ * that was rewritten in between is read and checked again and must still be sound and
+ * of the size opened. PNG, BMP and TIFF are decoded and Flate-compressed. Picture data
+ * is read from the files when the document is written, not held in memory. One pixel
+ * is one PDF unit.
  */
 
 #ifdef __cplusplus

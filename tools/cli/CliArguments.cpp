@@ -1,0 +1,87 @@
+#include "CliArguments.h"
+
+#include <cstdio>
+
+bool IsHelp(const QString &argument)
+{
+    return argument == QLatin1String("--help") || argument == QLatin1String("-h");
+}
+
+namespace {
+
+// Splits the operands from --help and a leading "--"; false for an unknown option.
+bool Operands(const QStringList &arguments, QStringList &operands, bool &help)
+{
+    help = false;
+    bool optionsEnded = false;
+    for (const QString &argument : arguments) {
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && IsHelp(argument)) {
+            help = true;
+        } else if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            std::fprintf(stderr, "tervio-cli: unknown option '%s'\n", qPrintable(argument));
+            return false;
+        } else {
+            operands << argument;
+        }
+    }
+    return true;
+}
+
+// Takes "--NAME VALUE" options out of the arguments (before a "--"), into values;
+// false with a message for one without its value.
+bool TakeValueOptions(QStringList &arguments, const QStringList &names, QMap<QString, QString> &values)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--"))
+            break;
+        if (!names.contains(arguments[i]))
+            continue;
+        if (i + 1 >= arguments.size()) {
+            std::fprintf(stderr, "tervio-cli: option '%s' needs a value\n", qPrintable(arguments[i]));
+            return false;
+        }
+        values[arguments[i]] = arguments[i + 1];
+        arguments.remove(i, 2);
+        --i;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<int> ReadArguments(QStringList arguments, const QStringList &valueOptions, const char *usage,
+                                 QMap<QString, QString> &values, QStringList &operands)
+{
+    bool help = false;
+    if (!TakeValueOptions(arguments, valueOptions, values) || !Operands(arguments, operands, help))
+        return 2;
+    if (help) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+QString EscapeField(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': escaped += QLatin1String("\\\\"); break;
+        case '\t': escaped += QLatin1String("\\t"); break;
+        case '\n': escaped += QLatin1String("\\n"); break;
+        case '\r': escaped += QLatin1String("\\r"); break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Separator_Line
+                || c.category() == QChar::Separator_Paragraph)
+                escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
