@@ -1,13 +1,14 @@
 #include "core/JpegCheck.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace core {
 
@@ -176,11 +177,21 @@ bool JpegFileIsSound(const std::string &path, FileStamp *stamp)
     };
     bool sound = false;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        void *mapped = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (mapped != MAP_FAILED) {
-            sound = JpegDataIsSound(static_cast<const uint8_t *>(mapped), size_t(st.st_size));
-            ::munmap(mapped, size_t(st.st_size));
+        // Read, not mapped: a file cut short by another program while it is checked gives
+        // fewer bytes (and an unsound picture), where a mapping would fault on the pages
+        // that are gone. The buffer stays with the thread for the next picture.
+        thread_local std::vector<uint8_t> buffer;
+        buffer.resize(size_t(st.st_size));
+        size_t got = 0;
+        while (got < buffer.size()) {
+            const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += size_t(n);
         }
+        sound = got == buffer.size() && JpegDataIsSound(buffer.data(), got);
         if (stamp)
             *stamp = FileStamp::Of(st);
     }
