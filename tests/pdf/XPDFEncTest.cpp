@@ -31,6 +31,21 @@ protected:
 
     std::string Path(const QString &name) const { return (m_folder + QLatin1Char('/') + name).toStdString(); }
     int FileCount() const { return int(QDir(m_folder).entryList(QDir::Files | QDir::Hidden).size()); }
+    // Begins a document at target with one 20 x 10 page showing the test JPEG, which is
+    // read again when the document is written.
+    bool BeginOnePageDocument(PDF *pdf, const std::string &target) const
+    {
+        if (PDF_begin_document(pdf, target.c_str(), 0, "") == -1)
+            return false;
+        const int image = PDF_open_image_file(pdf, "jpeg", m_jpeg.c_str(), "", 0);
+        if (image < 0)
+            return false;
+        PDF_begin_page_ext(pdf, 20, 10, "");
+        PDF_place_image(pdf, image, 0, 0, 1);
+        PDF_close_image(pdf, image);
+        PDF_end_page_ext(pdf, "");
+        return true;
+    }
 
     QString m_folder;
     std::string m_jpeg;
@@ -106,13 +121,7 @@ TEST_F(XPDFEncTest, APictureThatChangesBeforeWritingAbandonsTheDocument)
     PdfHandle pdf(PDF_new());
     pdf_jbuf(pdf.get());
     PDF_set_parameter(pdf.get(), "errorpolicy", "return");
-    ASSERT_NE(PDF_begin_document(pdf.get(), target.c_str(), 0, ""), -1);
-    const int image = PDF_open_image_file(pdf.get(), "jpeg", m_jpeg.c_str(), "", 0);
-    ASSERT_GE(image, 0);
-    PDF_begin_page_ext(pdf.get(), 20, 10, "");
-    PDF_place_image(pdf.get(), image, 0, 0, 1);
-    PDF_close_image(pdf.get(), image);
-    PDF_end_page_ext(pdf.get(), "");
+    ASSERT_TRUE(BeginOnePageDocument(pdf.get(), target));
     // The picture is read when the document is written: it is gone by then.
     ASSERT_TRUE(QFile::remove(QString::fromStdString(m_jpeg)));
     PDF_end_document(pdf.get(), "");
@@ -153,13 +162,7 @@ TEST_F(XPDFEncTest, AJpegRewrittenBeforeWritingIsTakenOnlyWhenStillSoundAndTheSa
         ASSERT_TRUE(testsupport::WriteFile(QString::fromStdString(target), QByteArrayLiteral("older document")));
         PdfHandle pdf(PDF_new());
         pdf_jbuf(pdf.get());
-        ASSERT_NE(PDF_begin_document(pdf.get(), target.c_str(), 0, ""), -1);
-        const int image = PDF_open_image_file(pdf.get(), "jpeg", m_jpeg.c_str(), "", 0);
-        ASSERT_GE(image, 0);
-        PDF_begin_page_ext(pdf.get(), 20, 10, "");
-        PDF_place_image(pdf.get(), image, 0, 0, 1);
-        PDF_close_image(pdf.get(), image);
-        PDF_end_page_ext(pdf.get(), "");
+        ASSERT_TRUE(BeginOnePageDocument(pdf.get(), target));
         ASSERT_TRUE(testsupport::WriteFile(QString::fromStdString(m_jpeg), row.rewritten));
         PDF_end_document(pdf.get(), "");
         EXPECT_EQ(pdf_catch(pdf.get()), row.written ? 0 : 1);
