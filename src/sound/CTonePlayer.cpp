@@ -1,5 +1,7 @@
 #include "CTonePlayer.h"
 
+#include "ApplicationObject.h"
+
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QBuffer>
@@ -16,15 +18,6 @@ namespace {
 
 constexpr int kFadeMs = 5;
 
-CTonePlayer *PlayerOfApplication()
-{
-    // Created on first use on the application's thread, deleted with the application.
-    static QPointer<CTonePlayer> player;
-    if (!player)
-        player = new CTonePlayer(QCoreApplication::instance());
-    return player;
-}
-
 } // namespace
 
 void CTonePlayer::Beep(int frequencyHz, int durationMs)
@@ -33,7 +26,7 @@ void CTonePlayer::Beep(int frequencyHz, int durationMs)
     if (!app || frequencyHz <= 0 || durationMs <= 0)
         return;
     QMetaObject::invokeMethod(
-        app, [frequencyHz, durationMs] { PlayerOfApplication()->Play(frequencyHz, durationMs); }, Qt::QueuedConnection);
+        app, [frequencyHz, durationMs] { ApplicationObject<CTonePlayer>()->Play(frequencyHz, durationMs); }, Qt::QueuedConnection);
 }
 
 QByteArray CTonePlayer::MakeTone(const QAudioFormat &format, int frequencyHz, int durationMs)

@@ -1,4 +1,5 @@
 // The exports of libTervioSound.so.
+#include "ApplicationObject.h"
 #include "CTonePlayer.h"
 #include "SoundModuleAbi.h"
 
@@ -40,21 +41,13 @@ private:
     QPointer<QSoundEffect> m_effect;
 };
 
-EffectPlayer *PlayerOfApplication()
-{
-    static QPointer<EffectPlayer> player;
-    if (!player)
-        player = new EffectPlayer(QCoreApplication::instance());
-    return player;
-}
-
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) void TervioSoundPlayEffect(const char *url)
 {
     if (!QCoreApplication::instance() || !url)
         return;
-    PlayerOfApplication()->Play(QUrl(QString::fromUtf8(url)));
+    ApplicationObject<EffectPlayer>()->Play(QUrl(QString::fromUtf8(url)));
 }
 
 extern "C" __attribute__((visibility("default"))) void TervioSoundBeep(int frequencyHz, int durationMs)
