@@ -2,16 +2,27 @@
 
 #include "DrawStyle.h"
 #include "WidgetColours.h"
+#include "platform/Paths.h"
 
 #include <QCache>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QMultiHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -20,12 +31,18 @@ namespace {
 constexpr int kWidestPen = 7;
 
 // The text outline with its line's top-left at (0, 0).
-QPainterPath TextPath(const DrawStyle &style, const QString &text, int size)
+QFont TextFont(const DrawStyle &style, int size)
 {
     QFont font(style.fontFace);
     font.setPixelSize(size);
     font.setWeight(QFont::Normal);
     font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QPainterPath TextPath(const DrawStyle &style, const QString &text, int size)
+{
+    const QFont font = TextFont(style, size);
     // A path places text on its baseline.
     QPainterPath path;
     path.addText(QPointF(0, QFontMetricsF(font).ascent()), font, text);
@@ -98,6 +115,132 @@ SharedGlow RenderGlow(const DrawStyle &style, const QString &text, int size, qre
     return glow;
 }
 
+// Glow images are also kept between runs, in the user's cache folder, so that a start
+// after the first copies a window's title instead of stroking it again (stroking a CJK
+// title costs as much as building the whole main window). A stored image is named after
+// everything it was drawn from: the text, size and pixel ratio, the face and the font
+// file that face comes to (path, size and time, so a font update draws anew), and the Qt
+// version. A file that is short, damaged or of another shape is ignored and replaced.
+constexpr char kStoredMagic[8] = {'T', 'V', 'G', 'L', 'O', 'W', '1', '\0'};
+
+struct StoredHeader
+{
+    char magic[8];
+    qint32 width, height, originX, originY;
+    qint32 ratioMilli;
+};
+
+// The font file fontconfig gives for the face (after the program's own substitutes), as
+// "path|size|mtime"; empty when there is none.
+QByteArray FontFileStamp(const QString &face)
+{
+    const QStringList substitutes = QFont::substitutes(face);
+    const QByteArray family = (substitutes.isEmpty() ? face : substitutes.front()).toUtf8();
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    QByteArray stamp;
+    FcChar8 *file = nullptr;
+    int index = 0;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        struct stat st
+        {
+        };
+        if (::stat(reinterpret_cast<const char *>(file), &st) == 0)
+            stamp = QByteArray(reinterpret_cast<const char *>(file)) + '|' + QByteArray::number(index) + '|' +
+                    QByteArray::number(qint64(st.st_size)) + '|' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+                    QByteArray::number(qint64(st.st_mtim.tv_nsec));
+    }
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return stamp;
+}
+
+QString StoredPath(const DrawStyle &style, const QString &text, int size, qreal ratio)
+{
+    const QByteArray fontStamp = FontFileStamp(style.fontFace);
+    if (fontStamp.isEmpty())
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView(kStoredMagic, sizeof kStoredMagic));
+    hash.addData(qVersion());
+    hash.addData(fontStamp);
+    hash.addData(GlowKey(style, text, size, ratio).toUtf8());
+    return platform::UserTempFolder() + QStringLiteral("glow/") + QString::fromLatin1(hash.result().toHex().left(40)) +
+           QStringLiteral(".glow");
+}
+
+SharedGlow ReadStoredGlow(const QString &path, qreal ratio)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = file.read(8 * 1024 * 1024 + qint64(sizeof(StoredHeader)));
+    StoredHeader header{};
+    if (bytes.size() < qsizetype(sizeof header))
+        return nullptr;
+    std::memcpy(&header, bytes.constData(), sizeof header);
+    const qint64 pixels = qint64(header.width) * header.height;
+    if (std::memcmp(header.magic, kStoredMagic, sizeof kStoredMagic) != 0 || header.width <= 0 || header.height <= 0 ||
+        header.width > 16384 || header.height > 16384 || header.ratioMilli != qRound(ratio * 1000) ||
+        bytes.size() != qsizetype(sizeof header) + pixels * 4)
+        return nullptr;
+    auto glow = std::make_shared<GlowImage>();
+    glow->origin = QPoint(header.originX, header.originY);
+    glow->image = QImage(header.width, header.height, QImage::Format_ARGB32_Premultiplied);
+    if (glow->image.isNull())
+        return nullptr;
+    for (int y = 0; y < header.height; ++y)
+        std::memcpy(glow->image.scanLine(y), bytes.constData() + sizeof header + qsizetype(y) * header.width * 4,
+                    size_t(header.width) * 4);
+    glow->image.setDevicePixelRatio(ratio);
+    return glow;
+}
+
+// Stores the image beside the others: written to a file of its own and renamed, so that
+// a reader never sees half of it. Failures only mean it is drawn again next time.
+void StoreGlow(const QString &path, const GlowImage &glow, qreal ratio)
+{
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
+        return;
+    const QImage &image = glow.image;
+    StoredHeader header{};
+    std::memcpy(header.magic, kStoredMagic, sizeof kStoredMagic);
+    header.width = image.width();
+    header.height = image.height();
+    header.originX = glow.origin.x();
+    header.originY = glow.origin.y();
+    header.ratioMilli = qRound(ratio * 1000);
+    QByteArray bytes(reinterpret_cast<const char *>(&header), sizeof header);
+    for (int y = 0; y < image.height(); ++y)
+        bytes.append(reinterpret_cast<const char *>(image.constScanLine(y)), qsizetype(image.width()) * 4);
+    const QString temporary = path + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    QFile file(temporary);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush()) {
+        file.close();
+        if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0)
+            return;
+    }
+    QFile::remove(temporary);
+}
+
+// The glow of a text: the stored image when there is one, else drawn now and stored.
+SharedGlow StoredOrRenderedGlow(const DrawStyle &style, const QString &text, int size, qreal ratio)
+{
+    const QString path = StoredPath(style, text, size, ratio);
+    if (SharedGlow stored = ReadStoredGlow(path, ratio))
+        return stored;
+    SharedGlow glow = RenderGlow(style, text, size, ratio);
+    if (glow)
+        StoreGlow(path, *glow, ratio);
+    return glow;
+}
+
 // Keeps an image in the cache; false when it is larger than the whole cache.
 bool Keep(GlowCache &cache, const QString &key, const SharedGlow &glow)
 {
@@ -115,7 +258,7 @@ SharedGlow CachedGlow(const DrawStyle &style, const QString &text, int size, qre
         if (const SharedGlow *found = cache.images.object(key))
             return *found;
     }
-    SharedGlow glow = RenderGlow(style, text, size, ratio);
+    SharedGlow glow = StoredOrRenderedGlow(style, text, size, ratio);
     if (!glow)
         return nullptr;
     std::lock_guard lock(cache.mutex);
@@ -173,13 +316,18 @@ GlowTextPreparation::GlowTextPreparation(const DrawStyle &style, const QStringLi
         for (qsizetype i = 0; i < keys.size(); ++i) {
             SharedGlow glow;
             if (!m_stop.load())
-                glow = RenderGlow(workerStyle, m_texts[i], size, ratio);
+                glow = StoredOrRenderedGlow(workerStyle, m_texts[i], size, ratio);
             std::lock_guard lock(cache.mutex);
             if (glow)
                 Keep(cache, keys[i], glow);
             cache.preparing.remove(keys[i], this);
             cache.prepared.notify_all();
         }
+        // The first use of a face on any thread fills Qt's shared font tables (its
+        // styles, sizes and fallbacks); done here, the window's own first texts find
+        // them filled.
+        if (!m_stop.load())
+            QFontMetricsF(TextFont(workerStyle, size)).ascent();
     });
 }
 
@@ -188,4 +336,11 @@ GlowTextPreparation::~GlowTextPreparation()
     m_stop = true;
     if (m_worker.joinable())
         m_worker.join();
+}
+
+void ForgetGlowImagesInMemory()
+{
+    GlowCache &cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    cache.images.clear();
 }

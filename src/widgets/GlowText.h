@@ -15,6 +15,10 @@ struct DrawStyle;
 // filled with opaque white. Anti-aliased. An empty text draws nothing.
 void DrawGlowText(const DrawStyle &style, QPainter &painter, const QString &text, int x, int y, int size);
 
+// Drops the glow images kept in memory; the next paint takes each from the user's cache
+// folder (where drawn glows are also stored between runs) or draws it anew.
+void ForgetGlowImagesInMemory();
+
 // Draws the glows of texts ahead, on a worker of its own, so that the first paint that
 // shows them only copies them: a window starts it as soon as it knows its captions, and
 // its first paint, if it comes first, waits for the text being drawn rather than drawing

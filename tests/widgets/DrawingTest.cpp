@@ -6,6 +6,9 @@
 #include "widgets/RoundBox.h"
 #include "widgets/WidgetColours.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
@@ -338,4 +341,37 @@ TEST(GlowText, DrawnAheadOnAWorkerGivesThePixelsOfDrawingInPlace)
         GlowTextPreparation dropped(DrawStyle{}, {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}, 24, 1.0);
     }
     EXPECT_NE(draw(QStringLiteral("三")), Canvas(200, 40, QColor(90, 110, 127)));
+}
+
+TEST(GlowText, AGlowIsStoredForTheNextRunAndADamagedStoreIsDrawnAgain)
+{
+    InstallFontSubstitutes();
+    auto draw = [] {
+        QImage image = Canvas(200, 40, QColor(90, 110, 127));
+        QPainter painter(&image);
+        DrawGlowText(DrawStyle{}, painter, QStringLiteral("存储 Stored"), 10, 0, 24);
+        return image;
+    };
+    const QDir folder(QDir::homePath() + QStringLiteral("/.cache/tervio/glow"));
+    const QStringList before = folder.entryList({QStringLiteral("*.glow")}, QDir::Files);
+    const QImage drawn = draw();
+    QStringList stored = folder.entryList({QStringLiteral("*.glow")}, QDir::Files);
+    for (const QString &name : before)
+        stored.removeAll(name);
+    ASSERT_EQ(stored.size(), 1) << "one file for the new text";
+    QFile file(folder.filePath(stored.front()));
+    const qint64 size = file.size();
+
+    ForgetGlowImagesInMemory(); // as a new run would start
+    EXPECT_EQ(draw(), drawn) << "taken from the store";
+
+    for (const QByteArray &damage : {QByteArray("TVGLOW1"), QByteArray(int(size), 'x')}) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damage);
+        file.close();
+        ForgetGlowImagesInMemory();
+        EXPECT_EQ(draw(), drawn) << "a damaged store is ignored";
+        EXPECT_EQ(QFileInfo(file.fileName()).size(), size) << "and replaced";
+    }
+    EXPECT_EQ(folder.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).size(), 0);
 }
