@@ -33,7 +33,7 @@ bool PdfComposition::Start(const QStringList &pages, const QString &output)
         // Progress is posted when the share done moves by a whole percent, not for
         // every step: hundreds of pages need no more messages than that.
         int lastPercent = -1;
-        const PdfWriteReport report = WritePdf(
+        const PdfWriteReport report = pdfmodule::WritePdf(
             PdfDocInfo::Program(), pages, output, EmptyDocument::Write, [&](int doneSteps, int total) {
                 const int percent = total > 0 ? int(qint64(doneSteps) * 100 / total) : 0;
                 if (percent != lastPercent) {

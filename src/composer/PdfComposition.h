@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pdf/WritePdf.h"
+#include "pdf/PdfModule.h"
 #include "platform/MessageTarget.h"
 
 #include <QString>

@@ -1,0 +1,31 @@
+#include "PdfModule.h"
+
+#include "PdfModuleAbi.h"
+#include "platform/Paths.h"
+
+#include <QFile>
+
+#include <dlfcn.h>
+
+namespace pdfmodule {
+
+PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output, EmptyDocument empty,
+                        const PdfProgress &progress)
+{
+    static const TervioPdfWriteFn write = [] {
+        const QByteArray path = QFile::encodeName(platform::ProgramDirectory() + QStringLiteral("/lib") +
+                                                  QString::fromLatin1(kModuleName) + QStringLiteral(".so"));
+        void *handle = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+        return handle ? reinterpret_cast<TervioPdfWriteFn>(::dlsym(handle, TERVIO_PDF_WRITE)) : nullptr;
+    }();
+    PdfWriteReport report;
+    if (!write) {
+        for (const QString &page : paths)
+            report.skipped.push_back({page, QStringLiteral("the PDF writer (lib%1.so) is missing").arg(QString::fromLatin1(kModuleName))});
+        return report;
+    }
+    write(&info, &paths, &output, int(empty), &progress, &report);
+    return report;
+}
+
+} // namespace pdfmodule
