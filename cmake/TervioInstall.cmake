@@ -33,5 +33,7 @@ set(CPACK_STRIP_FILES ON)
 # platform plugins (without which no window opens; Qt's own packages only recommend
 # them) are not libraries the program links, so dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, tesseract-ocr-eng, tesseract-ocr-chi-sim, qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# The file list takes its file type and folder icons from the desktop's icon theme and,
+# without one, from Adwaita; a system without it still works, with Qt's plain icons.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, adwaita-icon-theme")
 include(CPack)
