@@ -22,7 +22,10 @@ set(CPACK_PACKAGE_NAME tervio)
 set(CPACK_PACKAGE_VENDOR "Tervio")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop program of a USB document camera")
-set(CPACK_PACKAGE_DESCRIPTION "Live preview, photographs, automatic crop, recording, text recognition, barcode reading, PDF composition and identity card reading for USB document cameras.")
+# The package's long description, in lines that fit the 80 columns Debian's tools show.
+set(CPACK_PACKAGE_DESCRIPTION "Live preview, photographs, automatic crop, recording, text recognition,
+barcode reading, PDF composition and identity card reading for USB document
+cameras.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tervio developers <tervio@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
