@@ -22,7 +22,10 @@ set(CPACK_PACKAGE_NAME tervio)
 set(CPACK_PACKAGE_VENDOR "Tervio")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop program of a USB document camera")
-set(CPACK_PACKAGE_DESCRIPTION "Live preview, photographs, automatic crop, recording, text recognition, barcode reading, PDF composition and identity card reading for USB document cameras.")
+# The package's long description, in lines that fit the 80 columns Debian's tools show.
+set(CPACK_PACKAGE_DESCRIPTION "Live preview, photographs, automatic crop, recording, text recognition,
+barcode reading, PDF composition and identity card reading for USB document
+cameras.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tervio developers <tervio@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
@@ -33,5 +36,7 @@ set(CPACK_STRIP_FILES ON)
 # platform plugins (without which no window opens; Qt's own packages only recommend
 # them) are not libraries the program links, so dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, tesseract-ocr-eng, tesseract-ocr-chi-sim, qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# The file list takes its file type and folder icons from the desktop's icon theme and,
+# without one, from Adwaita; a system without it still works, with Qt's plain icons.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, adwaita-icon-theme")
 include(CPack)
