@@ -8,10 +8,13 @@
 #include "platform/Messages.h"
 
 #include <QDesktopServices>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QUrl>
 
@@ -23,12 +26,22 @@ namespace {
 explorer::SortState g_sortState;
 
 constexpr int kColumnWidths[FileListModel::kColumnCount] = {320, 80, 100};
+// How long the folder must stay unchanged before it is listed again.
+constexpr int kChangeSettlingMs = 250;
 
 } // namespace
 
 CExplorerListView::CExplorerListView(QWidget *parent)
-    : QTreeView(parent), m_model(new FileListModel(this)), m_target(nullptr), m_scanner(Handle())
+    : QTreeView(parent), m_model(new FileListModel(this)), m_target(nullptr), m_scanner(Handle()),
+      m_watcher(new QFileSystemWatcher(this))
 {
+    m_changeSettling.setSingleShot(true);
+    m_changeSettling.setInterval(kChangeSettlingMs);
+    connect(&m_changeSettling, &QTimer::timeout, this, &CExplorerListView::Relist);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &path) {
+        if (path == m_folder)
+            m_changeSettling.start();
+    });
     platform::SetDlgItemId(this, kControlId);
     setAccessibleName(QStringLiteral("文件列表"));
     setModel(m_model);
@@ -79,15 +92,39 @@ void CExplorerListView::FillFromFolder(const QString &folder)
 {
     m_model->Clear();
     m_folder = folder;
+    m_relisting = false;
+    m_changeSettling.stop();
     // The tree's root holds the picture and recording folders; its own files are not listed.
     if (folder.isEmpty() || (m_tree && folder == m_tree->RootPath())) {
+        WatchFolder({});
         m_scanner.Cancel();
         m_filling = false;
         emit Filled();
         return;
     }
+    WatchFolder(folder);
     m_filling = true;
     m_scanner.StartScan(folder);
+}
+
+void CExplorerListView::WatchFolder(const QString &folder)
+{
+    const QStringList watched = m_watcher->directories();
+    if (watched.size() == 1 && watched.front() == folder)
+        return;
+    if (!watched.isEmpty())
+        m_watcher->removePaths(watched);
+    if (!folder.isEmpty())
+        m_watcher->addPath(folder); // a folder that cannot be watched is listed all the same
+}
+
+void CExplorerListView::Relist()
+{
+    if (m_folder.isEmpty() || m_filling)
+        return;
+    m_relisting = true;
+    m_filling = true;
+    m_scanner.StartScan(m_folder);
 }
 
 void CExplorerListView::OnListed(const platform::Message &message)
@@ -95,7 +132,29 @@ void CExplorerListView::OnListed(const platform::Message &message)
     if (!m_scanner.IsCurrent(uint64_t(message.wparam)))
         return;
     m_filling = false;
+    if (!m_relisting) {
+        m_model->SetListing(explorer::FolderScanner::ListingOf(message), g_sortState);
+        emit Filled();
+        return;
+    }
+    // Listed again after a change: the files the user had chosen stay chosen.
+    m_relisting = false;
+    QSet<QString> selected;
+    for (const QModelIndex &row : selectionModel()->selectedRows())
+        selected.insert(m_model->PathAt(row.row()));
+    const QString current = currentIndex().isValid() ? m_model->PathAt(currentIndex().row()) : QString();
+    const int scrolled = verticalScrollBar()->value();
     m_model->SetListing(explorer::FolderScanner::ListingOf(message), g_sortState);
+    QItemSelection keep;
+    for (int row = 0; row < m_model->RowCount(); ++row) {
+        const QString path = m_model->PathAt(row);
+        if (path == current)
+            selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
+        if (selected.contains(path))
+            keep.select(m_model->index(row, 0), m_model->index(row, FileListModel::kColumnCount - 1));
+    }
+    selectionModel()->select(keep, QItemSelectionModel::ClearAndSelect);
+    verticalScrollBar()->setValue(scrolled);
     emit Filled();
 }
 

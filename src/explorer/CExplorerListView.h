@@ -4,11 +4,13 @@
 #include "FolderScanner.h"
 #include "platform/MessageTarget.h"
 
+#include <QTimer>
 #include <QTreeView>
 
 class CExplorerListTarget;
 class CExplorerTreeView;
 class FileListModel;
+class QFileSystemWatcher;
 
 // The file list of the explorer view: every file of the folder selected in the folder
 // tree, with its name and icon, size and date, sorted newest first until a header click
@@ -21,7 +23,10 @@ class FileListModel;
 // good); files dropped onto the list are copied (or moved) into the current folder.
 //
 // Folders are listed by a worker (FolderScanner) and shown when the listing arrives, so
-// a large folder never holds up the user interface; Filled() is emitted then.
+// a large folder never holds up the user interface; Filled() is emitted then. The listed
+// folder is watched: files that other programs add, remove or rename there show a
+// moment later, and the selection, the current row and the scroll position stay with
+// their files.
 //
 // Owned by the explorer view; UI thread.
 class CExplorerListView : public QTreeView, public platform::MessageTarget
@@ -63,6 +68,9 @@ protected:
 private:
     void OnHeaderClicked(int section);
     void OnListed(const platform::Message &message);
+    // Lists the shown folder again after a change in it, without emptying the list.
+    void Relist();
+    void WatchFolder(const QString &folder);
     void ShowFileOf(const QModelIndex &index);
     void DeleteSelected(bool permanently);
     void UpdateSortIndicator();
@@ -73,6 +81,9 @@ private:
     platform::MessageHandle m_mainWindow;
     explorer::FolderScanner m_scanner;
     QString m_folder;
+    QFileSystemWatcher *m_watcher;
+    QTimer m_changeSettling; // changes come in bursts (a copy, a burst of photographs)
+    bool m_relisting = false;
     bool m_filling = false;
     bool m_keyMoving = false;
 };

@@ -128,6 +128,42 @@ TEST(CExplorerListView, ListsNewestFirstWithSizesAndDatesAndHeaderClicksResort)
     EXPECT_EQ(CExplorerListView::CurrentSortState(), explorer::SortState{});
 }
 
+TEST(CExplorerListView, FilesOtherProgramsAddAndRemoveShowAndTheChosenFilesStayChosen)
+{
+    ScanFolders folders;
+    Workspace w;
+    w.Show(folders.root, folders.picture);
+    CExplorerListView *list = w.List();
+    ASSERT_EQ(Column(list, 0), (QStringList{"3.jpg", "2.jpg", "1.jpg"}));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowPoint(list, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(list, 2));
+    w.TakeShownFiles();
+    auto chosen = [list] {
+        QStringList names;
+        for (const QModelIndex &row : list->selectionModel()->selectedRows())
+            names.push_back(row.data().toString());
+        names.sort();
+        return names;
+    };
+    ASSERT_EQ(chosen(), (QStringList{"1.jpg", "2.jpg"}));
+
+    // A file manager copies a newer picture in and removes the newest one.
+    folders.Write(QStringLiteral("4.jpg"), 10, kNoon + 3000);
+    ASSERT_TRUE(QFile::remove(folders.picture + QStringLiteral("/3.jpg")));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Column(list, 0) == QStringList{"4.jpg", "2.jpg", "1.jpg"}; }, 5000))
+        << Column(list, 0).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(chosen(), (QStringList{"1.jpg", "2.jpg"}));
+    EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("1.jpg"));
+    EXPECT_TRUE(w.TakeShownFiles().isEmpty()) << "listing again shows no file by itself";
+
+    // Another folder chosen: the first one is no longer watched.
+    w.pane->NavigateTo(folders.record);
+    ASSERT_TRUE(explorertest::WaitFilled(list));
+    folders.Write(QStringLiteral("5.jpg"), 10, kNoon + 4000);
+    QTest::qWait(600);
+    EXPECT_TRUE(Column(list, 0).isEmpty());
+}
+
 TEST(CExplorerListView, TheRootFolderShowsNoFilesAndAMissingFolderNone)
 {
     ScanFolders folders;
