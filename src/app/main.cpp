@@ -23,6 +23,7 @@ int main(int argc, char **argv)
     // The desktop entry gives the task bar and the window manager the program's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tervio.Tervio"));
     InstallFontSubstitutes();
+    UseChineseInterfaceFace();
     FirstPaintReport<CTervioDlg>::InstallIfAsked(application);
     const int status = CTervioApp().Run(application);
     fontConfiguration.join();

@@ -1,7 +1,10 @@
 #include "FontSubstitutes.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QStringList>
+
+#include <fontconfig/fontconfig.h>
 
 void InstallFontSubstitutes()
 {
@@ -24,4 +27,40 @@ void InstallFontSubstitutes()
         if (!QFont::substitutes(face).contains(replacement, Qt::CaseInsensitive))
             QFont::insertSubstitution(face, replacement);
     }
+}
+
+namespace {
+
+// Whether the face fontconfig gives for a family (a generic one such as "Sans Serif"
+// included) has Chinese.
+bool FaceHasChinese(const QString &family)
+{
+    const QByteArray name = family.toUtf8();
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    FcCharSet *characters = nullptr;
+    const bool chinese = match && FcPatternGetCharSet(match, FC_CHARSET, 0, &characters) == FcResultMatch &&
+                         FcCharSetHasChar(characters, 0x4E2D) && FcCharSetHasChar(characters, 0x6587); // 中文
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return chinese;
+}
+
+} // namespace
+
+void UseChineseInterfaceFace()
+{
+    QFont font = QApplication::font();
+    if (FaceHasChinese(font.family()))
+        return;
+    // The mapped faces themselves: looking a face up by a name no font has costs a walk
+    // through every family of the desktop.
+    const QStringList faces = QFont::substitutes(QStringLiteral("微软雅黑"));
+    font.setFamilies(faces.isEmpty() ? QStringList{QStringLiteral("微软雅黑")} : faces);
+    QApplication::setFont(font);
 }

@@ -4,3 +4,10 @@
 // at start-up before any window is made, to the Noto CJK faces of the Linux desktop,
 // so Chinese text never falls back to a face without the glyphs. Safe to call again.
 void InstallFontSubstitutes();
+
+// The interface is Chinese: when the desktop's interface face has no Chinese, the
+// program's own face ("微软雅黑", mapped above) takes its place at the desktop's size, so
+// that Chinese and Latin text are of one design and every text needs one face instead
+// of a face and a fallback searched for each string. A desktop face with Chinese is
+// kept. Call after InstallFontSubstitutes, before any window is made.
+void UseChineseInterfaceFace();

@@ -6,6 +6,7 @@
 #include "widgets/RoundBox.h"
 #include "widgets/WidgetColours.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -192,6 +193,30 @@ TEST(Fonts, ChineseFacesMapToInstalledCjkFaces)
         for (const QChar ch : QStringLiteral("预览属性拍照"))
             EXPECT_TRUE(raw.supportsCharacter(ch));
     }
+}
+
+TEST(Fonts, TheInterfaceTakesTheChineseFaceOnlyWhenTheDesktopFaceHasNoChinese)
+{
+    InstallFontSubstitutes();
+    const QFont original = QApplication::font();
+    const struct
+    {
+        const char *desktopFace;
+        const char *expected;
+    } rows[] = {
+        {"DejaVu Sans", "Noto Sans CJK SC"},      // Latin only: replaced
+        {"Noto Serif CJK SC", "Noto Serif CJK SC"}, // has Chinese: the desktop's choice stays
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.desktopFace);
+        QFont desktop(QString::fromUtf8(row.desktopFace));
+        desktop.setPointSize(11);
+        QApplication::setFont(desktop);
+        UseChineseInterfaceFace();
+        EXPECT_EQ(QFontInfo(QApplication::font()).family(), QString::fromUtf8(row.expected));
+        EXPECT_EQ(QApplication::font().pointSize(), 11) << "at the desktop's size";
+    }
+    QApplication::setFont(original);
 }
 
 TEST(StyleFont, SelectsTheStyleFaceAndReturnsThePreviousFont)
