@@ -135,9 +135,9 @@ bool CWindowShadow::eventFilter(QObject *watched, QEvent *event)
 
 void CWindowShadow::paintEvent(QPaintEvent *)
 {
-    // Nine parts of the tile: corners as they are, edges stretched, the middle stretched
-    // (hidden under the window, but filled so that a window with a clear corner shows
-    // shadow, not desktop).
+    // Nine parts of the tile: corners as they are, edges and middle stretched; then the
+    // window's own rectangle is cleared, so that the shadow never darkens the window
+    // even where a window manager stacks it above.
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const int k = kBlur, w = width(), h = height(), t = m_tile.width();
@@ -153,4 +153,5 @@ void CWindowShadow::paintEvent(QPaintEvent *)
             const QRect from(QPoint(txs[column], tys[row]), QPoint(txs[column + 1] - 1, tys[row + 1] - 1));
             painter.drawImage(to, m_tile, from);
         }
+    painter.fillRect(rect().adjusted(k, k, -k, -k).translated(-kOffsetX, -kOffsetY), Qt::transparent);
 }

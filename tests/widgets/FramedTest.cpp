@@ -402,8 +402,12 @@ TEST(CWindowShadow, FollowsItsWindowAndLeavesWhenTheWindowCoversTheWorkArea)
     dialog.hide();
     EXPECT_FALSE(shadow.isVisible());
 
-    // Clear at its outer edge, darkest along the window's edge.
+    // Clear at its outer edge, darkest just outside the window's edge, and clear over
+    // the window itself.
     const QImage painted = shadow.grab().toImage();
-    EXPECT_EQ(qAlpha(painted.pixel(0, painted.height() / 2)), 0);
-    EXPECT_GT(qAlpha(painted.pixel(12, painted.height() / 2)), 50);
+    const int right = painted.width() - 12 - 3; // the first column right of the window
+    EXPECT_EQ(qAlpha(painted.pixel(painted.width() - 1, painted.height() / 2)), 0);
+    EXPECT_GT(qAlpha(painted.pixel(right, painted.height() / 2)), 50);
+    EXPECT_EQ(qAlpha(painted.pixel(right - 1, painted.height() / 2)), 0);
+    EXPECT_EQ(qAlpha(painted.pixel(painted.width() / 2, painted.height() / 2)), 0);
 }
