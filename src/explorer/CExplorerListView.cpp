@@ -7,6 +7,7 @@
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
@@ -28,6 +29,17 @@ explorer::SortState g_sortState;
 constexpr int kColumnWidths[FileListModel::kColumnCount] = {320, 80, 100};
 // How long the folder must stay unchanged before it is listed again.
 constexpr int kChangeSettlingMs = 250;
+// A file written this recently may still be growing (a copy under way): the folder is
+// listed again a little later, until every file has been left alone this long.
+constexpr int64_t kStillWritingMs = 2000;
+constexpr int kStillWritingRelistMs = 1000;
+
+bool HasFileStillBeingWritten(const explorer::FolderListing &listing)
+{
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    return std::any_of(listing.files.begin(), listing.files.end(),
+                       [now](const explorer::FileEntry &file) { return now - file.modifiedMs < kStillWritingMs; });
+}
 
 } // namespace
 
@@ -36,11 +48,10 @@ CExplorerListView::CExplorerListView(QWidget *parent)
       m_watcher(new QFileSystemWatcher(this))
 {
     m_changeSettling.setSingleShot(true);
-    m_changeSettling.setInterval(kChangeSettlingMs);
     connect(&m_changeSettling, &QTimer::timeout, this, &CExplorerListView::Relist);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &path) {
         if (path == m_folder)
-            m_changeSettling.start();
+            m_changeSettling.start(kChangeSettlingMs);
     });
     platform::SetDlgItemId(this, kControlId);
     setAccessibleName(QStringLiteral("文件列表"));
@@ -132,8 +143,11 @@ void CExplorerListView::OnListed(const platform::Message &message)
     if (!m_scanner.IsCurrent(uint64_t(message.wparam)))
         return;
     m_filling = false;
+    explorer::FolderListing listing = explorer::FolderScanner::ListingOf(message);
+    if (HasFileStillBeingWritten(listing) && !m_watcher->directories().isEmpty())
+        m_changeSettling.start(kStillWritingRelistMs);
     if (!m_relisting) {
-        m_model->SetListing(explorer::FolderScanner::ListingOf(message), g_sortState);
+        m_model->SetListing(std::move(listing), g_sortState);
         emit Filled();
         return;
     }
@@ -144,7 +158,7 @@ void CExplorerListView::OnListed(const platform::Message &message)
         selected.insert(m_model->PathAt(row.row()));
     const QString current = currentIndex().isValid() ? m_model->PathAt(currentIndex().row()) : QString();
     const int scrolled = verticalScrollBar()->value();
-    m_model->SetListing(explorer::FolderScanner::ListingOf(message), g_sortState);
+    m_model->SetListing(std::move(listing), g_sortState);
     QItemSelection keep;
     for (int row = 0; row < m_model->RowCount(); ++row) {
         const QString path = m_model->PathAt(row);

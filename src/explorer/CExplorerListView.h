@@ -25,8 +25,9 @@ class QFileSystemWatcher;
 // Folders are listed by a worker (FolderScanner) and shown when the listing arrives, so
 // a large folder never holds up the user interface; Filled() is emitted then. The listed
 // folder is watched: files that other programs add, remove or rename there show a
-// moment later, and the selection, the current row and the scroll position stay with
-// their files.
+// moment later (and a file still being written is listed again until it is left
+// alone), and the selection, the current row and the scroll position stay with their
+// files.
 //
 // Owned by the explorer view; UI thread.
 class CExplorerListView : public QTreeView, public platform::MessageTarget

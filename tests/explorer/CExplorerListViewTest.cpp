@@ -156,10 +156,23 @@ TEST(CExplorerListView, FilesOtherProgramsAddAndRemoveShowAndTheChosenFilesStayC
     EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("1.jpg"));
     EXPECT_TRUE(w.TakeShownFiles().isEmpty()) << "listing again shows no file by itself";
 
+    // A copy still under way: the file grows without the folder changing, and the list
+    // catches up once the file has been left alone.
+    const QString growing = folders.picture + QStringLiteral("/copying.jpg");
+    ASSERT_TRUE(testsupport::WriteFile(growing, QByteArray(10, 'x')));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Column(list, 0).value(0) == QStringLiteral("copying.jpg"); }, 5000));
+    {
+        QFile file(growing);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray(3 * 1024, 'x'));
+    }
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Column(list, 1).value(0) == QStringLiteral("3KB"); }, 6000))
+        << Column(list, 1).join(QLatin1Char(' ')).toStdString();
+
     // Another folder chosen: the first one is no longer watched.
     w.pane->NavigateTo(folders.record);
     ASSERT_TRUE(explorertest::WaitFilled(list));
-    folders.Write(QStringLiteral("5.jpg"), 10, kNoon + 4000);
+    folders.Write(QStringLiteral("5.jpg"), 10, kNoon + 4000, folders.picture);
     QTest::qWait(600);
     EXPECT_TRUE(Column(list, 0).isEmpty());
 }
