@@ -4,8 +4,6 @@
 #include <QFont>
 #include <QStringList>
 
-#include <fontconfig/fontconfig.h>
-
 void InstallFontSubstitutes()
 {
     struct Substitute
@@ -29,11 +27,7 @@ void InstallFontSubstitutes()
     }
 }
 
-namespace {
-
-// Whether the face fontconfig gives for a family (a generic one such as "Sans Serif"
-// included) has Chinese.
-bool FaceHasChinese(const QString &family)
+MatchedFace MatchFace(const QString &family)
 {
     const QByteArray name = family.toUtf8();
     FcPattern *pattern = FcPatternCreate();
@@ -41,14 +35,20 @@ bool FaceHasChinese(const QString &family)
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    FcCharSet *characters = nullptr;
-    const bool chinese = match && FcPatternGetCharSet(match, FC_CHARSET, 0, &characters) == FcResultMatch &&
-                         FcCharSetHasChar(characters, 0x4E2D) && FcCharSetHasChar(characters, 0x6587); // 中文
-    if (match)
-        FcPatternDestroy(match);
+    MatchedFace match(FcFontMatch(nullptr, pattern, &result));
     FcPatternDestroy(pattern);
-    return chinese;
+    return match;
+}
+
+namespace {
+
+// Whether the face fontconfig gives for a family has Chinese.
+bool FaceHasChinese(const QString &family)
+{
+    const MatchedFace match = MatchFace(family);
+    FcCharSet *characters = nullptr;
+    return match && FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &characters) == FcResultMatch &&
+           FcCharSetHasChar(characters, 0x4E2D) && FcCharSetHasChar(characters, 0x6587); // 中文
 }
 
 } // namespace

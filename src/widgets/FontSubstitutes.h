@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QString>
+
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+
 // The interface names Windows font faces ("微软雅黑", "宋体", "黑体"). Maps them once,
 // at start-up before any window is made, to the Noto CJK faces of the Linux desktop,
 // so Chinese text never falls back to a face without the glyphs. Safe to call again.
@@ -11,3 +17,12 @@ void InstallFontSubstitutes();
 // of a face and a fallback searched for each string. A desktop face with Chinese is
 // kept. Call after InstallFontSubstitutes, before any window is made.
 void UseChineseInterfaceFace();
+
+// The face fontconfig gives for a family name (generic names such as "Sans Serif"
+// included), as fontconfig's pattern of it; null when there is none. Any thread.
+struct FcPatternDeleter
+{
+    void operator()(FcPattern *pattern) const { FcPatternDestroy(pattern); }
+};
+using MatchedFace = std::unique_ptr<FcPattern, FcPatternDeleter>;
+MatchedFace MatchFace(const QString &family);

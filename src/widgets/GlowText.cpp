@@ -1,6 +1,7 @@
 #include "GlowText.h"
 
 #include "DrawStyle.h"
+#include "FontSubstitutes.h"
 #include "WidgetColours.h"
 #include "platform/Paths.h"
 
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -135,30 +135,19 @@ struct StoredHeader
 QByteArray FontFileStamp(const QString &face)
 {
     const QStringList substitutes = QFont::substitutes(face);
-    const QByteArray family = (substitutes.isEmpty() ? face : substitutes.front()).toUtf8();
-    FcPattern *pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    QByteArray stamp;
+    const MatchedFace match = MatchFace(substitutes.isEmpty() ? face : substitutes.front());
     FcChar8 *file = nullptr;
     int index = 0;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        struct stat st
-        {
-        };
-        if (::stat(reinterpret_cast<const char *>(file), &st) == 0)
-            stamp = QByteArray(reinterpret_cast<const char *>(file)) + '|' + QByteArray::number(index) + '|' +
-                    QByteArray::number(qint64(st.st_size)) + '|' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
-                    QByteArray::number(qint64(st.st_mtim.tv_nsec));
-    }
-    if (match)
-        FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    return stamp;
+    struct stat st
+    {
+    };
+    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file ||
+        ::stat(reinterpret_cast<const char *>(file), &st) != 0)
+        return {};
+    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    return QByteArray(reinterpret_cast<const char *>(file)) + '|' + QByteArray::number(index) + '|' +
+           QByteArray::number(qint64(st.st_size)) + '|' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(st.st_mtim.tv_nsec));
 }
 
 QString StoredPath(const DrawStyle &style, const QString &text, int size, qreal ratio)
