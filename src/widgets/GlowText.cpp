@@ -131,7 +131,7 @@ struct StoredHeader
 };
 
 // The font file fontconfig gives for the face (after the program's own substitutes), as
-// "path|size|mtime"; empty when there is none.
+// "path|index|size|mtime"; empty when there is none.
 QByteArray FontFileStamp(const QString &face)
 {
     const QStringList substitutes = QFont::substitutes(face);
