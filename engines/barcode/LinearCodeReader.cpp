@@ -11,6 +11,7 @@ using namespace zbar;
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -115,13 +116,13 @@ struct ImageDeleter
 // (zbar resets its edge detector and decoders between lines, and a line whose
 // pixels are all equal has no edge, so reading it changes nothing). Leaving out such
 // lines therefore finds exactly the same codes, as long as the lines that are read
-// keep their order and their direction. That is what the scan plan does: it cuts the
-// picture into groups of 2 x density lines, each holding one forward and one backward
-// line, and keeps the groups that have a line worth reading. On a page that is mostly
-// blank paper (a black-and-white copy turns paper into one value) this leaves out most
-// of the work.
-constexpr int kGroup = 2 * kScanDensity;
-
+// keep their order and their direction. That is what the scan plan does: it takes the
+// lines the scan follows in pairs, one forward and one backward line, and keeps the
+// pairs that have a line worth reading. A compact picture made of just those lines,
+// read line by line (density 1, which also starts forwards and turns round at every
+// line), meets the same lines in the same order and directions. On a page that is
+// mostly blank paper (a black-and-white copy turns paper into one value) this leaves
+// out most of the work, and the copy never holds the lines the scan passes over.
 int FirstScannedLine(int count)
 {
     return std::min((((count - 1) % kScanDensity) + 1) / 2, count / 2);
@@ -129,8 +130,9 @@ int FirstScannedLine(int count)
 
 struct ScanPlan
 {
-    // Original line of each line of the compact picture; -1 for a blank filler line.
+    // The picture's line behind each line of the compact picture.
     std::vector<int> lines;
+    // Every line the scan follows is kept: the picture can be read as it is.
     bool everything = true;
 };
 
@@ -139,35 +141,19 @@ template<typename Varies>
 ScanPlan PlanScan(int count, Varies varies)
 {
     ScanPlan plan;
-    // The first scanned line lies within the first density lines, so group k, lines
-    // 2kd to 2kd + 2d - 1, holds the scanned lines first + 2kd and first + 2kd + d.
     const int first = FirstScannedLine(count);
-    int kept = 0, groups = 0;
-    std::vector<int> lines;
-    lines.reserve(size_t(count) + 2);
-    for (int group = 0; group < count; group += kGroup, ++groups) {
-        bool worth = false;
-        for (int scanned = group + first; scanned < std::min(group + kGroup, count); scanned += kScanDensity)
-            worth = worth || varies(scanned);
-        if (!worth)
+    plan.lines.reserve(size_t(count / kScanDensity) + 2);
+    for (int forward = first; forward < count; forward += 2 * kScanDensity) {
+        const int backward = forward + kScanDensity;
+        const bool hasBackward = backward < count;
+        if (!varies(forward) && !(hasBackward && varies(backward))) {
+            plan.everything = false;
             continue;
-        ++kept;
-        for (int line = group; line < std::min(group + kGroup, count); ++line)
-            lines.push_back(line);
+        }
+        plan.lines.push_back(forward);
+        if (hasBackward)
+            plan.lines.push_back(backward);
     }
-    if (kept == groups) {
-        plan.everything = true;
-        return plan;
-    }
-    plan.everything = false;
-    if (kept == 0)
-        return plan;   // nothing to read at all
-    // The compact picture must start its scan at the same place within a group:
-    // pad it with blank lines at the end until its own first scanned line is `first`
-    // (blank lines read nothing, wherever the scan meets them).
-    while (lines.empty() || FirstScannedLine(int(lines.size())) != first)
-        lines.push_back(-1);
-    plan.lines = std::move(lines);
     return plan;
 }
 
@@ -256,12 +242,23 @@ void ScanPixels(zbar_image_scanner_t *scanner, const uint8_t *pixels, int width,
     }
 }
 
-std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int stride, LinearCodeReader::Lines lines,
-                       const std::function<int(int)> &originalRow, const std::function<int(int)> &originalColumn)
+// Where a place zbar reports in the picture it scanned lies in the picture being
+// read: (x, y) from zbar's (x, y).
+using PlaceMap = std::function<std::pair<int, int>(int, int)>;
+
+std::pair<int, int> Unmoved(int x, int y)
+{
+    return {x, y};
+}
+
+// Scans the picture along its rows (rowDensity > 0) or its columns (columnDensity > 0)
+// and reports what zbar read as codes seen along `lines` of the picture being read.
+std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int stride, int rowDensity,
+                           int columnDensity, LinearCodeReader::Lines lines, const PlaceMap &place)
 {
     using Lines = LinearCodeReader::Lines;
     std::vector<SeenCode> found;
-    const ScannerPtr scanner = MakeScanner(lines == Lines::Columns ? 0 : kScanDensity, lines == Lines::Rows ? 0 : kScanDensity);
+    const ScannerPtr scanner = MakeScanner(rowDensity, columnDensity);
     if (!scanner)
         return found;
     ScanPixels(scanner.get(), pixels, width, height, stride, [&](const zbar_symbol_t *symbol, const char *name) {
@@ -269,8 +266,7 @@ std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int str
         // zbar notes one point per reading: its place along the scan line, and the line.
         const unsigned points = zbar_symbol_get_loc_size(symbol);
         for (unsigned i = 0; i < points; ++i) {
-            const int x = originalColumn(zbar_symbol_get_loc_x(symbol, i));
-            const int y = originalRow(zbar_symbol_get_loc_y(symbol, i));
+            const auto [x, y] = place(zbar_symbol_get_loc_x(symbol, i), zbar_symbol_get_loc_y(symbol, i));
             read.code.x = std::min(read.code.x, x);
             read.code.y = std::min(read.code.y, y);
             const int line = lines == Lines::Rows ? y : x;
@@ -289,81 +285,67 @@ std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int str
     return found;
 }
 
-int Same(int line)
-{
-    return line;
-}
-
 // Maps a line of the compact picture back to the picture's own line.
 int OriginalLine(const std::vector<int> &lines, int line)
 {
     if (line < 0 || size_t(line) >= lines.size())
         return 0;
-    return std::max(lines[size_t(line)], 0);
+    return lines[size_t(line)];
+}
+
+// The given columns of the picture as the rows of a new one, each `view.height`
+// pixels long, top pixel first. Copied in bands of rows, so that the columns of a band
+// stay in cache while they are gathered and every row of the new picture is written in
+// runs of whole cache lines.
+std::unique_ptr<uint8_t[]> ColumnsAsRows(const GreyView &view, const std::vector<int> &columns)
+{
+    constexpr int kBand = 64;
+    const size_t length = size_t(view.height);
+    std::unique_ptr<uint8_t[]> rows(new uint8_t[columns.size() * length]);
+    for (int top = 0; top < view.height; top += kBand) {
+        const int bottom = std::min(top + kBand, view.height);
+        const uint8_t *band = view.pixels + ptrdiff_t(top) * view.stride;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const uint8_t *from = band + columns[i];
+            uint8_t *to = rows.get() + i * length + size_t(top);
+            for (int y = top; y < bottom; ++y, from += view.stride)
+                *to++ = *from;
+        }
+    }
+    return rows;
 }
 
 std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines)
 {
     using Lines = LinearCodeReader::Lines;
+    const bool rows = lines == Lines::Rows;
     if (!skipBlankLines)
-        return Scan(view.pixels, view.width, view.height, view.stride, lines, Same, Same);
-    if (lines == Lines::Rows) {
+        return Scan(view.pixels, view.width, view.height, view.stride, rows ? kScanDensity : 0, rows ? 0 : kScanDensity,
+                    lines, Unmoved);
+    if (rows) {
         const ScanPlan plan = PlanScan(view.height, [&view](int y) { return RowVaries(view, y); });
         if (plan.everything)
-            return Scan(view.pixels, view.width, view.height, view.stride, lines, Same, Same);
+            return Scan(view.pixels, view.width, view.height, view.stride, kScanDensity, 0, lines, Unmoved);
         if (plan.lines.empty())
             return {};
-        // The kept rows one after the other; filler rows are white.
+        // The kept rows one after the other, read line by line.
         const size_t rowBytes = size_t(view.width);
         const std::unique_ptr<uint8_t[]> compact(new uint8_t[plan.lines.size() * rowBytes]);
-        for (size_t i = 0; i < plan.lines.size(); ++i) {
-            uint8_t *to = compact.get() + i * rowBytes;
-            if (plan.lines[i] < 0)
-                std::memset(to, 255, rowBytes);
-            else
-                std::memcpy(to, view.pixels + ptrdiff_t(plan.lines[i]) * view.stride, rowBytes);
-        }
-        return Scan(compact.get(), view.width, int(plan.lines.size()), view.width, lines,
-                    [&plan](int y) { return OriginalLine(plan.lines, y); }, Same);
+        for (size_t i = 0; i < plan.lines.size(); ++i)
+            std::memcpy(compact.get() + i * rowBytes, view.pixels + ptrdiff_t(plan.lines[i]) * view.stride, rowBytes);
+        return Scan(compact.get(), view.width, int(plan.lines.size()), view.width, 1, 0, lines,
+                    [&plan](int x, int y) { return std::pair(x, OriginalLine(plan.lines, y)); });
     }
+    // Columns are read as the rows of a copy: zbar then walks through memory in order
+    // instead of a whole row's length at every pixel, and the copy holds only the
+    // columns the scan follows.
     const std::vector<uint8_t> varies = ColumnsThatVary(view);
     const ScanPlan plan = PlanScan(view.width, [&varies](int x) { return varies[size_t(x)] != 0; });
-    if (plan.everything)
-        return Scan(view.pixels, view.width, view.height, view.stride, lines, Same, Same);
     if (plan.lines.empty())
         return {};
-    // The kept columns: runs of neighbouring columns are copied together.
-    struct Run
-    {
-        int from, to, length;   // compact column, original column (-1: filler), count
-    };
-    std::vector<Run> runs;
-    for (size_t i = 0; i < plan.lines.size(); ++i) {
-        const int original = plan.lines[i];
-        if (!runs.empty()) {
-            Run &last = runs.back();
-            const bool continues = original < 0 ? last.to < 0 : (last.to >= 0 && last.to + last.length == original);
-            if (continues) {
-                ++last.length;
-                continue;
-            }
-        }
-        runs.push_back({int(i), original, 1});
-    }
-    const int width = int(plan.lines.size());
-    const std::unique_ptr<uint8_t[]> compact(new uint8_t[size_t(width) * size_t(view.height)]);
-    for (int y = 0; y < view.height; ++y) {
-        const uint8_t *from = view.pixels + ptrdiff_t(y) * view.stride;
-        uint8_t *to = compact.get() + size_t(y) * size_t(width);
-        for (const Run &run : runs) {
-            if (run.to < 0)
-                std::memset(to + run.from, 255, size_t(run.length));
-            else
-                std::memcpy(to + run.from, from + run.to, size_t(run.length));
-        }
-    }
-    return Scan(compact.get(), width, view.height, width, lines, Same,
-                [&plan](int x) { return OriginalLine(plan.lines, x); });
+    const std::unique_ptr<uint8_t[]> compact = ColumnsAsRows(view, plan.lines);
+    return Scan(compact.get(), view.height, int(plan.lines.size()), view.height, 1, 0, lines,
+                [&plan](int x, int y) { return std::pair(OriginalLine(plan.lines, y), x); });
 }
 
 // The codes that a fresh scanner reads on the lines the picture scan passed over (the
