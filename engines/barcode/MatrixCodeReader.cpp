@@ -213,7 +213,8 @@ std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Option
     // and 255), at some 40 % of the decoding time; a fixed threshold gives the same
     // bits at once. The reduced copies average 3 x 3 pixels into grey; these are cut
     // at half-grey, the majority of their pixels.
-    if (IsBlackAndWhite(view))
+    const bool blackAndWhite = IsBlackAndWhite(view);
+    if (blackAndWhite)
         hints.setBinarizer(Binarizer::FixedThreshold);
     hints.setFormats(BarcodeFormat::MatrixCodes);
     hints.setTryHarder(true);
@@ -244,6 +245,18 @@ std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Option
     if (options.searchOffCentre)
         offCentre = std::async(std::launch::async, [view, hints] { return ReadOffCentre(view, hints); });
     hints.setTryDownscale(!reduce);
+    // ZXing-cpp 1.4.0 looks for an Aztec code only at the middle of the picture, growing
+    // a white rectangle from there across the page, and for a MaxiCode only as the one
+    // thing the picture holds; on a page with little print the two take half the time
+    // of the full-size read. In a black-and-white picture they find nothing the other
+    // searches miss: every code there stands at full contrast, so the off-centre search
+    // reads any Aztec code under a quarter of the picture in a view centred on it, and
+    // the reduced copies (read for every symbology) hold the larger ones, and a picture
+    // holding only a MaxiCode, with modules large enough to read. The grey picture is
+    // still searched for both at full size.
+    if (blackAndWhite && reduce && options.searchOffCentre)
+        hints.setFormats(BarcodeFormat::QRCode | BarcodeFormat::MicroQRCode | BarcodeFormat::DataMatrix |
+                         BarcodeFormat::PDF417);
     Results results = ReadOne(view, hints);
     // What the other threads found joins what this one found; should one of them have
     // failed (memory for a huge picture), the codes found here still count.

@@ -117,3 +117,52 @@ TEST(MatrixCodeReader, FindsDataMatrixAndAztecCodesAnywhereOnThePage)
         EXPECT_NEAR(found[0].y, row.cy - code.height() / 2, code.height() / 4 + 8);
     }
 }
+
+// Black-and-white copies, as the later decoding passes hand them over: Aztec codes are
+// read there by the search around dense patches and in the reduced copies, wherever
+// they lie and however large they are, with print around them or not.
+TEST(MatrixCodeReader, FindsAztecCodesInBlackAndWhiteCopies)
+{
+    struct Row
+    {
+        const char *name;
+        int scale;
+        int cx, cy;        // on a page of 1240 x 1754
+        double degrees;
+        bool withText;
+    };
+    const std::vector<Row> rows = {
+        {"small, in the middle", 3, 620, 877, 0, false},
+        {"in the middle, with text", 5, 620, 877, 2, true},
+        {"filling the middle", 40, 620, 877, 0, false},
+        {"filling the page, turned", 44, 620, 877, -3, false},
+        {"top left, with text", 4, 250, 260, -2, true},
+        {"bottom right", 6, 1000, 1500, 1, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage page = barcodepage::WhitePage(1240, 1754);
+        if (row.withText) {
+            QPainter painter(&page);
+            painter.setFont(QFont(QStringLiteral("Noto Sans"), 14));
+            for (int y = 60; y < 1754; y += 40)
+                painter.drawText(40, y, QStringLiteral("Tervio 条码 Lorem ipsum dolor sit amet 1234567890 consectetur"));
+        }
+        const QImage code = barcodepage::RenderCode("Aztec", std::string("BLACK AND WHITE ") + row.name, row.scale);
+        ASSERT_FALSE(code.isNull());
+        QImage label(code.width() + 16, code.height() + 16, QImage::Format_RGB32);
+        label.fill(Qt::white);
+        QPainter(&label).drawImage(8, 8, code);
+        barcodepage::Place(page, label, row.cx, row.cy, row.degrees);
+        QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                grey.scanLine(y)[x] = grey.scanLine(y)[x] > 128 ? 255 : 0;
+        const GreyView view{grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())};
+
+        const std::vector<FoundCode> found = MatrixCodeReader::Read(view);
+        ASSERT_EQ(found.size(), 1u) << testing::PrintToString(found);
+        EXPECT_EQ(found[0].type, "Aztec");
+        EXPECT_EQ(found[0].text, std::string("BLACK AND WHITE ") + row.name);
+    }
+}
