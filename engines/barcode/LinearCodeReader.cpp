@@ -157,14 +157,13 @@ ScanPlan PlanScan(int count, Varies varies)
     return plan;
 }
 
+// Every pixel equals its right neighbour exactly when all are equal; memcmp compares
+// many pixels at once, and a blank row (the most of a black-and-white page) is read
+// to its end.
 bool RowVaries(const GreyView &view, int y)
 {
     const uint8_t *row = view.pixels + ptrdiff_t(y) * view.stride;
-    const uint8_t first = row[0];
-    for (int x = 1; x < view.width; ++x)
-        if (row[x] != first)
-            return true;
-    return false;
+    return view.width > 1 && std::memcmp(row, row + 1, size_t(view.width - 1)) != 0;
 }
 
 // For every column whether it has two different pixels, in one sweep over the rows.
