@@ -118,11 +118,12 @@ struct ImageDeleter
 // lines therefore finds exactly the same codes, as long as the lines that are read
 // keep their order and their direction. That is what the scan plan does: it takes the
 // lines the scan follows in pairs, one forward and one backward line, and keeps the
-// pairs that have a line worth reading. A compact picture made of just those lines,
-// read line by line (density 1, which also starts forwards and turns round at every
-// line), meets the same lines in the same order and directions. On a page that is
-// mostly blank paper (a black-and-white copy turns paper into one value) this leaves
-// out most of the work, and the copy never holds the lines the scan passes over.
+// pairs that have a line worth reading. A compact picture holds those lines at its odd
+// lines, so that a scan of every second line (which starts at line 1 of an even count)
+// meets the same lines in the same order and directions. Its even lines are never read
+// and never written. (A scan of every line would not do: zbar then drops EAN, UPC and
+// DataBar codes read on fewer than four lines.) On a page that is mostly blank paper (a
+// black-and-white copy turns paper into one value) this leaves out most of the work.
 int FirstScannedLine(int count)
 {
     return std::min((((count - 1) % kScanDensity) + 1) / 2, count / 2);
@@ -292,21 +293,21 @@ int OriginalLine(const std::vector<int> &lines, int line)
     return lines[size_t(line)];
 }
 
-// The given columns of the picture as the rows of a new one, each `view.height`
-// pixels long, top pixel first. Copied in bands of rows, so that the columns of a band
-// stay in cache while they are gathered and every row of the new picture is written in
-// runs of whole cache lines.
+// The given columns of the picture as the odd rows of a new one (see the scan plan),
+// each `view.height` pixels long, top pixel first. Copied in bands of rows, so that the
+// columns of a band stay in cache while they are gathered and every row of the new
+// picture is written in runs of whole cache lines.
 std::unique_ptr<uint8_t[]> ColumnsAsRows(const GreyView &view, const std::vector<int> &columns)
 {
     constexpr int kBand = 64;
     const size_t length = size_t(view.height);
-    std::unique_ptr<uint8_t[]> rows(new uint8_t[columns.size() * length]);
+    std::unique_ptr<uint8_t[]> rows(new uint8_t[2 * columns.size() * length]);
     for (int top = 0; top < view.height; top += kBand) {
         const int bottom = std::min(top + kBand, view.height);
         const uint8_t *band = view.pixels + ptrdiff_t(top) * view.stride;
         for (size_t i = 0; i < columns.size(); ++i) {
             const uint8_t *from = band + columns[i];
-            uint8_t *to = rows.get() + i * length + size_t(top);
+            uint8_t *to = rows.get() + (2 * i + 1) * length + size_t(top);
             for (int y = top; y < bottom; ++y, from += view.stride)
                 *to++ = *from;
         }
@@ -327,13 +328,13 @@ std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines li
             return Scan(view.pixels, view.width, view.height, view.stride, kScanDensity, 0, lines, Unmoved);
         if (plan.lines.empty())
             return {};
-        // The kept rows one after the other, read line by line.
         const size_t rowBytes = size_t(view.width);
-        const std::unique_ptr<uint8_t[]> compact(new uint8_t[plan.lines.size() * rowBytes]);
+        const std::unique_ptr<uint8_t[]> compact(new uint8_t[2 * plan.lines.size() * rowBytes]);
         for (size_t i = 0; i < plan.lines.size(); ++i)
-            std::memcpy(compact.get() + i * rowBytes, view.pixels + ptrdiff_t(plan.lines[i]) * view.stride, rowBytes);
-        return Scan(compact.get(), view.width, int(plan.lines.size()), view.width, 1, 0, lines,
-                    [&plan](int x, int y) { return std::pair(x, OriginalLine(plan.lines, y)); });
+            std::memcpy(compact.get() + (2 * i + 1) * rowBytes, view.pixels + ptrdiff_t(plan.lines[i]) * view.stride,
+                        rowBytes);
+        return Scan(compact.get(), view.width, 2 * int(plan.lines.size()), view.width, kScanDensity, 0, lines,
+                    [&plan](int x, int y) { return std::pair(x, OriginalLine(plan.lines, y / 2)); });
     }
     // Columns are read as the rows of a copy: zbar then walks through memory in order
     // instead of a whole row's length at every pixel, and the copy holds only the
@@ -343,8 +344,8 @@ std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines li
     if (plan.lines.empty())
         return {};
     const std::unique_ptr<uint8_t[]> compact = ColumnsAsRows(view, plan.lines);
-    return Scan(compact.get(), view.height, int(plan.lines.size()), view.height, 1, 0, lines,
-                [&plan](int x, int y) { return std::pair(OriginalLine(plan.lines, y), x); });
+    return Scan(compact.get(), view.height, 2 * int(plan.lines.size()), view.height, kScanDensity, 0, lines,
+                [&plan](int x, int y) { return std::pair(OriginalLine(plan.lines, y / 2), x); });
 }
 
 // The codes that a fresh scanner reads on the lines the picture scan passed over (the
