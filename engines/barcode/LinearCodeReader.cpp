@@ -349,10 +349,11 @@ std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines li
 }
 
 // The codes that a fresh scanner reads on the lines the picture scan passed over (the
-// lines whose parity is `skipped`) from line `from` to line `to`: rows, or columns for
+// lines whose parity is `skipped`) from line `from` to line `to`, each from place
+// `alongFrom` to place `alongTo` (exclusive) along it: rows, or columns for
 // Lines::Columns. Blank lines are left out as in the picture scan.
 std::vector<FoundCode> ScanOtherLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines,
-                                      int skipped, int from, int to)
+                                      int skipped, int from, int to, int alongFrom, int alongTo)
 {
     const bool rows = lines == LinearCodeReader::Lines::Rows;
     std::vector<FoundCode> found;
@@ -360,22 +361,23 @@ std::vector<FoundCode> ScanOtherLines(const GreyView &view, LinearCodeReader::Li
         ++from;
     if ((to - skipped) % 2 != 0)
         --to;
-    if (from > to)
+    if (from > to || alongFrom >= alongTo)
         return found;
     // A band of an odd number of lines that starts on a line to read: zbar's scan of
     // every second line starts at its first line and reads every other line of it.
     const int count = to - from + 1;
-    GreyView band{view.pixels + ptrdiff_t(from) * view.stride, view.width, count, view.stride};
+    const int length = alongTo - alongFrom;
+    GreyView band{view.pixels + ptrdiff_t(from) * view.stride + alongFrom, length, count, view.stride};
     // zbar reads the whole of the rows it is given, padding included, so a band of
     // columns is copied out rather than handed over as rows that start `from` pixels in
     // (the last of which would run past the picture).
     std::vector<uint8_t> columns;
     if (!rows) {
-        columns.resize(size_t(count) * size_t(view.height));
-        for (int y = 0; y < view.height; ++y)
-            std::memcpy(columns.data() + size_t(y) * size_t(count), view.pixels + ptrdiff_t(y) * view.stride + from,
-                        size_t(count));
-        band = {columns.data(), count, view.height, count};
+        columns.resize(size_t(count) * size_t(length));
+        for (int y = 0; y < length; ++y)
+            std::memcpy(columns.data() + size_t(y) * size_t(count),
+                        view.pixels + ptrdiff_t(alongFrom + y) * view.stride + from, size_t(count));
+        band = {columns.data(), count, length, count};
     }
     for (SeenCode &seen : ScanLines(band, lines, skipBlankLines))
         found.push_back(std::move(seen.code));
@@ -418,9 +420,12 @@ std::vector<FoundCode> KeepConsistent(const GreyView &view, LinearCodeReader::Li
     constexpr int kMargin = 16;
     const int count = lines == LinearCodeReader::Lines::Rows ? view.height : view.width;
     const int skipped = 1 - FirstScannedLine(count) % 2;
+    const int length = lines == LinearCodeReader::Lines::Rows ? view.width : view.height;
+    const int first = FirstScannedLine(count);
     struct Band
     {
-        int from, to;
+        int from, to;             // lines
+        int alongFrom, alongTo;   // places along them, alongTo exclusive
         std::vector<size_t> reads;
     };
     std::vector<Band> bands;
@@ -429,21 +434,39 @@ std::vector<FoundCode> KeepConsistent(const GreyView &view, LinearCodeReader::Li
             continue;
         const auto [low, high] = std::minmax_element(reads[i].lines.begin(), reads[i].lines.end());
         const int margin = kMargin + (*high - *low) + (PiecedTogether(reads[i].code) ? count / 8 : 0);
-        bands.push_back({std::max(*low - margin, 0), std::min(*high + margin, count - 1), {i}});
+        // Along the lines the band reaches only as far as the code can: read both ways,
+        // the code ends where the readings ended, and on a line `margin` lines away it
+        // lies at most that much further along (zbar reads codes turned by up to 45
+        // degrees), with a quarter of its length more for its quiet zones. Read one way
+        // only, where the code begins is not known: the band takes the whole lines.
+        const auto readForwards = [first](int line) { return (line - first) / kScanDensity % 2 == 0; };
+        const bool bothWays = std::any_of(reads[i].lines.begin(), reads[i].lines.end(), readForwards) &&
+                              !std::all_of(reads[i].lines.begin(), reads[i].lines.end(), readForwards);
+        int alongFrom = 0, alongTo = length;
+        if (bothWays) {
+            const int reach = margin + (reads[i].alongTo - reads[i].alongFrom) / 4 + kMargin;
+            alongFrom = std::max(reads[i].alongFrom - reach, 0);
+            alongTo = std::min(reads[i].alongTo + reach + 1, length);
+        }
+        bands.push_back({std::max(*low - margin, 0), std::min(*high + margin, count - 1), alongFrom, alongTo, {i}});
     }
     std::sort(bands.begin(), bands.end(), [](const Band &a, const Band &b) { return a.from < b.from; });
     std::vector<Band> merged;
     for (Band &band : bands) {
         if (!merged.empty() && band.from <= merged.back().to + 1) {
-            merged.back().to = std::max(merged.back().to, band.to);
-            merged.back().reads.insert(merged.back().reads.end(), band.reads.begin(), band.reads.end());
+            Band &last = merged.back();
+            last.to = std::max(last.to, band.to);
+            last.alongFrom = std::min(last.alongFrom, band.alongFrom);
+            last.alongTo = std::max(last.alongTo, band.alongTo);
+            last.reads.insert(last.reads.end(), band.reads.begin(), band.reads.end());
         } else {
             merged.push_back(std::move(band));
         }
     }
     std::vector<bool> keep(reads.size(), false);
     for (const Band &band : merged) {
-        const std::vector<FoundCode> again = ScanOtherLines(view, lines, skipBlankLines, skipped, band.from, band.to);
+        const std::vector<FoundCode> again =
+            ScanOtherLines(view, lines, skipBlankLines, skipped, band.from, band.to, band.alongFrom, band.alongTo);
         for (size_t i : band.reads)
             keep[i] = std::any_of(again.begin(), again.end(), [&](const FoundCode &code) {
                 return code.type == reads[i].code.type && code.text == reads[i].code.text;

@@ -328,6 +328,39 @@ TEST(LinearCodeReader, ReadsOnlyWhatWasPrintedOnDamagedAndOverprintedCodes)
     }
 }
 
+// A code is kept only when the lines between those that read it read it again, in a
+// band around it; turned codes and codes at the edge of the picture must be read
+// there too, both when each reading crosses the whole code and when zbar pieces an
+// EAN together from halves met on different lines.
+TEST(LinearCodeReader, KeepsTurnedCodesAndCodesAtTheEdges)
+{
+    struct Row
+    {
+        const char *format;
+        const char *text;
+        int scale;
+        int barHeight;
+        double degrees;
+        int cx, cy;   // on a page of 900 x 700
+    };
+    const std::vector<Row> rows = {
+        {"Code128", "TURNED-128", 3, 30, 0, 450, 350},    {"Code128", "TURNED-128", 3, 30, 6, 450, 350},
+        {"Code128", "TURNED-128", 3, 40, -8, 450, 350},  {"Code39", "TURN39", 3, 30, 15, 450, 350},
+        {"EAN-13", "5901234123457", 3, 30, 12, 450, 350}, {"EAN-13", "4006381333931", 3, 30, -18, 450, 350},
+        {"EAN-13", "4006381333931", 3, 8, 6, 450, 350},  {"EAN-8", "96385074", 3, 10, -12, 450, 350},
+        {"Code128", "AT-LEFT", 3, 30, 3, 200, 350},       {"EAN-13", "5901234123457", 3, 30, -4, 730, 350},
+        {"Code128", "AT-TOP", 3, 12, 4, 450, 40},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.format << " " << row.text << " at " << row.degrees << " degrees");
+        QImage page = barcodepage::WhitePage(900, 700);
+        barcodepage::Place(page, barcodepage::RenderCode(row.format, row.text, row.scale, row.barHeight), row.cx,
+                           row.cy, row.degrees);
+        const PaddedGrey padded = Pad(page.convertToFormat(QImage::Format_Grayscale8));
+        EXPECT_EQ(Contents(padded.view), std::set<std::string>{row.text});
+    }
+}
+
 // zbar prints its own warnings ("WARNING: decoder/databar.c:...: Assertion ... failed.")
 // on standard error when noise upsets its DataBar decoder, and its tracing when its
 // verbosity is raised, both through the same stream; the reader keeps that stream to
