@@ -148,6 +148,7 @@ TEST(MatrixCodeReader, FindsCodesInBlackAndWhiteCopies)
         {"PDF417 near the right edge", "PDF417", 3, 1020, 700, 1, false},
         {"QR code at the right edge", "QRCode", 4, 1150, 1100, -1, false},
         {"PDF417 on its side", "PDF417", 3, 620, 877, 90, false},
+        {"small PDF417 on its side", "PDF417", 2, 400, 600, -90, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
