@@ -11,6 +11,7 @@ using namespace zbar;
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -115,13 +116,14 @@ struct ImageDeleter
 // (zbar resets its edge detector and decoders between lines, and a line whose
 // pixels are all equal has no edge, so reading it changes nothing). Leaving out such
 // lines therefore finds exactly the same codes, as long as the lines that are read
-// keep their order and their direction. That is what the scan plan does: it cuts the
-// picture into groups of 2 x density lines, each holding one forward and one backward
-// line, and keeps the groups that have a line worth reading. On a page that is mostly
-// blank paper (a black-and-white copy turns paper into one value) this leaves out most
-// of the work.
-constexpr int kGroup = 2 * kScanDensity;
-
+// keep their order and their direction. That is what the scan plan does: it takes the
+// lines the scan follows in pairs, one forward and one backward line, and keeps the
+// pairs that have a line worth reading. A compact picture holds those lines at its odd
+// lines, so that a scan of every second line (which starts at line 1 of an even count)
+// meets the same lines in the same order and directions. Its even lines are never read
+// and never written. (A scan of every line would not do: zbar then drops EAN, UPC and
+// DataBar codes read on fewer than four lines.) On a page that is mostly blank paper (a
+// black-and-white copy turns paper into one value) this leaves out most of the work.
 int FirstScannedLine(int count)
 {
     return std::min((((count - 1) % kScanDensity) + 1) / 2, count / 2);
@@ -129,8 +131,9 @@ int FirstScannedLine(int count)
 
 struct ScanPlan
 {
-    // Original line of each line of the compact picture; -1 for a blank filler line.
+    // The picture's line behind each line of the compact picture.
     std::vector<int> lines;
+    // Every line the scan follows is kept: the picture can be read as it is.
     bool everything = true;
 };
 
@@ -139,46 +142,29 @@ template<typename Varies>
 ScanPlan PlanScan(int count, Varies varies)
 {
     ScanPlan plan;
-    // The first scanned line lies within the first density lines, so group k, lines
-    // 2kd to 2kd + 2d - 1, holds the scanned lines first + 2kd and first + 2kd + d.
     const int first = FirstScannedLine(count);
-    int kept = 0, groups = 0;
-    std::vector<int> lines;
-    lines.reserve(size_t(count) + 2);
-    for (int group = 0; group < count; group += kGroup, ++groups) {
-        bool worth = false;
-        for (int scanned = group + first; scanned < std::min(group + kGroup, count); scanned += kScanDensity)
-            worth = worth || varies(scanned);
-        if (!worth)
+    plan.lines.reserve(size_t(count / kScanDensity) + 2);
+    for (int forward = first; forward < count; forward += 2 * kScanDensity) {
+        const int backward = forward + kScanDensity;
+        const bool hasBackward = backward < count;
+        if (!varies(forward) && !(hasBackward && varies(backward))) {
+            plan.everything = false;
             continue;
-        ++kept;
-        for (int line = group; line < std::min(group + kGroup, count); ++line)
-            lines.push_back(line);
+        }
+        plan.lines.push_back(forward);
+        if (hasBackward)
+            plan.lines.push_back(backward);
     }
-    if (kept == groups) {
-        plan.everything = true;
-        return plan;
-    }
-    plan.everything = false;
-    if (kept == 0)
-        return plan;   // nothing to read at all
-    // The compact picture must start its scan at the same place within a group:
-    // pad it with blank lines at the end until its own first scanned line is `first`
-    // (blank lines read nothing, wherever the scan meets them).
-    while (lines.empty() || FirstScannedLine(int(lines.size())) != first)
-        lines.push_back(-1);
-    plan.lines = std::move(lines);
     return plan;
 }
 
+// Every pixel equals its right neighbour exactly when all are equal; memcmp compares
+// many pixels at once, and a blank row (the most of a black-and-white page) is read
+// to its end.
 bool RowVaries(const GreyView &view, int y)
 {
     const uint8_t *row = view.pixels + ptrdiff_t(y) * view.stride;
-    const uint8_t first = row[0];
-    for (int x = 1; x < view.width; ++x)
-        if (row[x] != first)
-            return true;
-    return false;
+    return view.width > 1 && std::memcmp(row, row + 1, size_t(view.width - 1)) != 0;
 }
 
 // For every column whether it has two different pixels, in one sweep over the rows.
@@ -256,12 +242,23 @@ void ScanPixels(zbar_image_scanner_t *scanner, const uint8_t *pixels, int width,
     }
 }
 
-std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int stride, LinearCodeReader::Lines lines,
-                       const std::function<int(int)> &originalRow, const std::function<int(int)> &originalColumn)
+// Where a place zbar reports in the picture it scanned lies in the picture being
+// read: (x, y) from zbar's (x, y).
+using PlaceMap = std::function<std::pair<int, int>(int, int)>;
+
+std::pair<int, int> Unmoved(int x, int y)
+{
+    return {x, y};
+}
+
+// Scans the picture along its rows (rowDensity > 0) or its columns (columnDensity > 0)
+// and reports what zbar read as codes seen along `lines` of the picture being read.
+std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int stride, int rowDensity,
+                           int columnDensity, LinearCodeReader::Lines lines, const PlaceMap &place)
 {
     using Lines = LinearCodeReader::Lines;
     std::vector<SeenCode> found;
-    const ScannerPtr scanner = MakeScanner(lines == Lines::Columns ? 0 : kScanDensity, lines == Lines::Rows ? 0 : kScanDensity);
+    const ScannerPtr scanner = MakeScanner(rowDensity, columnDensity);
     if (!scanner)
         return found;
     ScanPixels(scanner.get(), pixels, width, height, stride, [&](const zbar_symbol_t *symbol, const char *name) {
@@ -269,8 +266,7 @@ std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int str
         // zbar notes one point per reading: its place along the scan line, and the line.
         const unsigned points = zbar_symbol_get_loc_size(symbol);
         for (unsigned i = 0; i < points; ++i) {
-            const int x = originalColumn(zbar_symbol_get_loc_x(symbol, i));
-            const int y = originalRow(zbar_symbol_get_loc_y(symbol, i));
+            const auto [x, y] = place(zbar_symbol_get_loc_x(symbol, i), zbar_symbol_get_loc_y(symbol, i));
             read.code.x = std::min(read.code.x, x);
             read.code.y = std::min(read.code.y, y);
             const int line = lines == Lines::Rows ? y : x;
@@ -289,88 +285,75 @@ std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int str
     return found;
 }
 
-int Same(int line)
-{
-    return line;
-}
-
 // Maps a line of the compact picture back to the picture's own line.
 int OriginalLine(const std::vector<int> &lines, int line)
 {
     if (line < 0 || size_t(line) >= lines.size())
         return 0;
-    return std::max(lines[size_t(line)], 0);
+    return lines[size_t(line)];
+}
+
+// The given columns of the picture as the odd rows of a new one (see the scan plan),
+// each `view.height` pixels long, top pixel first. Copied in bands of rows, so that the
+// columns of a band stay in cache while they are gathered and every row of the new
+// picture is written in runs of whole cache lines.
+std::unique_ptr<uint8_t[]> ColumnsAsRows(const GreyView &view, const std::vector<int> &columns)
+{
+    constexpr int kBand = 64;
+    const size_t length = size_t(view.height);
+    std::unique_ptr<uint8_t[]> rows(new uint8_t[2 * columns.size() * length]);
+    for (int top = 0; top < view.height; top += kBand) {
+        const int bottom = std::min(top + kBand, view.height);
+        const uint8_t *band = view.pixels + ptrdiff_t(top) * view.stride;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const uint8_t *from = band + columns[i];
+            uint8_t *to = rows.get() + (2 * i + 1) * length + size_t(top);
+            for (int y = top; y < bottom; ++y, from += view.stride)
+                *to++ = *from;
+        }
+    }
+    return rows;
 }
 
 std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines)
 {
     using Lines = LinearCodeReader::Lines;
+    const bool rows = lines == Lines::Rows;
     if (!skipBlankLines)
-        return Scan(view.pixels, view.width, view.height, view.stride, lines, Same, Same);
-    if (lines == Lines::Rows) {
+        return Scan(view.pixels, view.width, view.height, view.stride, rows ? kScanDensity : 0, rows ? 0 : kScanDensity,
+                    lines, Unmoved);
+    if (rows) {
         const ScanPlan plan = PlanScan(view.height, [&view](int y) { return RowVaries(view, y); });
         if (plan.everything)
-            return Scan(view.pixels, view.width, view.height, view.stride, lines, Same, Same);
+            return Scan(view.pixels, view.width, view.height, view.stride, kScanDensity, 0, lines, Unmoved);
         if (plan.lines.empty())
             return {};
-        // The kept rows one after the other; filler rows are white.
         const size_t rowBytes = size_t(view.width);
-        const std::unique_ptr<uint8_t[]> compact(new uint8_t[plan.lines.size() * rowBytes]);
-        for (size_t i = 0; i < plan.lines.size(); ++i) {
-            uint8_t *to = compact.get() + i * rowBytes;
-            if (plan.lines[i] < 0)
-                std::memset(to, 255, rowBytes);
-            else
-                std::memcpy(to, view.pixels + ptrdiff_t(plan.lines[i]) * view.stride, rowBytes);
-        }
-        return Scan(compact.get(), view.width, int(plan.lines.size()), view.width, lines,
-                    [&plan](int y) { return OriginalLine(plan.lines, y); }, Same);
+        const std::unique_ptr<uint8_t[]> compact(new uint8_t[2 * plan.lines.size() * rowBytes]);
+        for (size_t i = 0; i < plan.lines.size(); ++i)
+            std::memcpy(compact.get() + (2 * i + 1) * rowBytes, view.pixels + ptrdiff_t(plan.lines[i]) * view.stride,
+                        rowBytes);
+        return Scan(compact.get(), view.width, 2 * int(plan.lines.size()), view.width, kScanDensity, 0, lines,
+                    [&plan](int x, int y) { return std::pair(x, OriginalLine(plan.lines, y / 2)); });
     }
+    // Columns are read as the rows of a copy: zbar then walks through memory in order
+    // instead of a whole row's length at every pixel, and the copy holds only the
+    // columns the scan follows.
     const std::vector<uint8_t> varies = ColumnsThatVary(view);
     const ScanPlan plan = PlanScan(view.width, [&varies](int x) { return varies[size_t(x)] != 0; });
-    if (plan.everything)
-        return Scan(view.pixels, view.width, view.height, view.stride, lines, Same, Same);
     if (plan.lines.empty())
         return {};
-    // The kept columns: runs of neighbouring columns are copied together.
-    struct Run
-    {
-        int from, to, length;   // compact column, original column (-1: filler), count
-    };
-    std::vector<Run> runs;
-    for (size_t i = 0; i < plan.lines.size(); ++i) {
-        const int original = plan.lines[i];
-        if (!runs.empty()) {
-            Run &last = runs.back();
-            const bool continues = original < 0 ? last.to < 0 : (last.to >= 0 && last.to + last.length == original);
-            if (continues) {
-                ++last.length;
-                continue;
-            }
-        }
-        runs.push_back({int(i), original, 1});
-    }
-    const int width = int(plan.lines.size());
-    const std::unique_ptr<uint8_t[]> compact(new uint8_t[size_t(width) * size_t(view.height)]);
-    for (int y = 0; y < view.height; ++y) {
-        const uint8_t *from = view.pixels + ptrdiff_t(y) * view.stride;
-        uint8_t *to = compact.get() + size_t(y) * size_t(width);
-        for (const Run &run : runs) {
-            if (run.to < 0)
-                std::memset(to + run.from, 255, size_t(run.length));
-            else
-                std::memcpy(to + run.from, from + run.to, size_t(run.length));
-        }
-    }
-    return Scan(compact.get(), width, view.height, width, lines, Same,
-                [&plan](int x) { return OriginalLine(plan.lines, x); });
+    const std::unique_ptr<uint8_t[]> compact = ColumnsAsRows(view, plan.lines);
+    return Scan(compact.get(), view.height, 2 * int(plan.lines.size()), view.height, kScanDensity, 0, lines,
+                [&plan](int x, int y) { return std::pair(OriginalLine(plan.lines, y / 2), x); });
 }
 
 // The codes that a fresh scanner reads on the lines the picture scan passed over (the
-// lines whose parity is `skipped`) from line `from` to line `to`: rows, or columns for
+// lines whose parity is `skipped`) from line `from` to line `to`, each from place
+// `alongFrom` to place `alongTo` (exclusive) along it: rows, or columns for
 // Lines::Columns. Blank lines are left out as in the picture scan.
 std::vector<FoundCode> ScanOtherLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines,
-                                      int skipped, int from, int to)
+                                      int skipped, int from, int to, int alongFrom, int alongTo)
 {
     const bool rows = lines == LinearCodeReader::Lines::Rows;
     std::vector<FoundCode> found;
@@ -378,22 +361,23 @@ std::vector<FoundCode> ScanOtherLines(const GreyView &view, LinearCodeReader::Li
         ++from;
     if ((to - skipped) % 2 != 0)
         --to;
-    if (from > to)
+    if (from > to || alongFrom >= alongTo)
         return found;
     // A band of an odd number of lines that starts on a line to read: zbar's scan of
     // every second line starts at its first line and reads every other line of it.
     const int count = to - from + 1;
-    GreyView band{view.pixels + ptrdiff_t(from) * view.stride, view.width, count, view.stride};
+    const int length = alongTo - alongFrom;
+    GreyView band{view.pixels + ptrdiff_t(from) * view.stride + alongFrom, length, count, view.stride};
     // zbar reads the whole of the rows it is given, padding included, so a band of
     // columns is copied out rather than handed over as rows that start `from` pixels in
     // (the last of which would run past the picture).
     std::vector<uint8_t> columns;
     if (!rows) {
-        columns.resize(size_t(count) * size_t(view.height));
-        for (int y = 0; y < view.height; ++y)
-            std::memcpy(columns.data() + size_t(y) * size_t(count), view.pixels + ptrdiff_t(y) * view.stride + from,
-                        size_t(count));
-        band = {columns.data(), count, view.height, count};
+        columns.resize(size_t(count) * size_t(length));
+        for (int y = 0; y < length; ++y)
+            std::memcpy(columns.data() + size_t(y) * size_t(count),
+                        view.pixels + ptrdiff_t(alongFrom + y) * view.stride + from, size_t(count));
+        band = {columns.data(), count, length, count};
     }
     for (SeenCode &seen : ScanLines(band, lines, skipBlankLines))
         found.push_back(std::move(seen.code));
@@ -436,9 +420,12 @@ std::vector<FoundCode> KeepConsistent(const GreyView &view, LinearCodeReader::Li
     constexpr int kMargin = 16;
     const int count = lines == LinearCodeReader::Lines::Rows ? view.height : view.width;
     const int skipped = 1 - FirstScannedLine(count) % 2;
+    const int length = lines == LinearCodeReader::Lines::Rows ? view.width : view.height;
+    const int first = FirstScannedLine(count);
     struct Band
     {
-        int from, to;
+        int from, to;             // lines
+        int alongFrom, alongTo;   // places along them, alongTo exclusive
         std::vector<size_t> reads;
     };
     std::vector<Band> bands;
@@ -447,21 +434,39 @@ std::vector<FoundCode> KeepConsistent(const GreyView &view, LinearCodeReader::Li
             continue;
         const auto [low, high] = std::minmax_element(reads[i].lines.begin(), reads[i].lines.end());
         const int margin = kMargin + (*high - *low) + (PiecedTogether(reads[i].code) ? count / 8 : 0);
-        bands.push_back({std::max(*low - margin, 0), std::min(*high + margin, count - 1), {i}});
+        // Along the lines the band reaches only as far as the code can: read both ways,
+        // the code ends where the readings ended, and on a line `margin` lines away it
+        // lies at most that much further along (zbar reads codes turned by up to 45
+        // degrees), with a quarter of its length more for its quiet zones. Read one way
+        // only, where the code begins is not known: the band takes the whole lines.
+        const auto readForwards = [first](int line) { return (line - first) / kScanDensity % 2 == 0; };
+        const bool bothWays = std::any_of(reads[i].lines.begin(), reads[i].lines.end(), readForwards) &&
+                              !std::all_of(reads[i].lines.begin(), reads[i].lines.end(), readForwards);
+        int alongFrom = 0, alongTo = length;
+        if (bothWays) {
+            const int reach = margin + (reads[i].alongTo - reads[i].alongFrom) / 4 + kMargin;
+            alongFrom = std::max(reads[i].alongFrom - reach, 0);
+            alongTo = std::min(reads[i].alongTo + reach + 1, length);
+        }
+        bands.push_back({std::max(*low - margin, 0), std::min(*high + margin, count - 1), alongFrom, alongTo, {i}});
     }
     std::sort(bands.begin(), bands.end(), [](const Band &a, const Band &b) { return a.from < b.from; });
     std::vector<Band> merged;
     for (Band &band : bands) {
         if (!merged.empty() && band.from <= merged.back().to + 1) {
-            merged.back().to = std::max(merged.back().to, band.to);
-            merged.back().reads.insert(merged.back().reads.end(), band.reads.begin(), band.reads.end());
+            Band &last = merged.back();
+            last.to = std::max(last.to, band.to);
+            last.alongFrom = std::min(last.alongFrom, band.alongFrom);
+            last.alongTo = std::max(last.alongTo, band.alongTo);
+            last.reads.insert(last.reads.end(), band.reads.begin(), band.reads.end());
         } else {
             merged.push_back(std::move(band));
         }
     }
     std::vector<bool> keep(reads.size(), false);
     for (const Band &band : merged) {
-        const std::vector<FoundCode> again = ScanOtherLines(view, lines, skipBlankLines, skipped, band.from, band.to);
+        const std::vector<FoundCode> again =
+            ScanOtherLines(view, lines, skipBlankLines, skipped, band.from, band.to, band.alongFrom, band.alongTo);
         for (size_t i : band.reads)
             keep[i] = std::any_of(again.begin(), again.end(), [&](const FoundCode &code) {
                 return code.type == reads[i].code.type && code.text == reads[i].code.text;

@@ -17,7 +17,8 @@ public:
     enum class Lines { Rows, Columns, Both };
 
     // zbar follows every second line. A code it finds is kept only if a second scanner
-    // finds it again on the lines in between, around the lines that read it: one line
+    // finds it again on the lines in between, around the lines that read it (and, for
+    // a code read both ways, only as far along them as the code can reach): one line
     // of noise that decodes by chance, or a misread half of a damaged code that zbar
     // joins to a half read on another line, is not read again there.
     //

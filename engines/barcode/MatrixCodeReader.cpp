@@ -31,6 +31,41 @@ bool IsBlackAndWhite(const GreyView &view)
     return true;
 }
 
+// The part of a black-and-white picture that holds its black pixels, widened by
+// kInkMargin on every side (within the picture): a code, with the quiet zone it needs,
+// lies inside it, and everything outside it is white. Empty when nothing is black.
+constexpr int kInkMargin = 64;
+
+struct Part
+{
+    int left = 0, top = 0, right = 0, bottom = 0;   // right and bottom exclusive
+    bool Empty() const { return right <= left || bottom <= top; }
+};
+
+Part InkedPart(const GreyView &view)
+{
+    Part ink{view.width, view.height, 0, 0};
+    std::vector<uint8_t> inkedColumns(size_t(view.width), 0);
+    for (int y = 0; y < view.height; ++y) {
+        const uint8_t *row = view.pixels + ptrdiff_t(y) * view.stride;
+        if (!std::memchr(row, 0, size_t(view.width)))
+            continue;
+        ink.top = std::min(ink.top, y);
+        ink.bottom = y + 1;
+        for (int x = 0; x < view.width; ++x)
+            inkedColumns[size_t(x)] |= row[x] == 0;
+    }
+    if (ink.bottom == 0)
+        return {};
+    for (int x = 0; x < view.width; ++x)
+        if (inkedColumns[size_t(x)]) {
+            ink.left = std::min(ink.left, x);
+            ink.right = x + 1;
+        }
+    return {std::max(ink.left - kInkMargin, 0), std::max(ink.top - kInkMargin, 0),
+            std::min(ink.right + kInkMargin, view.width), std::min(ink.bottom + kInkMargin, view.height)};
+}
+
 // The picture reduced by 3 in both directions, each pixel the rounded-down mean of
 // its 3 x 3 block plus one half, which is how ZXing-cpp makes the reduced copies it
 // searches when asked to try downscaled pictures. Rows are summed in one sweep each
@@ -213,7 +248,8 @@ std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Option
     // and 255), at some 40 % of the decoding time; a fixed threshold gives the same
     // bits at once. The reduced copies average 3 x 3 pixels into grey; these are cut
     // at half-grey, the majority of their pixels.
-    if (IsBlackAndWhite(view))
+    const bool blackAndWhite = IsBlackAndWhite(view);
+    if (blackAndWhite)
         hints.setBinarizer(Binarizer::FixedThreshold);
     hints.setFormats(BarcodeFormat::MatrixCodes);
     hints.setTryHarder(true);
@@ -244,7 +280,39 @@ std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Option
     if (options.searchOffCentre)
         offCentre = std::async(std::launch::async, [view, hints] { return ReadOffCentre(view, hints); });
     hints.setTryDownscale(!reduce);
-    Results results = ReadOne(view, hints);
+    // ZXing-cpp 1.4.0 looks for an Aztec code only at the middle of the picture, growing
+    // a white rectangle from there across the page, and for a MaxiCode only as the one
+    // thing the picture holds; on a page with little print the two take half the time
+    // of the full-size read. In a black-and-white picture they find nothing the other
+    // searches miss: every code there stands at full contrast, so the off-centre search
+    // reads any Aztec code under a quarter of the picture in a view centred on it, and
+    // the reduced copies (read for every symbology) hold the larger ones, and a picture
+    // holding only a MaxiCode, with modules large enough to read. The grey picture is
+    // still searched for both at full size.
+    //
+    // The same searches find the codes of such a picture in the part that holds its
+    // black pixels: QR, Micro QR and PDF417 codes are looked for line by line all over
+    // the picture given, and a Data Matrix away from the middle of that part is read
+    // around its patch. A page with wide white margins is read in a fraction of the time.
+    Results results;
+    if (blackAndWhite && reduce && options.searchOffCentre) {
+        hints.setFormats(BarcodeFormat::QRCode | BarcodeFormat::MicroQRCode | BarcodeFormat::DataMatrix |
+                         BarcodeFormat::PDF417);
+        const Part inked = InkedPart(view);
+        if (!inked.Empty()) {
+            const GreyView part{view.pixels + ptrdiff_t(inked.top) * view.stride + inked.left, inked.right - inked.left,
+                                inked.bottom - inked.top, view.stride};
+            results = ReadOne(part, hints);
+            for (Result &result : results) {
+                Position position = result.position();
+                for (PointI &point : position)
+                    point = point + PointI(inked.left, inked.top);
+                result.setPosition(position);
+            }
+        }
+    } else {
+        results = ReadOne(view, hints);
+    }
     // What the other threads found joins what this one found; should one of them have
     // failed (memory for a huge picture), the codes found here still count.
     const auto join = [&results](std::future<Results> &pending) {

@@ -23,6 +23,10 @@ public:
         // ZXing-cpp 1.4.0 finds Data Matrix codes only on the middle row or column of
         // the picture and Aztec codes only at its middle; this also reads them in views
         // centred on every dense square patch of the picture.
+        //
+        // With both searches on, a black-and-white picture is read at full size only in
+        // the part that holds its black pixels, and for Aztec codes and MaxiCodes only
+        // by these two searches (see Read).
         bool searchOffCentre = true;
     };
     static std::vector<FoundCode> Read(const GreyView &view, const Options &options);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <new>
 #include <mutex>
@@ -74,7 +75,6 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
     const imagekit::Picture &view = picture;   // read only: the pixels are never detached
     const int width = view.Width();
     const int height = view.Height();
-    const int otsu = OtsuThreshold(view);
     const size_t pitch = (size_t(width) + 3) & ~size_t(3);
     const size_t bytes = pitch * size_t(height);
     std::vector<uint8_t> copy;
@@ -87,19 +87,37 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
         grey = copy.data();
     }
 
-    std::unique_ptr<uint8_t[]> pass;   // every byte is written before it is read
+    // The library only reads the pixels, so pass 0 is given the grey picture itself and
+    // the other passes a black-and-white copy made in one sweep; the grey picture stays
+    // as it was for every pass. Each copy is made on a helper thread while the library
+    // reads the pass before it (the Otsu threshold while it reads pass 0), into the one
+    // of two buffers that pass is not using, so the library never waits for a copy.
+    // Every byte of a buffer is written before it is read.
+    const std::unique_ptr<uint8_t[]> buffers[2] = {std::unique_ptr<uint8_t[]>(new uint8_t[bytes]),
+                                                   std::unique_ptr<uint8_t[]>(new uint8_t[bytes])};
+    const auto copyFor = [grey, width, height, pitch = int(pitch)](int pass, int otsu, uint8_t *target) {
+        BinarizeCopy(grey, target, width, height, pitch, PassThreshold(pass, otsu));
+        return otsu;
+    };
+    // Where no thread can be started, a copy is made when its pass needs it.
+    constexpr auto kPolicy = std::launch::async | std::launch::deferred;
+    // Gives the Otsu threshold once the copy for the next pass is ready.
+    std::future<int> next = std::async(kPolicy, [copyFor, picture = &view, target = buffers[1].get()] {
+        return copyFor(1, OtsuThreshold(*picture), target);
+    });
     for (int p = 0; p < kBarcodePassCount; ++p) {
         if (!wanted())
             break;
-        // The library only reads the pixels, so pass 0 is given the grey picture itself
-        // and the other passes a black-and-white copy made in one sweep; the grey
-        // picture stays as it was for every pass.
+        const uint8_t *pixels = grey;
         if (p != 0) {
-            if (!pass)
-                pass.reset(new uint8_t[bytes]);
-            BinarizeCopy(grey, pass.get(), width, height, int(pitch), PassThreshold(p, otsu));
+            const int otsu = next.get();
+            pixels = buffers[p % 2].get();
+            if (p + 1 < kBarcodePassCount)
+                next = std::async(kPolicy, [copyFor, p, otsu, target = buffers[(p + 1) % 2].get()] {
+                    return copyFor(p + 1, otsu, target);
+                });
         }
-        AppendPassResults(results, RunPass(library, p == 0 ? grey : pass.get(), width, height), p);
+        AppendPassResults(results, RunPass(library, pixels, width, height), p);
     }
     return results;
 }

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 
 #include <zbar.h>
 
@@ -135,6 +136,41 @@ TEST(LinearCodeReader, SkippingBlankLinesFindsWhatEveryLineFinds)
     }
     // The comparison means something only if codes were found.
     EXPECT_GT(codesSeen, 40);
+}
+
+// Codes only a few pixels high are read on one to four of the lines the scan follows;
+// zbar treats such reads of the symbologies it pieces together (EAN, UPC, DataBar)
+// differently depending on how its scan is set up, and leaving out blank lines must not
+// change how. Each page holds a few short codes upright and on their side.
+TEST(LinearCodeReader, SkippingBlankLinesKeepsCodesReadOnFewLines)
+{
+    struct Row
+    {
+        const char *format;
+        const char *text;
+    };
+    const Row rows[] = {
+        {"EAN-13", "5901234123457"}, {"EAN-8", "96385074"}, {"UPC-A", "036000291452"},
+        {"UPC-E", "01234565"},       {"Code128", "SHORT-128"},
+    };
+    int codesSeen = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.format);
+        // Bars 2 to 9 pixels high: 1 to 4 scanned lines cross them.
+        for (int height = 2; height <= 9; ++height) {
+            SCOPED_TRACE(height);
+            QImage page = barcodepage::WhitePage(420 + height, 380);
+            const QImage code = barcodepage::RenderCode(row.format, row.text, 2, 1);
+            ASSERT_FALSE(code.isNull());
+            const QImage flat = code.scaled(code.width(), height);
+            barcodepage::Place(page, flat, 200, 60 + 3 * height, 0);
+            barcodepage::Place(page, flat.transformed(QTransform().rotate(90)), 60 + 3 * height, 240, 0);
+            const PaddedGrey padded = Pad(page.convertToFormat(QImage::Format_Grayscale8));
+            ExpectSameAsEveryLine(padded.view);
+            codesSeen += int(LinearCodeReader::Read(padded.view, LinearCodeReader::Lines::Both, false).size());
+        }
+    }
+    EXPECT_GT(codesSeen, 10);
 }
 
 TEST(LinearCodeReader, SmallAndBlankPictures)
@@ -289,6 +325,39 @@ TEST(LinearCodeReader, ReadsOnlyWhatWasPrintedOnDamagedAndOverprintedCodes)
         if (row.eanReadable) {
             EXPECT_TRUE(eanFound);
         }
+    }
+}
+
+// A code is kept only when the lines between those that read it read it again, in a
+// band around it; turned codes and codes at the edge of the picture must be read
+// there too, both when each reading crosses the whole code and when zbar pieces an
+// EAN together from halves met on different lines.
+TEST(LinearCodeReader, KeepsTurnedCodesAndCodesAtTheEdges)
+{
+    struct Row
+    {
+        const char *format;
+        const char *text;
+        int scale;
+        int barHeight;
+        double degrees;
+        int cx, cy;   // on a page of 900 x 700
+    };
+    const std::vector<Row> rows = {
+        {"Code128", "TURNED-128", 3, 30, 0, 450, 350},    {"Code128", "TURNED-128", 3, 30, 6, 450, 350},
+        {"Code128", "TURNED-128", 3, 40, -8, 450, 350},  {"Code39", "TURN39", 3, 30, 15, 450, 350},
+        {"EAN-13", "5901234123457", 3, 30, 12, 450, 350}, {"EAN-13", "4006381333931", 3, 30, -18, 450, 350},
+        {"EAN-13", "4006381333931", 3, 8, 6, 450, 350},  {"EAN-8", "96385074", 3, 10, -12, 450, 350},
+        {"Code128", "AT-LEFT", 3, 30, 3, 200, 350},       {"EAN-13", "5901234123457", 3, 30, -4, 730, 350},
+        {"Code128", "AT-TOP", 3, 12, 4, 450, 40},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.format << " " << row.text << " at " << row.degrees << " degrees");
+        QImage page = barcodepage::WhitePage(900, 700);
+        barcodepage::Place(page, barcodepage::RenderCode(row.format, row.text, row.scale, row.barHeight), row.cx,
+                           row.cy, row.degrees);
+        const PaddedGrey padded = Pad(page.convertToFormat(QImage::Format_Grayscale8));
+        EXPECT_EQ(Contents(padded.view), std::set<std::string>{row.text});
     }
 }
 

@@ -117,3 +117,69 @@ TEST(MatrixCodeReader, FindsDataMatrixAndAztecCodesAnywhereOnThePage)
         EXPECT_NEAR(found[0].y, row.cy - code.height() / 2, code.height() / 4 + 8);
     }
 }
+
+// Black-and-white copies, as the later decoding passes hand them over: there Aztec
+// codes are read by the search around dense patches and in the reduced copies, and the
+// other symbologies in the part of the picture that holds black pixels. Each code is
+// found wherever it lies (middle, corners, edges) and however large it is, with print
+// around it or not, at the right place.
+TEST(MatrixCodeReader, FindsCodesInBlackAndWhiteCopies)
+{
+    struct Row
+    {
+        const char *name;
+        const char *format;
+        int scale;
+        int cx, cy;        // on a page of 1240 x 1754
+        double degrees;
+        bool withText;
+    };
+    const std::vector<Row> rows = {
+        {"small Aztec, in the middle", "Aztec", 3, 620, 877, 0, false},
+        {"Aztec in the middle, with text", "Aztec", 5, 620, 877, 2, true},
+        {"Aztec filling the middle", "Aztec", 40, 620, 877, 0, false},
+        {"Aztec filling the page, turned", "Aztec", 44, 620, 877, -3, false},
+        {"Aztec top left, with text", "Aztec", 4, 250, 260, -2, true},
+        {"Aztec bottom right", "Aztec", 6, 1000, 1500, 1, false},
+        {"Data Matrix in the middle", "DataMatrix", 5, 620, 877, 1, false},
+        {"Data Matrix off the middle, with text", "DataMatrix", 4, 400, 1200, -2, true},
+        {"QR code in a corner", "QRCode", 3, 110, 1650, 0, false},
+        {"small QR code at the top", "QRCode", 2, 900, 60, 3, false},
+        {"PDF417 near the right edge", "PDF417", 3, 1020, 700, 1, false},
+        {"QR code at the right edge", "QRCode", 4, 1150, 1100, -1, false},
+        {"PDF417 on its side", "PDF417", 3, 620, 877, 90, false},
+        {"small PDF417 on its side", "PDF417", 2, 400, 600, -90, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage page = barcodepage::WhitePage(1240, 1754);
+        if (row.withText) {
+            QPainter painter(&page);
+            painter.setFont(QFont(QStringLiteral("Noto Sans"), 14));
+            for (int y = 60; y < 1754; y += 40)
+                painter.drawText(40, y, QStringLiteral("Tervio 条码 Lorem ipsum dolor sit amet 1234567890 consectetur"));
+        }
+        const std::string text = std::string("BLACK AND WHITE ") + row.name;
+        const QImage code = barcodepage::RenderCode(row.format, text, row.scale);
+        ASSERT_FALSE(code.isNull());
+        QImage label(code.width() + 16, code.height() + 16, QImage::Format_RGB32);
+        label.fill(Qt::white);
+        QPainter(&label).drawImage(8, 8, code);
+        barcodepage::Place(page, label, row.cx, row.cy, row.degrees);
+        QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                grey.scanLine(y)[x] = grey.scanLine(y)[x] > 128 ? 255 : 0;
+        const GreyView view{grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())};
+
+        const std::vector<FoundCode> found = MatrixCodeReader::Read(view);
+        ASSERT_EQ(found.size(), 1u) << testing::PrintToString(found);
+        EXPECT_EQ(found[0].type, row.format);
+        EXPECT_EQ(found[0].text, text);
+        // At the code's top-left corner, give or take the turn.
+        const bool onItsSide = std::abs(row.degrees) > 45;
+        const int wide = onItsSide ? code.height() : code.width(), high = onItsSide ? code.width() : code.height();
+        EXPECT_NEAR(found[0].x, row.cx - wide / 2, wide / 4 + 8);
+        EXPECT_NEAR(found[0].y, row.cy - high / 2, high / 4 + 8);
+    }
+}
