@@ -14,8 +14,58 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <random>
 #include <vector>
+
+namespace {
+
+// A code placed on an A4 page at 150 DPI (1240 x 1754).
+struct PlacedCode
+{
+    const char *name;
+    const char *format;
+    int scale;
+    int cx, cy;    // the middle of the code on the page
+    double degrees;
+    bool withText; // lines of "text" around it
+};
+
+// The page with the code on a white label of its own (as printed labels are) and, when
+// asked, lines of print around it; the code's own picture in *code.
+QImage PageWithCode(const PlacedCode &row, const std::string &text, QImage *code)
+{
+    QImage page = barcodepage::WhitePage(1240, 1754);
+    if (row.withText) {
+        QPainter painter(&page);
+        painter.setFont(QFont(QStringLiteral("Noto Sans"), 14));
+        for (int y = 60; y < 1754; y += 40)
+            painter.drawText(40, y, QStringLiteral("Tervio 条码 Lorem ipsum dolor sit amet 1234567890 consectetur"));
+    }
+    *code = barcodepage::RenderCode(row.format, text, row.scale);
+    if (code->isNull())
+        return {};
+    QImage label(code->width() + 16, code->height() + 16, QImage::Format_RGB32);
+    label.fill(Qt::white);
+    QPainter(&label).drawImage(8, 8, *code);
+    barcodepage::Place(page, label, row.cx, row.cy, row.degrees);
+    return page;
+}
+
+// The one code found is the code placed, at its top-left corner give or take the turn.
+void ExpectFoundAsPlaced(const std::vector<FoundCode> &found, const PlacedCode &row, const std::string &text,
+                         const QImage &code)
+{
+    ASSERT_EQ(found.size(), 1u) << testing::PrintToString(found);
+    EXPECT_EQ(found[0].type, row.format);
+    EXPECT_EQ(found[0].text, text);
+    const bool onItsSide = std::abs(row.degrees) > 45;
+    const int wide = onItsSide ? code.height() : code.width(), high = onItsSide ? code.width() : code.height();
+    EXPECT_NEAR(found[0].x, row.cx - wide / 2, wide / 4 + 8);
+    EXPECT_NEAR(found[0].y, row.cy - high / 2, high / 4 + 8);
+}
+
+} // namespace
 
 TEST(MatrixCodeReader, ReducedCopiesOnAnotherThreadFindWhatZXingFinds)
 {
@@ -71,16 +121,7 @@ TEST(MatrixCodeReader, ReducedCopiesOnAnotherThreadFindWhatZXingFinds)
 
 TEST(MatrixCodeReader, FindsDataMatrixAndAztecCodesAnywhereOnThePage)
 {
-    struct Row
-    {
-        const char *name;
-        const char *format;
-        int scale;
-        int cx, cy;        // where on an A4 page at 150 DPI
-        double degrees;
-        bool withText;     // lines of "text" around it
-    };
-    const std::vector<Row> rows = {
+    const std::vector<PlacedCode> rows = {
         {"Data Matrix, top left", "DataMatrix", 5, 200, 220, 2, false},
         {"Data Matrix, bottom right, with text", "DataMatrix", 4, 1000, 1550, -3, true},
         {"Data Matrix at the left edge", "DataMatrix", 4, 90, 900, 0, false},
@@ -89,32 +130,14 @@ TEST(MatrixCodeReader, FindsDataMatrixAndAztecCodesAnywhereOnThePage)
         {"Aztec, bottom left, with text", "Aztec", 5, 250, 1450, 3, true},
         {"Data Matrix in the middle", "DataMatrix", 5, 620, 877, 0, false},
     };
-    for (const Row &row : rows) {
+    for (const PlacedCode &row : rows) {
         SCOPED_TRACE(row.name);
-        QImage page = barcodepage::WhitePage(1240, 1754);
-        if (row.withText) {
-            QPainter painter(&page);
-            painter.setFont(QFont(QStringLiteral("Noto Sans"), 14));
-            for (int y = 60; y < 1754; y += 40)
-                painter.drawText(40, y, QStringLiteral("Tervio 条码 Lorem ipsum dolor sit amet 1234567890 consectetur"));
-        }
-        const QImage code = barcodepage::RenderCode(row.format, std::string("OFF CENTRE ") + row.name, row.scale);
+        const std::string text = std::string("OFF CENTRE ") + row.name;
+        QImage code;
+        const QImage grey = PageWithCode(row, text, &code).convertToFormat(QImage::Format_Grayscale8);
         ASSERT_FALSE(code.isNull());
-        // The code on a white square of its own, as printed labels are.
-        QImage label(code.width() + 16, code.height() + 16, QImage::Format_RGB32);
-        label.fill(Qt::white);
-        QPainter(&label).drawImage(8, 8, code);
-        barcodepage::Place(page, label, row.cx, row.cy, row.degrees);
-        const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
         const GreyView view{grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())};
-
-        const std::vector<FoundCode> found = MatrixCodeReader::Read(view);
-        ASSERT_EQ(found.size(), 1u) << testing::PrintToString(found);
-        EXPECT_EQ(found[0].type, row.format);
-        EXPECT_EQ(found[0].text, std::string("OFF CENTRE ") + row.name);
-        // At the code's top-left corner, give or take the turn.
-        EXPECT_NEAR(found[0].x, row.cx - code.width() / 2, code.width() / 4 + 8);
-        EXPECT_NEAR(found[0].y, row.cy - code.height() / 2, code.height() / 4 + 8);
+        ExpectFoundAsPlaced(MatrixCodeReader::Read(view), row, text, code);
     }
 }
 
@@ -125,16 +148,7 @@ TEST(MatrixCodeReader, FindsDataMatrixAndAztecCodesAnywhereOnThePage)
 // around it or not, at the right place.
 TEST(MatrixCodeReader, FindsCodesInBlackAndWhiteCopies)
 {
-    struct Row
-    {
-        const char *name;
-        const char *format;
-        int scale;
-        int cx, cy;        // on a page of 1240 x 1754
-        double degrees;
-        bool withText;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<PlacedCode> rows = {
         {"small Aztec, in the middle", "Aztec", 3, 620, 877, 0, false},
         {"Aztec in the middle, with text", "Aztec", 5, 620, 877, 2, true},
         {"Aztec filling the middle", "Aztec", 40, 620, 877, 0, false},
@@ -150,36 +164,16 @@ TEST(MatrixCodeReader, FindsCodesInBlackAndWhiteCopies)
         {"PDF417 on its side", "PDF417", 3, 620, 877, 90, false},
         {"small PDF417 on its side", "PDF417", 2, 400, 600, -90, false},
     };
-    for (const Row &row : rows) {
+    for (const PlacedCode &row : rows) {
         SCOPED_TRACE(row.name);
-        QImage page = barcodepage::WhitePage(1240, 1754);
-        if (row.withText) {
-            QPainter painter(&page);
-            painter.setFont(QFont(QStringLiteral("Noto Sans"), 14));
-            for (int y = 60; y < 1754; y += 40)
-                painter.drawText(40, y, QStringLiteral("Tervio 条码 Lorem ipsum dolor sit amet 1234567890 consectetur"));
-        }
         const std::string text = std::string("BLACK AND WHITE ") + row.name;
-        const QImage code = barcodepage::RenderCode(row.format, text, row.scale);
+        QImage code;
+        QImage grey = PageWithCode(row, text, &code).convertToFormat(QImage::Format_Grayscale8);
         ASSERT_FALSE(code.isNull());
-        QImage label(code.width() + 16, code.height() + 16, QImage::Format_RGB32);
-        label.fill(Qt::white);
-        QPainter(&label).drawImage(8, 8, code);
-        barcodepage::Place(page, label, row.cx, row.cy, row.degrees);
-        QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
         for (int y = 0; y < grey.height(); ++y)
             for (int x = 0; x < grey.width(); ++x)
                 grey.scanLine(y)[x] = grey.scanLine(y)[x] > 128 ? 255 : 0;
         const GreyView view{grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())};
-
-        const std::vector<FoundCode> found = MatrixCodeReader::Read(view);
-        ASSERT_EQ(found.size(), 1u) << testing::PrintToString(found);
-        EXPECT_EQ(found[0].type, row.format);
-        EXPECT_EQ(found[0].text, text);
-        // At the code's top-left corner, give or take the turn.
-        const bool onItsSide = std::abs(row.degrees) > 45;
-        const int wide = onItsSide ? code.height() : code.width(), high = onItsSide ? code.width() : code.height();
-        EXPECT_NEAR(found[0].x, row.cx - wide / 2, wide / 4 + 8);
-        EXPECT_NEAR(found[0].y, row.cy - high / 2, high / 4 + 8);
+        ExpectFoundAsPlaced(MatrixCodeReader::Read(view), row, text, code);
     }
 }
