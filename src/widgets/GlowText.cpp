@@ -123,6 +123,9 @@ SharedGlow RenderGlow(const DrawStyle &style, const QString &text, int size, qre
 // version. A file that is short, damaged or of another shape is ignored and replaced.
 constexpr char kStoredMagic[8] = {'T', 'V', 'G', 'L', 'O', 'W', '1', '\0'};
 
+// Larger images (a text far longer than any caption) are not kept.
+constexpr qint64 kLargestStored = 8 * 1024 * 1024;
+
 struct StoredHeader
 {
     char magic[8];
@@ -169,7 +172,7 @@ SharedGlow ReadStoredGlow(const QString &path, qreal ratio)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return nullptr;
-    const QByteArray bytes = file.read(8 * 1024 * 1024 + qint64(sizeof(StoredHeader)));
+    const QByteArray bytes = file.read(kLargestStored + qint64(sizeof(StoredHeader)));
     StoredHeader header{};
     if (bytes.size() < qsizetype(sizeof header))
         return nullptr;
@@ -225,7 +228,7 @@ SharedGlow StoredOrRenderedGlow(const DrawStyle &style, const QString &text, int
     if (SharedGlow stored = ReadStoredGlow(path, ratio))
         return stored;
     SharedGlow glow = RenderGlow(style, text, size, ratio);
-    if (glow)
+    if (glow && glow->image.sizeInBytes() <= kLargestStored)
         StoreGlow(path, *glow, ratio);
     return glow;
 }
