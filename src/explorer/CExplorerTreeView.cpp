@@ -12,16 +12,21 @@
 #include <QDir>
 #include <QDrag>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
 
+#include <utility>
+
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kListedRole = Qt::UserRole + 1;
+// How long the folders must stay unchanged before the tree follows them.
+constexpr int kChangeSettlingMs = 250;
 
 QString CleanPath(const QString &path)
 {
@@ -54,8 +59,16 @@ bool ListedBefore(const QString &a, const QString &b)
 
 } // namespace
 
-CExplorerTreeView::CExplorerTreeView(QWidget *parent) : QTreeWidget(parent), m_target(nullptr)
+CExplorerTreeView::CExplorerTreeView(QWidget *parent)
+    : QTreeWidget(parent), m_target(nullptr), m_watcher(new QFileSystemWatcher(this))
 {
+    m_changeSettling.setSingleShot(true);
+    m_changeSettling.setInterval(kChangeSettlingMs);
+    connect(&m_changeSettling, &QTimer::timeout, this, &CExplorerTreeView::RefreshChangedFolders);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &path) {
+        m_changedFolders.insert(path);
+        m_changeSettling.start();
+    });
     platform::SetDlgItemId(this, kControlId);
     setAccessibleName(QStringLiteral("文件夹"));
     setHeaderHidden(true);
@@ -101,6 +114,9 @@ void CExplorerTreeView::Rebuild()
         const QSignalBlocker quiet(this);
         clear();
     }
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    m_changedFolders.clear();
     Populate();
 }
 
@@ -129,7 +145,7 @@ void CExplorerTreeView::Populate()
     if (m_rootPath.isEmpty())
         return;
     QTreeWidgetItem *root = AddFolderItem(nullptr, m_rootPath, -1);
-    root->setData(0, kListedRole, true);
+    MarkListed(root);
     ListSubfolders(root);
     // Expanding lists the next level, so every shown folder has its expand button right.
     root->setExpanded(true);
@@ -142,6 +158,28 @@ void CExplorerTreeView::ListSubfolders(QTreeWidgetItem *item)
         AddFolderItem(item, path == QStringLiteral("/") ? path + name : path + QLatin1Char('/') + name, -1);
 }
 
+void CExplorerTreeView::MarkListed(QTreeWidgetItem *item)
+{
+    item->setData(0, kListedRole, true);
+    const QString path = PathOf(item);
+    if (!m_watcher->directories().contains(path))
+        m_watcher->addPath(path); // a folder that cannot be watched is shown all the same
+}
+
+void CExplorerTreeView::RefreshChangedFolders()
+{
+    const QSet<QString> changed = std::exchange(m_changedFolders, {});
+    for (const QString &path : changed) {
+        QTreeWidgetItem *item = ItemOfPath(path);
+        if (item && item->data(0, kListedRole).toBool())
+            RefreshItem(item);
+    }
+    // Folders that left the tree are no longer watched.
+    for (const QString &path : m_watcher->directories())
+        if (!ItemOfPath(path))
+            m_watcher->removePath(path);
+}
+
 void CExplorerTreeView::OnExpanded(QTreeWidgetItem *item)
 {
     RefreshItem(item);
@@ -149,7 +187,7 @@ void CExplorerTreeView::OnExpanded(QTreeWidgetItem *item)
         QTreeWidgetItem *child = item->child(i);
         if (!child->data(0, kListedRole).toBool()) {
             ListSubfolders(child);
-            child->setData(0, kListedRole, true);
+            MarkListed(child);
         }
     }
 }
@@ -189,7 +227,7 @@ void CExplorerTreeView::RefreshItem(QTreeWidgetItem *item)
         if (known)
             continue;
         QTreeWidgetItem *child = AddFolderItem(item, childPath, position);
-        child->setData(0, kListedRole, true);
+        MarkListed(child);
         ListSubfolders(child);
     }
 }

@@ -2,10 +2,13 @@
 
 #include "platform/MessageTarget.h"
 
+#include <QSet>
+#include <QTimer>
 #include <QTreeWidget>
 
 class CExplorerListView;
 class CExplorerTreeTarget;
+class QFileSystemWatcher;
 
 // The folder tree of the explorer workspace: the save folder as the single root item
 // and its folders below (hidden folders are not shown), each item's subfolders listed
@@ -19,7 +22,9 @@ class CExplorerTreeTarget;
 // dropped onto a folder are copied into it, or moved (CExplorerTreeTarget).
 //
 // msg::kRefreshFolder brings a folder's children up to date with the disk (text = the
-// folder's path, empty for the current folder).
+// folder's path, empty for the current folder). The folders whose children are listed
+// are watched, so folders that other programs make, remove or rename show a moment
+// later.
 //
 // Owned by the directory pane (CQDirPane); UI thread.
 class CExplorerTreeView : public QTreeWidget, public platform::MessageTarget
@@ -65,6 +70,10 @@ protected:
 private:
     void Populate();
     void ListSubfolders(QTreeWidgetItem *item);
+    // Notes that the item's children are listed and watches its folder.
+    void MarkListed(QTreeWidgetItem *item);
+    // Brings the folders that changed on the disk up to date.
+    void RefreshChangedFolders();
     QTreeWidgetItem *AddFolderItem(QTreeWidgetItem *parent, const QString &path, int position);
     void OnExpanded(QTreeWidgetItem *item);
     void OnCurrentChanged(QTreeWidgetItem *current);
@@ -80,4 +89,7 @@ private:
     QString m_currentPath;
     QString m_rememberedParent;
     bool m_found = false;
+    QFileSystemWatcher *m_watcher;
+    QSet<QString> m_changedFolders;
+    QTimer m_changeSettling; // changes come in bursts (a folder copied in with its own)
 };

@@ -133,6 +133,32 @@ TEST(CExplorerTreeView, ARebuildAfterAPhotographShowsTheNewFileAndFoldersChanged
     EXPECT_TRUE(ChildNames(tree->ItemOfPath(save.picture)).isEmpty());
 }
 
+TEST(CExplorerTreeView, FoldersOtherProgramsMakeRemoveOrRenameShowByThemselves)
+{
+    SaveFolder save;
+    Workspace w;
+    w.Show(save.root, save.picture);
+    CExplorerTreeView *tree = w.Tree();
+    const auto rootChildren = [tree] { return ChildNames(tree->topLevelItem(0)); };
+    ASSERT_EQ(rootChildren(), (QStringList{"archive", "Picture", "Record"}));
+
+    // A file manager makes a folder beside Picture and one inside it, and renames Record.
+    ASSERT_TRUE(QDir().mkpath(save.root + QStringLiteral("/New")));
+    ASSERT_TRUE(QDir().mkpath(save.picture + QStringLiteral("/Inside")));
+    ASSERT_TRUE(QDir().rename(save.record, save.root + QStringLiteral("/Recordings")));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return rootChildren() == QStringList{"archive", "New", "Picture", "Recordings"}; }, 5000))
+        << rootChildren().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return ChildNames(tree->ItemOfPath(save.picture)).contains(QStringLiteral("Inside")); }, 5000));
+    EXPECT_EQ(CExplorerTreeView::PathOf(tree->currentItem()), save.picture) << "the selection stays";
+
+    // The selected folder removed: its parent is selected.
+    ASSERT_TRUE(QDir(save.picture).removeRecursively());
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !rootChildren().contains(QStringLiteral("Picture")); }, 5000));
+    EXPECT_EQ(CExplorerTreeView::PathOf(tree->currentItem()), save.root);
+}
+
 TEST(CExplorerTreeView, DeleteSendsTheFolderToTheTrashAndSelectsItsParent)
 {
     SaveFolder save;
