@@ -81,6 +81,23 @@ XBARCODEKIT_EXPORT int LaLibBarcode_Decode(const uint8_t *pixels, int width, int
     return static_cast<int>(std::min<size_t>(g_codes.size(), INT_MAX));
 }
 
+XBARCODEKIT_EXPORT int LaLibBarcode_DecodeEach(const uint8_t *pixels, int width, int height, LaLibBarcodeFound found,
+                                                void *context)
+{
+    if (!pixels || !found || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return 0;
+    const GreyView view{pixels, width, height, (width + 3) & ~3};
+    std::vector<FoundCode> codes;
+    try {
+        codes = ReadAll(view);
+    } catch (...) {
+        return 0;
+    }
+    for (const FoundCode &code : codes)
+        found(context, code.text.c_str(), code.type.c_str(), code.x, code.y);
+    return static_cast<int>(std::min<size_t>(codes.size(), INT_MAX));
+}
+
 XBARCODEKIT_EXPORT const char *LaLibGetBarCodeString(int index)
 {
     std::lock_guard lock(g_mutex);

@@ -14,7 +14,10 @@
     X(LaLibGetBarCodeString, const char *, (int index), (index))                                               \
     X(LaLibGetBarCodeTypeString, const char *, (int index), (index))                                           \
     X(GetBarCodeTypeXpos, int, (int index), (index))                                                           \
-    X(GetBarCodeTypeYpos, int, (int index), (index))
+    X(GetBarCodeTypeYpos, int, (int index), (index))                                                           \
+    X(LaLibBarcode_DecodeEach, int,                                                                            \
+      (const uint8_t *pixels, int width, int height, LaLibBarcodeFound found, void *context),                   \
+      (pixels, width, height, found, context))
 
 // The program's binding of libXBarcodeKit.so. Each operation is a method of the same
 // name that calls the library when the library and the export are there, and otherwise
@@ -23,7 +26,9 @@
 // Bound and unbound on the UI thread by its owner (the main window); the operations are
 // called from barcode workers. The library keeps the codes of its last decode in its
 // own state, so a worker holds Lock() for one whole pass: the decode and every getter
-// call that reads its codes. Unbind only when no worker can still be using it.
+// call that reads its codes. LaLibBarcode_DecodeEach, where the library has it, needs no
+// lock and may run on several threads at once. Unbind only when no worker can still be
+// using it.
 class BarcodeLibrary
 {
 public:

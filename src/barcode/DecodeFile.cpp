@@ -6,11 +6,14 @@
 #include "imagekit/Picture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <memory>
 #include <new>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -34,6 +37,25 @@ BarcodeResultSet RunPass(const BarcodeLibrary &library, const uint8_t *pixels, i
         result.y = library.GetBarCodeTypeYpos(j);
         found.append(result);
     }
+    return found;
+}
+
+// One decode through the library's reentrant entry: no lock, the codes handed over as
+// they are listed.
+BarcodeResultSet RunPassAlongside(const BarcodeLibrary &library, const uint8_t *pixels, int width, int height)
+{
+    BarcodeResultSet found;
+    library.LaLibBarcode_DecodeEach(
+        pixels, width, height,
+        [](void *context, const char *text, const char *type, int x, int y) {
+            BarcodeResult result;
+            result.content = FromLibraryText(text);
+            result.type = FromLibraryText(type);
+            result.x = x;
+            result.y = y;
+            static_cast<BarcodeResultSet *>(context)->append(result);
+        },
+        &found);
     return found;
 }
 
@@ -85,6 +107,55 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
         for (int y = 0; y < height; ++y)
             std::memcpy(copy.data() + pitch * size_t(y), view.ScanLine(y), size_t(width));
         grey = copy.data();
+    }
+
+    // Where the library can decode several pictures at once, two passes are read at a
+    // time, each worker taking the next pass as it finishes one and making its own
+    // black-and-white copy while the other reads: the cores are not left waiting at the
+    // end of every pass for its slowest reader. The codes are gathered in pass order, as
+    // one pass after the other would give them.
+    if (library.HasLaLibBarcode_DecodeEach()) {
+        const std::unique_ptr<uint8_t[]> buffers[2] = {std::unique_ptr<uint8_t[]>(new uint8_t[bytes]),
+                                                       std::unique_ptr<uint8_t[]>(new uint8_t[bytes])};
+        constexpr auto kPolicy = std::launch::async | std::launch::deferred;
+        std::shared_future<int> otsu = std::async(kPolicy, [picture = &view] { return OtsuThreshold(*picture); }).share();
+        std::vector<BarcodeResultSet> perPass(kBarcodePassCount);
+        std::vector<char> read(kBarcodePassCount, 0);
+        std::atomic<int> nextPass{0};
+        const auto readPasses = [&](uint8_t *buffer) {
+            for (int p = nextPass++; p < kBarcodePassCount; p = nextPass++) {
+                if (!wanted())
+                    return;
+                const uint8_t *pixels = grey;
+                if (p != 0) {
+                    BinarizeCopy(grey, buffer, width, height, int(pitch), PassThreshold(p, otsu.get()));
+                    pixels = buffer;
+                }
+                perPass[size_t(p)] = RunPassAlongside(library, pixels, width, height);
+                read[size_t(p)] = 1;
+            }
+        };
+        // A pass that fails (memory) ends its worker's share; the passes read stand.
+        const auto work = [&](uint8_t *buffer) {
+            try {
+                readPasses(buffer);
+            } catch (...) {
+                nextPass = kBarcodePassCount;
+            }
+        };
+        std::thread second;
+        try {
+            second = std::thread(work, buffers[1].get());
+        } catch (const std::system_error &) {
+            // No thread to be had: this one reads every pass.
+        }
+        work(buffers[0].get());
+        if (second.joinable())
+            second.join();
+        for (int p = 0; p < kBarcodePassCount; ++p)
+            if (read[size_t(p)])
+                AppendPassResults(results, perPass[size_t(p)], p);
+        return results;
     }
 
     // The library only reads the pixels, so pass 0 is given the grey picture itself and

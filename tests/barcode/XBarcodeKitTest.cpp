@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -93,6 +95,47 @@ TEST_F(XBarcodeKitTest, ReadsSeveralCodesOfOnePage)
         {QStringLiteral("EAN-8"), QStringLiteral("96385074")},
     };
     EXPECT_EQ(found, expected);
+}
+
+// The reentrant decode, which the program uses to read two passes at a time: the codes
+// of the stateful decode in the same order, the stateful decode's codes left alone, and
+// the same codes from two threads decoding at once.
+TEST_F(XBarcodeKitTest, DecodingEachCodeGivesTheCodesOfTheStatefulDecodeAndRunsTwiceAtOnce)
+{
+    QImage page = barcodepage::WhitePage(1240, 1754);
+    barcodepage::Place(page, barcodepage::RenderCode("QRCode", "https://example.org/页", 6), 300, 300, 2);
+    barcodepage::Place(page, barcodepage::RenderCode("Code128", "LINE-ONE", 3), 700, 800, -1);
+    barcodepage::Place(page, barcodepage::RenderCode("EAN-8", "96385074", 3), 700, 1100, 1);
+    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(grey.bytesPerLine() % 4, 0);
+    using Code = std::tuple<std::string, std::string, int, int>;
+    const auto each = [&](const QImage &picture) {
+        std::vector<Code> codes;
+        const int count = m_library.LaLibBarcode_DecodeEach(
+            picture.constBits(), picture.width(), picture.height(),
+            [](void *context, const char *text, const char *type, int x, int y) {
+                static_cast<std::vector<Code> *>(context)->emplace_back(text, type, x, y);
+            },
+            &codes);
+        EXPECT_EQ(count, int(codes.size()));
+        return codes;
+    };
+
+    const int count = m_library.LaLibBarcode_Decode(grey.constBits(), grey.width(), grey.height());
+    std::vector<Code> stateful;
+    for (int i = 0; i < count; ++i)
+        stateful.emplace_back(m_library.LaLibGetBarCodeString(i), m_library.LaLibGetBarCodeTypeString(i),
+                              m_library.GetBarCodeTypeXpos(i), m_library.GetBarCodeTypeYpos(i));
+    ASSERT_EQ(stateful.size(), 3u);
+
+    std::vector<Code> onOtherThread;
+    std::thread other([&] { onOtherThread = each(grey); });
+    const std::vector<Code> here = each(grey);
+    other.join();
+    EXPECT_EQ(here, stateful);
+    EXPECT_EQ(onOtherThread, stateful);
+    EXPECT_STREQ(m_library.LaLibGetBarCodeString(0), std::get<0>(stateful[0]).c_str()) << "the stateful codes stay";
+    EXPECT_EQ(m_library.LaLibBarcode_DecodeEach(nullptr, 10, 10, nullptr, nullptr), 0);
 }
 
 TEST_F(XBarcodeKitTest, ReadsLinearCodesLyingOnTheirSideOnce)
