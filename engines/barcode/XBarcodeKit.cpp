@@ -33,6 +33,26 @@ const FoundCode *CodeAt(int index)
     return &g_codes[static_cast<size_t>(index)];
 }
 
+// Reading order: top to bottom, then left to right.
+void SortInReadingOrder(std::vector<FoundCode> &codes)
+{
+    std::stable_sort(codes.begin(), codes.end(), [](const FoundCode &a, const FoundCode &b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+}
+
+// The three readers one after the other on the calling thread, for callers that read
+// several pictures at once and so keep the cores busy themselves.
+std::vector<FoundCode> ReadAllInTurn(const GreyView &view)
+{
+    std::vector<FoundCode> codes = LinearCodeReader::Merge(LinearCodeReader::Read(view, LinearCodeReader::Lines::Rows),
+                                                           LinearCodeReader::Read(view, LinearCodeReader::Lines::Columns));
+    std::vector<FoundCode> more = MatrixCodeReader::Read(view);
+    codes.insert(codes.end(), more.begin(), more.end());
+    SortInReadingOrder(codes);
+    return codes;
+}
+
 std::vector<FoundCode> ReadAll(const GreyView &view)
 {
     // The readers share nothing, so the matrix reader and zbar's column scan run on
@@ -57,10 +77,7 @@ std::vector<FoundCode> ReadAll(const GreyView &view)
         codes.insert(codes.end(), more.begin(), more.end());
     } catch (...) {
     }
-    // Reading order: top to bottom, then left to right.
-    std::stable_sort(codes.begin(), codes.end(), [](const FoundCode &a, const FoundCode &b) {
-        return a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
+    SortInReadingOrder(codes);
     return codes;
 }
 
@@ -89,7 +106,7 @@ XBARCODEKIT_EXPORT int LaLibBarcode_DecodeEach(const uint8_t *pixels, int width,
     const GreyView view{pixels, width, height, (width + 3) & ~3};
     std::vector<FoundCode> codes;
     try {
-        codes = ReadAll(view);
+        codes = ReadAllInTurn(view);
     } catch (...) {
         return 0;
     }

@@ -33,8 +33,9 @@ int GetBarCodeTypeYpos(int index);
 /* Decodes the picture as LaLibBarcode_Decode does, but hands each code, in the same
  * order, to found(context, text, type, x, y) before it returns instead of keeping it:
  * the texts are valid during the call only. The codes of the last LaLibBarcode_Decode
- * are left alone, and any number of these decodes may run at once, from any threads.
- * Returns the number of codes found. */
+ * are left alone, and any number of these decodes may run at once, from any threads:
+ * each reads on its calling thread alone, the caller keeping the cores busy by reading
+ * several pictures at once. Returns the number of codes found. */
 typedef void (*LaLibBarcodeFound)(void *context, const char *text, const char *type, int x, int y);
 int LaLibBarcode_DecodeEach(const uint8_t *pixels, int width, int height, LaLibBarcodeFound found, void *context);
 
