@@ -2,14 +2,11 @@
 
 #include "BarcodeResult.h"
 #include "platform/MessageTarget.h"
+#include "platform/SupersedingWorkers.h"
 
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
-#include <list>
-#include <memory>
-#include <thread>
 
 class BarcodeLibrary;
 
@@ -29,9 +26,6 @@ class BarcodeDecoder
 {
 public:
     explicit BarcodeDecoder(const BarcodeLibrary &library, platform::MessageHandle target = {});
-    ~BarcodeDecoder();
-    BarcodeDecoder(const BarcodeDecoder &) = delete;
-    BarcodeDecoder &operator=(const BarcodeDecoder &) = delete;
 
     void SetTarget(const platform::MessageHandle &target) { m_target = target; }
 
@@ -42,28 +36,18 @@ public:
     // once something else has been selected.
     void ClearResults();
 
-    bool IsCurrent(uint64_t request) const;
+    bool IsCurrent(uint64_t request) const { return m_workers.IsCurrent(request); }
     const QString &LatestPath() const { return m_latestPath; }
     // Number of worker threads not yet joined (finished ones are joined lazily).
-    int WorkerCount() const { return int(m_workers.size()); }
+    int WorkerCount() const { return m_workers.Count(); }
 
     // The result set a completion message carries.
     static BarcodeResultSet ResultsOf(const platform::Message &completion);
 
 private:
-    struct Worker
-    {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-
-    void JoinFinished();
-
     const BarcodeLibrary &m_library;
     platform::MessageHandle m_target;
-    // The number of the latest request; workers compare theirs with it at each pass.
-    std::shared_ptr<std::atomic<uint64_t>> m_latest = std::make_shared<std::atomic<uint64_t>>(0);
-    uint64_t m_nextRequest = 0;
     QString m_latestPath;
-    std::list<Worker> m_workers;
+    // Declared last: destroyed first, joining the workers while the rest still stands.
+    platform::SupersedingWorkers m_workers;
 };

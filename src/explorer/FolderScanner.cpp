@@ -56,21 +56,9 @@ FolderListing ListFolderFiles(const QString &folder, const std::function<bool()>
 
 FolderScanner::FolderScanner(platform::MessageHandle target) : m_target(std::move(target)) {}
 
-FolderScanner::~FolderScanner()
-{
-    Cancel();
-    for (Worker &worker : m_workers)
-        worker.thread.join();
-}
-
 uint64_t FolderScanner::StartScan(const QString &folder)
 {
-    JoinFinished();
-    const uint64_t scan = ++m_nextScan;
-    m_latest->store(scan);
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([latest = m_latest, scan, folder, target = m_target, done] {
-        const auto stillWanted = [&latest, scan] { return latest->load() == scan; };
+    return m_workers.Start([folder, target = m_target](uint64_t scan, const std::function<bool()> &stillWanted) {
         FolderListing listing = ListFolderFiles(folder, stillWanted);
         if (stillWanted()) {
             platform::Message completion;
@@ -80,37 +68,12 @@ uint64_t FolderScanner::StartScan(const QString &folder)
             completion.data = QVariant::fromValue(std::move(listing));
             target.Post(completion);
         }
-        done->store(true);
     });
-    m_workers.push_back({std::move(thread), std::move(done)});
-    return scan;
-}
-
-void FolderScanner::Cancel()
-{
-    m_latest->store(++m_nextScan);
-}
-
-bool FolderScanner::IsCurrent(uint64_t scan) const
-{
-    return scan != 0 && m_latest->load() == scan;
 }
 
 FolderListing FolderScanner::ListingOf(const platform::Message &completion)
 {
     return completion.data.value<FolderListing>();
-}
-
-void FolderScanner::JoinFinished()
-{
-    for (auto it = m_workers.begin(); it != m_workers.end();) {
-        if (it->done->load()) {
-            it->thread.join();
-            it = m_workers.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 } // namespace explorer

@@ -1,17 +1,14 @@
 #pragma once
 
 #include "platform/MessageTarget.h"
+#include "platform/SupersedingWorkers.h"
 
 #include <QMetaType>
 #include <QString>
 #include <QVector>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <list>
-#include <memory>
-#include <thread>
 
 namespace explorer {
 
@@ -49,28 +46,16 @@ class FolderScanner
 {
 public:
     explicit FolderScanner(platform::MessageHandle target = {});
-    ~FolderScanner();
-    FolderScanner(const FolderScanner &) = delete;
-    FolderScanner &operator=(const FolderScanner &) = delete;
 
     void SetTarget(const platform::MessageHandle &target) { m_target = target; }
     uint64_t StartScan(const QString &folder);
-    void Cancel();
-    bool IsCurrent(uint64_t scan) const;
+    void Cancel() { m_workers.Supersede(); }
+    bool IsCurrent(uint64_t scan) const { return m_workers.IsCurrent(scan); }
     static FolderListing ListingOf(const platform::Message &completion);
 
 private:
-    struct Worker
-    {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    void JoinFinished();
-
     platform::MessageHandle m_target;
-    std::shared_ptr<std::atomic<uint64_t>> m_latest = std::make_shared<std::atomic<uint64_t>>(0);
-    uint64_t m_nextScan = 0;
-    std::list<Worker> m_workers;
+    platform::SupersedingWorkers m_workers;
 };
 
 } // namespace explorer
