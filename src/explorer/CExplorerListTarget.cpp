@@ -31,13 +31,7 @@ bool CExplorerListTarget::eventFilter(QObject *watched, QEvent *event)
             drag->ignore();
             return true;
         }
-        const Qt::DropAction action =
-            explorer::ChosenDropAction(drag->possibleActions(), drag->proposedAction(), drag->modifiers());
-        drag->setDropAction(action);
-        if (action == Qt::IgnoreAction)
-            drag->ignore();
-        else
-            drag->accept();
+        explorer::AnswerFileDrag(drag);
         return true;
     }
     case QEvent::DragLeave:

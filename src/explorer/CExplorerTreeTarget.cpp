@@ -57,13 +57,7 @@ bool CExplorerTreeTarget::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         SetHighlight(over);
-        const Qt::DropAction action =
-            explorer::ChosenDropAction(drag->possibleActions(), drag->proposedAction(), drag->modifiers());
-        drag->setDropAction(action);
-        if (action == Qt::IgnoreAction)
-            drag->ignore();
-        else
-            drag->accept();
+        explorer::AnswerFileDrag(drag);
         return true;
     }
     case QEvent::DragLeave:

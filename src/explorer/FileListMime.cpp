@@ -1,6 +1,7 @@
 #include "FileListMime.h"
 
 #include <QDir>
+#include <QDragMoveEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -78,6 +79,16 @@ Qt::DropAction ChosenDropAction(Qt::DropActions possible, Qt::DropAction propose
     if (possible & Qt::CopyAction)
         return Qt::CopyAction;
     return possible & Qt::MoveAction ? Qt::MoveAction : Qt::IgnoreAction;
+}
+
+void AnswerFileDrag(QDragMoveEvent *drag)
+{
+    const Qt::DropAction action = ChosenDropAction(drag->possibleActions(), drag->proposedAction(), drag->modifiers());
+    drag->setDropAction(action);
+    if (action == Qt::IgnoreAction)
+        drag->ignore();
+    else
+        drag->accept();
 }
 
 bool HasFileList(const QMimeData *data)

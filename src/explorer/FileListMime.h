@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <Qt>
 
+class QDragMoveEvent;
+
 class QMimeData;
 
 // The file lists that travel on the clipboard and in drag and drop, in the forms the
@@ -33,6 +35,9 @@ bool IsDragEvent(QEvent::Type type);
 // The action a drop of files takes: a move when the source offers one and either asks
 // for it or Shift is held, else a copy (when offered).
 Qt::DropAction ChosenDropAction(Qt::DropActions possible, Qt::DropAction proposed, Qt::KeyboardModifiers modifiers);
+// Answers a drag of files over a place that takes them: the chosen action set on the
+// event, which is accepted, or ignored when no action is left.
+void AnswerFileDrag(QDragMoveEvent *drag);
 
 // The mime type names.
 inline constexpr char kGnomeCopiedFiles[] = "x-special/gnome-copied-files";
