@@ -1,5 +1,7 @@
 #include "FileTransfer.h"
 
+#include "NativeFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,16 +17,6 @@
 namespace explorer {
 
 namespace {
-
-QByteArray Native(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-QString ErrnoText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 bool Fail(QString *error, const QString &text)
 {
