@@ -1,9 +1,7 @@
 #include "PdfModule.h"
 
 #include "PdfModuleAbi.h"
-#include "platform/Paths.h"
-
-#include <QFile>
+#include "platform/RuntimeLibrary.h"
 
 #include <dlfcn.h>
 
@@ -13,9 +11,7 @@ PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const 
                         const PdfProgress &progress)
 {
     static const TervioPdfWriteFn write = [] {
-        const QByteArray path = QFile::encodeName(platform::ProgramDirectory() + QStringLiteral("/lib") +
-                                                  QString::fromLatin1(kModuleName) + QStringLiteral(".so"));
-        void *handle = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+        void *handle = platform::LoadForGood(QString::fromLatin1(kModuleName));
         return handle ? reinterpret_cast<TervioPdfWriteFn>(::dlsym(handle, TERVIO_PDF_WRITE)) : nullptr;
     }();
     PdfWriteReport report;

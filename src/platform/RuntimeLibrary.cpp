@@ -16,14 +16,18 @@ RuntimeLibrary::~RuntimeLibrary()
     Unload();
 }
 
-namespace {
-
 QString LibraryPath(const QString &name)
 {
     return platform::ProgramDirectory() + QStringLiteral("/lib") + name + QStringLiteral(".so");
 }
 
-} // namespace
+void *LoadForGood(const QString &name)
+{
+    void *handle = ::dlopen(QFile::encodeName(LibraryPath(name)).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        qCInfo(lcRuntimeLibrary) << "cannot load" << LibraryPath(name) << ::dlerror();
+    return handle;
+}
 
 bool RuntimeLibrary::Load(const QString &name)
 {

@@ -10,6 +10,15 @@
 
 namespace platform {
 
+// The file of the program's run-time library of that name: ProgramDirectory() + "/lib" +
+// name + ".so".
+QString LibraryPath(const QString &name);
+
+// Loads the program's library of that name for the rest of the process (it is never
+// unloaded: what it made may outlive every caller) and returns its handle for dlsym, or
+// null. Any thread.
+void *LoadForGood(const QString &name);
+
 // A library loaded at run time from the program's folder (dlopen), whose operations
 // are looked up by name. Every lookup may come back empty: callers keep a table of
 // entries and test each one before calling it, so a missing library or operation

@@ -1,9 +1,7 @@
 #include "Sound.h"
 
 #include "SoundModuleAbi.h"
-#include "platform/Paths.h"
-
-#include <QFile>
+#include "platform/RuntimeLibrary.h"
 
 #include <dlfcn.h>
 
@@ -22,9 +20,7 @@ const Module &LoadedModule()
 {
     static const Module module = [] {
         Module m;
-        const QByteArray path =
-            QFile::encodeName(platform::ProgramDirectory() + QStringLiteral("/lib") + QString::fromLatin1(kModuleName) + QStringLiteral(".so"));
-        if (void *handle = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL)) {
+        if (void *handle = platform::LoadForGood(QString::fromLatin1(kModuleName))) {
             m.playEffect = reinterpret_cast<TervioSoundPlayEffectFn>(::dlsym(handle, TERVIO_SOUND_PLAY_EFFECT));
             m.beep = reinterpret_cast<TervioSoundBeepFn>(::dlsym(handle, TERVIO_SOUND_BEEP));
         }

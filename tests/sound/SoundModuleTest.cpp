@@ -2,7 +2,7 @@
 // is not beside the program, or exports under other names, leaves it silent without a
 // word. These tests load the module as the program does.
 #include "common/TestSupport.h"
-#include "platform/Paths.h"
+#include "platform/RuntimeLibrary.h"
 #include "sound/Sound.h"
 #include "sound/SoundModuleAbi.h"
 
@@ -15,7 +15,7 @@
 
 TEST(SoundModule, LiesBesideTheProgramAndExportsBothSounds)
 {
-    const QString path = platform::ProgramDirectory() + QStringLiteral("/lib") + QString::fromLatin1(sound::kModuleName) + QStringLiteral(".so");
+    const QString path = platform::LibraryPath(QString::fromLatin1(sound::kModuleName));
     void *handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << ::dlerror();
     EXPECT_NE(::dlsym(handle, TERVIO_SOUND_PLAY_EFFECT), nullptr);
