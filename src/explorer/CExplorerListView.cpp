@@ -5,6 +5,7 @@
 #include "CFileOperation.h"
 #include "FileListModel.h"
 #include "platform/DialogTemplate.h"
+#include "widgets/CPlainHeader.h"
 #include "platform/Messages.h"
 
 #include <QDateTime>
@@ -55,6 +56,9 @@ CExplorerListView::CExplorerListView(QWidget *parent)
     });
     platform::SetDlgItemId(this, kControlId);
     setAccessibleName(QStringLiteral("文件列表"));
+    auto *plainHeader = new CPlainHeader(Qt::Horizontal, this);
+    plainHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter); // a tree view's own header's
+    setHeader(plainHeader);
     setModel(m_model);
     setRootIsDecorated(false);
     setItemsExpandable(false);

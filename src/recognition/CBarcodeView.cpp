@@ -1,5 +1,6 @@
 #include "recognition/CBarcodeView.h"
 
+#include "widgets/CPlainHeader.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
 
@@ -25,6 +26,7 @@ CBarcodeView::CBarcodeView(const BarcodeLibrary &library, QWidget *parent)
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setHeader(new CPlainHeader(Qt::Horizontal, m_list));
     m_list->setColumnCount(2);
     QStringList headers;
     for (const char16_t *column : kColumns)

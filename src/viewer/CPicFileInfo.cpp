@@ -73,11 +73,10 @@ CPicFileInfo::CPicFileInfo(QWidget *parent) : CTabCellView(parent)
     });
     m_grid->setGeometry(QRect());
 
+    // The group captions are made bold when a file is first shown: a bold caption here
+    // would have the empty page open the bold face before the window's first paint.
     auto makeGroup = [this](const char *name) {
         auto *group = new QTreeWidgetItem(m_grid, QStringList {QString::fromUtf8(name)});
-        QFont bold = m_grid->font();
-        bold.setBold(true);
-        group->setFont(0, bold);
         group->setFlags(Qt::ItemIsEnabled);
         return group;
     };
@@ -111,6 +110,13 @@ void CPicFileInfo::SetValue(Row row, const QString &value)
 void CPicFileInfo::SetInfo(const picfile::PictureFacts &facts)
 {
     const QSignalBlocker blocker(m_grid);
+    for (QTreeWidgetItem *group : {m_fileGroup, m_pictureGroup}) {
+        if (!group->font(0).bold()) {
+            QFont bold = m_grid->font();
+            bold.setBold(true);
+            group->setFont(0, bold);
+        }
+    }
     m_fileGroup->setHidden(false);
     if (facts.isPicture) {
         m_pictureGroup->setHidden(false);

@@ -214,9 +214,10 @@ TEST(CQPicProperty, SheetRowsForPicturesWithAndWithoutResolution)
         EXPECT_EQ(Value(grid, "文件", "描述"),
                   QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).comment());
         EXPECT_TRUE(p.preview->HasPicture());
-        // Each group row shows its rows' values joined.
+        // Each group row shows its rows' values joined, under a bold caption.
         for (const char *group : {"文件", "图片"}) {
             QTreeWidgetItem *item = GroupItem(grid, QString::fromUtf8(group));
+            EXPECT_TRUE(item->font(0).bold());
             QStringList values;
             for (int i = 0; i < item->childCount(); ++i)
                 values.append(item->child(i)->text(1));
