@@ -1,4 +1,5 @@
 #include "DrawStyle.h"
+#include "FontSubstitutes.h"
 
 #include <QPainter>
 
@@ -7,7 +8,7 @@ QFont SelectStyleFont(DrawStyle &style, QPainter &painter)
     // A 16-pixel em gives CJK ideographs an advance of 16 pixels and Latin letters
     // about 8, the metrics of the 16 x 8 character cell the look is designed around,
     // so captions measured with this font match the glowing text drawn at size 16.
-    QFont font(style.fontFace);
+    QFont font = InterfaceFont(style.fontFace);
     font.setPixelSize(16);
     font.setWeight(QFont::Normal);
     font.setStyleHint(QFont::SansSerif);

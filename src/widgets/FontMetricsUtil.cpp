@@ -1,10 +1,11 @@
 #include "FontMetricsUtil.h"
+#include "FontSubstitutes.h"
 
 #include <QFontMetricsF>
 
 QFont FontForCellHeight(const QString &face, int cellHeight)
 {
-    QFont font(face);
+    QFont font = InterfaceFont(face);
     font.setWeight(QFont::Normal);
     constexpr int kProbe = 100;
     font.setPixelSize(kProbe);

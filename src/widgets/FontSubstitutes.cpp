@@ -27,6 +27,14 @@ void InstallFontSubstitutes()
     }
 }
 
+QFont InterfaceFont(const QString &face)
+{
+    QFont font;
+    const QStringList mapped = QFont::substitutes(face);
+    font.setFamilies(mapped.isEmpty() ? QStringList{face} : mapped);
+    return font;
+}
+
 MatchedFace MatchFace(const QString &family)
 {
     const QByteArray name = family.toUtf8();
@@ -58,9 +66,6 @@ void UseChineseInterfaceFace()
     QFont font = QApplication::font();
     if (FaceHasChinese(font.family()))
         return;
-    // The mapped faces themselves: looking a face up by a name no font has costs a walk
-    // through every family of the desktop.
-    const QStringList faces = QFont::substitutes(QStringLiteral("微软雅黑"));
-    font.setFamilies(faces.isEmpty() ? QStringList{QStringLiteral("微软雅黑")} : faces);
+    font.setFamilies(InterfaceFont(QStringLiteral("微软雅黑")).families());
     QApplication::setFont(font);
 }

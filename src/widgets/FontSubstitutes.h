@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 #include <fontconfig/fontconfig.h>
@@ -10,6 +11,12 @@
 // at start-up before any window is made, to the Noto CJK faces of the Linux desktop,
 // so Chinese text never falls back to a face without the glyphs. Safe to call again.
 void InstallFontSubstitutes();
+
+// A font of a face the interface names: set to the face's mapped families when it has
+// some, so that Qt goes straight to an installed face instead of searching for a face
+// of that name (a search that sorts every font of the desktop twice for each script a
+// text uses); the face itself otherwise. Any thread.
+QFont InterfaceFont(const QString &face);
 
 // The interface is Chinese: when the desktop's interface face has no Chinese, the
 // program's own face ("微软雅黑", mapped above) takes its place at the desktop's size, so

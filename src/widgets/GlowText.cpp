@@ -33,7 +33,7 @@ constexpr int kWidestPen = 7;
 // The text outline with its line's top-left at (0, 0).
 QFont TextFont(const DrawStyle &style, int size)
 {
-    QFont font(style.fontFace);
+    QFont font = InterfaceFont(style.fontFace);
     font.setPixelSize(size);
     font.setWeight(QFont::Normal);
     font.setStyleHint(QFont::SansSerif);
