@@ -4,6 +4,7 @@
 #include "DrawStyle.h"
 #include "GlowText.h"
 #include "Gradients.h"
+#include "imagekit/Picture.h"
 #include "platform/Messages.h"
 
 #include <QMouseEvent>
@@ -35,13 +36,21 @@ void GiveGlyphs(CDSButton *button, const QImage &sheet, const int (&rows)[4])
     button->SetPictures(cut(rows[0]), cut(rows[3]), cut(rows[1]));
 }
 
+// A picture of the program's resources, decoded by the image kit: Qt's own reader
+// would first load every image format plugin of the system to ask whether it reads PNG.
+QImage ResourcePicture(const QString &path)
+{
+    imagekit::Picture picture;
+    return picture.LoadResource(path) ? picture.View() : QImage();
+}
+
 } // namespace
 
 CXWinBar::CXWinBar(int barFlags, QWidget *parent) : QWidget(parent), m_barFlags(barFlags)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    const QImage frameGlyphs(QStringLiteral(":/res/132.png"));
-    const QImage closeGlyphs(QStringLiteral(":/res/3.png"));
+    const QImage frameGlyphs = ResourcePicture(QStringLiteral(":/res/132.png"));
+    const QImage closeGlyphs = ResourcePicture(QStringLiteral(":/res/3.png"));
     m_restore = new CDSButton(this, kRestoreId);
     m_minimise = new CDSButton(this, kMinimiseId);
     m_close = new CDSButton(this, kCloseId);
