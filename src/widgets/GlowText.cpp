@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMultiHash>
 #include <QPaintDevice>
@@ -315,11 +316,12 @@ GlowTextPreparation::GlowTextPreparation(const DrawStyle &style, const QStringLi
             cache.preparing.remove(keys[i], this);
             cache.prepared.notify_all();
         }
-        // The first use of a face on any thread fills Qt's shared font tables (its
-        // styles, sizes and fallbacks); done here, the window's own first texts find
-        // them filled.
+        // Qt's font tables (every family of the desktop with its styles) are shared
+        // by all threads and filled on first use; filled here, the window's own first
+        // texts find them ready. Listing the families fills them without opening a
+        // face, which would be this thread's own.
         if (!m_stop.load())
-            QFontMetricsF(TextFont(workerStyle, size)).ascent();
+            QFontDatabase::families();
     });
 }
 
