@@ -6,7 +6,6 @@
 #include "RoundBox.h"
 #include "WidgetColours.h"
 
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,25 +49,18 @@ void CTabStrip::Layout(int index)
 
 void CTabStrip::OnTabActivated(int) {}
 
-QFont CTabStrip::StyleFont() const
-{
-    DrawStyle style;
-    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&scratch);
-    SelectStyleFont(style, painter);
-    return *style.styleFont;
-}
-
 void CTabStrip::UpdateTabRects()
 {
-    const QFontMetrics metrics(StyleFont());
+    // The captions' widths come with their prepared glows.
+    const DrawStyle style;
+    const qreal ratio = devicePixelRatioF();
     int x = 0;
     m_headerArea = QRect(0, 0, 0, kHeaderHeight);
     for (int i = 0; i < PageCount(); ++i) {
         const QString caption = PageCaption(i);
         if (caption.isEmpty())
             continue;
-        const int w = metrics.horizontalAdvance(caption);
+        const int w = GlowTextAdvance(style, caption, kCaptionSize, ratio);
         SetPageTabRect(i, QRect(QPoint(x, 1), QPoint(x + w + kTabPadding - 1, 24)));
         m_headerArea.setRight(x + w + kTabPadding - 1);
         x += w + kTabPadding;

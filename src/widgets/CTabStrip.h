@@ -55,8 +55,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QFont StyleFont() const;
-
     int m_current = 0;
     QRect m_headerArea{0, 0, 0, kHeaderHeight};
     std::vector<std::unique_ptr<GlowTextPreparation>> m_preparedCaptions;

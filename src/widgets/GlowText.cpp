@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QMultiHash>
 #include <QPaintDevice>
@@ -72,8 +73,9 @@ void PaintGlow(QPainter &painter, const QPainterPath &path)
 // cannot free one that is being drawn.
 struct GlowImage
 {
-    QImage image;   // premultiplied, device pixels
-    QPoint origin;  // logical offset of the image's top-left from the line's top-left
+    QImage image;     // premultiplied, device pixels
+    QPoint origin;    // logical offset of the image's top-left from the line's top-left
+    int advance = 0;  // the text's advance in its font (whole logical pixels)
 };
 using SharedGlow = std::shared_ptr<const GlowImage>;
 
@@ -105,6 +107,7 @@ SharedGlow RenderGlow(const DrawStyle &style, const QString &text, int size, qre
         return nullptr;
     auto glow = std::make_shared<GlowImage>();
     glow->origin = bounds.topLeft();
+    glow->advance = QFontMetrics(TextFont(style, size)).horizontalAdvance(text);
     glow->image = QImage(bounds.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     glow->image.setDevicePixelRatio(ratio);
     glow->image.fill(Qt::transparent);
@@ -122,7 +125,7 @@ SharedGlow RenderGlow(const DrawStyle &style, const QString &text, int size, qre
 // everything it was drawn from: the text, size and pixel ratio, the face and the font
 // file that face comes to (path, size and time, so a font update draws anew), and the Qt
 // version. A file that is short, damaged or of another shape is ignored and replaced.
-constexpr char kStoredMagic[8] = {'T', 'V', 'G', 'L', 'O', 'W', '1', '\0'};
+constexpr char kStoredMagic[8] = {'T', 'V', 'G', 'L', 'O', 'W', '2', '\0'};
 
 // Larger images (a text far longer than any caption) are not kept.
 constexpr qint64 kLargestStored = 8 * 1024 * 1024;
@@ -132,6 +135,7 @@ struct StoredHeader
     char magic[8];
     qint32 width, height, originX, originY;
     qint32 ratioMilli;
+    qint32 advance;
 };
 
 // The font file fontconfig gives for the face (after the program's own substitutes), as
@@ -181,10 +185,12 @@ SharedGlow ReadStoredGlow(const QString &path, qreal ratio)
     const qint64 pixels = qint64(header.width) * header.height;
     if (std::memcmp(header.magic, kStoredMagic, sizeof kStoredMagic) != 0 || header.width <= 0 || header.height <= 0 ||
         header.width > 16384 || header.height > 16384 || header.ratioMilli != qRound(ratio * 1000) ||
+        header.advance < 0 || header.advance > 65536 ||
         bytes.size() != qsizetype(sizeof header) + pixels * 4)
         return nullptr;
     auto glow = std::make_shared<GlowImage>();
     glow->origin = QPoint(header.originX, header.originY);
+    glow->advance = header.advance;
     glow->image = QImage(header.width, header.height, QImage::Format_ARGB32_Premultiplied);
     if (glow->image.isNull())
         return nullptr;
@@ -209,6 +215,7 @@ void StoreGlow(const QString &path, const GlowImage &glow, qreal ratio)
     header.originX = glow.origin.x();
     header.originY = glow.origin.y();
     header.ratioMilli = qRound(ratio * 1000);
+    header.advance = glow.advance;
     QByteArray bytes(reinterpret_cast<const char *>(&header), sizeof header);
     for (int y = 0; y < image.height(); ++y)
         bytes.append(reinterpret_cast<const char *>(image.constScanLine(y)), qsizetype(image.width()) * 4);
@@ -282,6 +289,15 @@ void DrawGlowText(const DrawStyle &style, QPainter &painter, const QString &text
     painter.translate(x, y);
     PaintGlow(painter, TextPath(style, text, size));
     painter.restore();
+}
+
+int GlowTextAdvance(const DrawStyle &style, const QString &text, int size, qreal ratio)
+{
+    if (text.isEmpty() || size <= 0)
+        return 0;
+    if (const SharedGlow glow = CachedGlow(style, text, size, ratio))
+        return glow->advance;
+    return QFontMetrics(TextFont(style, size)).horizontalAdvance(text);
 }
 
 GlowTextPreparation::GlowTextPreparation(const DrawStyle &style, const QStringList &texts, int size, qreal ratio)

@@ -15,6 +15,12 @@ struct DrawStyle;
 // filled with opaque white. Anti-aliased. An empty text draws nothing.
 void DrawGlowText(const DrawStyle &style, QPainter &painter, const QString &text, int x, int y, int size);
 
+// The advance of a text in the font DrawGlowText draws it in (as QFontMetrics gives it),
+// taken from its glow image when one is prepared or stored: a caption measured before
+// the first paint then needs no font of the measuring thread. `ratio` is the device
+// pixel ratio of the paint that will draw it.
+int GlowTextAdvance(const DrawStyle &style, const QString &text, int size, qreal ratio);
+
 // Drops the glow images kept in memory; the next paint takes each from the user's cache
 // folder (where drawn glows are also stored between runs) or draws it anew.
 void ForgetGlowImagesInMemory();

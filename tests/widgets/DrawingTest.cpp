@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
@@ -387,8 +388,20 @@ TEST(GlowText, AGlowIsStoredForTheNextRunAndADamagedStoreIsDrawnAgain)
     QFile file(folder.filePath(stored.front()));
     const qint64 size = file.size();
 
+    // A caption's width comes with its glow, drawn or stored, as the font measures it.
+    QFont font = InterfaceFont(DrawStyle{}.fontFace);
+    font.setPixelSize(24);
+    font.setWeight(QFont::Normal);
+    font.setStyleHint(QFont::SansSerif);
+    const int advance = QFontMetrics(font).horizontalAdvance(QStringLiteral("存储 Stored"));
+    EXPECT_EQ(GlowTextAdvance(DrawStyle{}, QStringLiteral("存储 Stored"), 24, 1.0), advance);
+
     ForgetGlowImagesInMemory(); // as a new run would start
     EXPECT_EQ(draw(), drawn) << "taken from the store";
+    EXPECT_EQ(GlowTextAdvance(DrawStyle{}, QStringLiteral("存储 Stored"), 24, 1.0), advance);
+    // A text without an outline has no glow; it is measured all the same.
+    EXPECT_EQ(GlowTextAdvance(DrawStyle{}, QStringLiteral("  "), 24, 1.0),
+              QFontMetrics(font).horizontalAdvance(QStringLiteral("  ")));
 
     for (const QByteArray &damage : {QByteArray("TVGLOW1"), QByteArray(int(size), 'x')}) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
