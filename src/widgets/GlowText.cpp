@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMultiHash>
 #include <QPaintDevice>
 #include <QPainter>
@@ -140,7 +141,7 @@ struct StoredHeader
 
 // The font file fontconfig gives for the face (after the program's own substitutes), as
 // "path|index|size|mtime"; empty when there is none.
-QByteArray FontFileStamp(const QString &face)
+QByteArray ReadFontFileStamp(const QString &face)
 {
     const QStringList substitutes = QFont::substitutes(face);
     const MatchedFace match = MatchFace(substitutes.isEmpty() ? face : substitutes.front());
@@ -156,6 +157,19 @@ QByteArray FontFileStamp(const QString &face)
     return QByteArray(reinterpret_cast<const char *>(file)) + '|' + QByteArray::number(index) + '|' +
            QByteArray::number(qint64(st.st_size)) + '|' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
            QByteArray::number(qint64(st.st_mtim.tv_nsec));
+}
+
+// The stamp of a face as first read in this run: a run keeps the font files Qt opened
+// at its start, and matching a face is a search through every font of the desktop.
+QByteArray FontFileStamp(const QString &face)
+{
+    static std::mutex mutex;
+    static QHash<QString, QByteArray> stamps;
+    std::lock_guard lock(mutex);
+    auto found = stamps.constFind(face);
+    if (found == stamps.constEnd())
+        found = stamps.insert(face, ReadFontFileStamp(face));
+    return *found;
 }
 
 QString StoredPath(const DrawStyle &style, const QString &text, int size, qreal ratio)
