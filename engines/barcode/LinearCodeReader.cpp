@@ -50,6 +50,9 @@ constexpr Symbology kSymbologies[] = {
 // between are read only around the codes found, to confirm them (KeepConsistent).
 constexpr int kScanDensity = 2;
 
+// The most that the pixels of a line without an edge can differ (see FirstScannedLine).
+constexpr int kFlatSpread = 3;
+
 const char *NameOf(zbar_symbol_type_t type)
 {
     for (const Symbology &row : kSymbologies)
@@ -113,9 +116,12 @@ struct ImageDeleter
 // zbar's image scanner follows every kScanDensity-th line, starting at
 // ((count - 1) % density + 1) / 2, and turns round at the end of each: the first
 // line is read forwards, the next backwards, and so on. Every line starts afresh
-// (zbar resets its edge detector and decoders between lines, and a line whose
-// pixels are all equal has no edge, so reading it changes nothing). Leaving out such
-// lines therefore finds exactly the same codes, as long as the lines that are read
+// (zbar resets its edge detector and decoders between lines, and a line without an
+// edge hands its decoders nothing, so reading it changes nothing). A line whose pixels
+// lie within kFlatSpread grey levels of each other has no edge: the edge finder
+// follows a running average of the pixels, which stays within their range, and takes
+// no slope below 4 levels a pixel (zbar's minimum threshold) for an edge. Leaving out
+// such lines therefore finds exactly the same codes, as long as the lines that are read
 // keep their order and their direction. That is what the scan plan does: it takes the
 // lines the scan follows in pairs, one forward and one backward line, and keeps the
 // pairs that have a line worth reading. A compact picture holds those lines at its odd
@@ -137,7 +143,7 @@ struct ScanPlan
     bool everything = true;
 };
 
-// `varies(line)` tells whether a line has two different pixels.
+// `varies(line)` tells whether a line has pixels further apart than kFlatSpread.
 template<typename Varies>
 ScanPlan PlanScan(int count, Varies varies)
 {
@@ -158,25 +164,46 @@ ScanPlan PlanScan(int count, Varies varies)
     return plan;
 }
 
-// Every pixel equals its right neighbour exactly when all are equal; memcmp compares
-// many pixels at once, and a blank row (the most of a black-and-white page) is read
-// to its end.
-bool RowVaries(const GreyView &view, int y)
+// Whether the pixels span more than kFlatSpread grey levels. Looked at in blocks, so
+// that a line with print is told at its first block that has any, and a line of paper
+// or of one value (the most of a black-and-white page) in a few instructions a block.
+bool SpreadsBeyondFlat(const uint8_t *pixels, size_t count)
 {
-    const uint8_t *row = view.pixels + ptrdiff_t(y) * view.stride;
-    return view.width > 1 && std::memcmp(row, row + 1, size_t(view.width - 1)) != 0;
+    constexpr size_t kBlock = 256;
+    uint8_t low = 255, high = 0;
+    for (size_t start = 0; start < count; start += kBlock) {
+        const size_t end = std::min(count, start + kBlock);
+        for (size_t i = start; i < end; ++i) {
+            low = std::min(low, pixels[i]);
+            high = std::max(high, pixels[i]);
+        }
+        if (high - low > kFlatSpread)
+            return true;
+    }
+    return false;
 }
 
-// For every column whether it has two different pixels, in one sweep over the rows.
+bool RowVaries(const GreyView &view, int y)
+{
+    return SpreadsBeyondFlat(view.pixels + ptrdiff_t(y) * view.stride, size_t(view.width));
+}
+
+// For every column whether its pixels span more than kFlatSpread grey levels, in one
+// sweep over the rows.
 std::vector<uint8_t> ColumnsThatVary(const GreyView &view)
 {
-    std::vector<uint8_t> varies(size_t(view.width), 0);
-    const uint8_t *top = view.pixels;
+    const size_t width = size_t(view.width);
+    std::vector<uint8_t> low(view.pixels, view.pixels + width), high(low);
     for (int y = 1; y < view.height; ++y) {
         const uint8_t *row = view.pixels + ptrdiff_t(y) * view.stride;
-        for (int x = 0; x < view.width; ++x)
-            varies[size_t(x)] |= row[x] ^ top[x];
+        for (size_t x = 0; x < width; ++x) {
+            low[x] = std::min(low[x], row[x]);
+            high[x] = std::max(high[x], row[x]);
+        }
     }
+    std::vector<uint8_t> varies(width);
+    for (size_t x = 0; x < width; ++x)
+        varies[x] = high[x] - low[x] > kFlatSpread;
     return varies;
 }
 
