@@ -1,8 +1,10 @@
+#include "core/CodecSupport.h"
 #include "core/JpegCodec.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -91,3 +93,21 @@ TEST(JpegCodec, ScaledDecodeRefusesPicturesOverItsPixelBound)
 }
 
 } // namespace
+
+// Rows of every width around the sizes the conversion works through at once, with
+// every channel value: each grey byte is GreyOf of its pixel.
+TEST(CodecSupport, GreyRowsAreGreyOfEachPixel)
+{
+    std::vector<uint8_t> rgb(3 * 1100), grey(1101);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = uint8_t(i * 97 + i / 256);
+    for (int width : {0, 1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 255, 1024, 1100}) {
+        SCOPED_TRACE(width);
+        std::fill(grey.begin(), grey.end(), uint8_t(7));
+        core::GreyRowFromRgb(rgb.data(), grey.data(), width);
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(grey[size_t(x)], core::GreyOf(rgb[size_t(3 * x)], rgb[size_t(3 * x + 1)], rgb[size_t(3 * x + 2)]))
+                << "pixel " << x;
+        EXPECT_EQ(grey[size_t(width)], 7) << "nothing past the row is written";
+    }
+}
