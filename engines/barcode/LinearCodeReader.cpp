@@ -7,6 +7,9 @@ using namespace zbar;
 
 #include <algorithm>
 #include <climits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -320,23 +323,95 @@ int OriginalLine(const std::vector<int> &lines, int line)
     return lines[size_t(line)];
 }
 
+#if defined(__SSE2__)
+// A block of 16 x 16 bytes turned over its diagonal: in[r] holds row r, out[c] then
+// holds column c. Four rounds of interleaving, bytes, pairs, fours and eights.
+void Transpose16x16(const __m128i in[16], __m128i out[16])
+{
+    __m128i a[16], b[16], c[16];
+    for (int i = 0; i < 8; ++i) {
+        a[i] = _mm_unpacklo_epi8(in[2 * i], in[2 * i + 1]);
+        a[i + 8] = _mm_unpackhi_epi8(in[2 * i], in[2 * i + 1]);
+    }
+    for (int h = 0; h < 2; ++h)
+        for (int i = 0; i < 4; ++i) {
+            b[h * 8 + i] = _mm_unpacklo_epi16(a[h * 8 + 2 * i], a[h * 8 + 2 * i + 1]);
+            b[h * 8 + i + 4] = _mm_unpackhi_epi16(a[h * 8 + 2 * i], a[h * 8 + 2 * i + 1]);
+        }
+    for (int q = 0; q < 4; ++q)
+        for (int i = 0; i < 2; ++i) {
+            c[q * 4 + i] = _mm_unpacklo_epi32(b[q * 4 + 2 * i], b[q * 4 + 2 * i + 1]);
+            c[q * 4 + i + 2] = _mm_unpackhi_epi32(b[q * 4 + 2 * i], b[q * 4 + 2 * i + 1]);
+        }
+    for (int q = 0; q < 4; ++q)
+        for (int k = 0; k < 2; ++k) {
+            out[q * 4 + 2 * k] = _mm_unpacklo_epi64(c[q * 4 + 2 * k], c[q * 4 + 2 * k + 1]);
+            out[q * 4 + 2 * k + 1] = _mm_unpackhi_epi64(c[q * 4 + 2 * k], c[q * 4 + 2 * k + 1]);
+        }
+}
+#endif
+
 // The given columns of the picture as the odd rows of a new one (see the scan plan),
-// each `view.height` pixels long, top pixel first. Copied in bands of rows, so that the
-// columns of a band stay in cache while they are gathered and every row of the new
-// picture is written in runs of whole cache lines.
+// each `view.height` pixels long, top pixel first. The scan follows every second
+// column, so the columns mostly come in runs two apart: 16 of those are moved 16 rows
+// at a time, as two loads of each row whose every other byte is kept and a block turned
+// over its diagonal. The rest, and the last rows, are gathered a byte at a time, in
+// bands of rows so that the columns of a band stay in cache.
 std::unique_ptr<uint8_t[]> ColumnsAsRows(const GreyView &view, const std::vector<int> &columns)
 {
-    constexpr int kBand = 64;
     const size_t length = size_t(view.height);
     std::unique_ptr<uint8_t[]> rows(new uint8_t[2 * columns.size() * length]);
+    const auto gather = [&](size_t i, int top, int bottom) {
+        const uint8_t *from = view.pixels + ptrdiff_t(top) * view.stride + columns[i];
+        uint8_t *to = rows.get() + (2 * i + 1) * length + size_t(top);
+        for (int y = top; y < bottom; ++y, from += view.stride)
+            *to++ = *from;
+    };
+    // Whether columns i .. i + 15 are two apart, with the 32 bytes from the first within
+    // each row's stride.
+    const auto inRun = [&](size_t i) {
+        return i + 16 <= columns.size() && columns[i + 15] - columns[i] == 30 && columns[i] + 32 <= view.stride;
+    };
+    constexpr int kBand = 64;
+    int blockRows = 0;
+#if defined(__SSE2__)
+    blockRows = view.height / 16 * 16;
+    const __m128i evenBytes = _mm_set1_epi16(0x00FF);
+    for (size_t i = 0; i < columns.size();) {
+        if (!inRun(i)) {
+            ++i;
+            continue;
+        }
+        for (int top = 0; top < blockRows; top += 16) {
+            __m128i block[16], turned[16];
+            for (int r = 0; r < 16; ++r) {
+                const uint8_t *from = view.pixels + ptrdiff_t(top + r) * view.stride + columns[i];
+                const __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), evenBytes);
+                const __m128i high =
+                    _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 16)), evenBytes);
+                block[r] = _mm_packus_epi16(low, high);
+            }
+            Transpose16x16(block, turned);
+            for (int c = 0; c < 16; ++c)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(rows.get() + (2 * (i + size_t(c)) + 1) * length + size_t(top)),
+                                 turned[c]);
+        }
+        i += 16;
+    }
+#endif
     for (int top = 0; top < view.height; top += kBand) {
         const int bottom = std::min(top + kBand, view.height);
-        const uint8_t *band = view.pixels + ptrdiff_t(top) * view.stride;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const uint8_t *from = band + columns[i];
-            uint8_t *to = rows.get() + (2 * i + 1) * length + size_t(top);
-            for (int y = top; y < bottom; ++y, from += view.stride)
-                *to++ = *from;
+        for (size_t i = 0; i < columns.size();) {
+            if (blockRows > 0 && inRun(i)) {
+                // Its rows above blockRows are moved already.
+                if (bottom > blockRows)
+                    for (size_t k = i; k < i + 16; ++k)
+                        gather(k, std::max(top, blockRows), bottom);
+                i += 16;
+                continue;
+            }
+            gather(i, top, bottom);
+            ++i;
         }
     }
     return rows;
