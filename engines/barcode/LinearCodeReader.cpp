@@ -252,8 +252,11 @@ std::string ContentOf(const zbar_symbol_t *symbol)
 // Runs the scanner over the picture and calls found(symbol) for each symbol of a
 // library symbology.
 template<typename Found>
-void ScanPixels(zbar_image_scanner_t *scanner, const uint8_t *pixels, int width, int height, int stride, Found found)
+void ScanPixels(zbar_image_scanner_t *scanner, const uint8_t *pixels, int width, int height, int stride, Found found,
+                int cropFrom = 0, int cropTo = -1)
 {
+    if (cropTo < 0)
+        cropTo = width;
     std::unique_ptr<zbar_image_t, ImageDeleter> image(zbar_image_create());
     if (!image)
         return;
@@ -261,7 +264,8 @@ void ScanPixels(zbar_image_scanner_t *scanner, const uint8_t *pixels, int width,
     // and crop the scan to the real width, so the padding bytes are never read.
     zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
     zbar_image_set_size(image.get(), static_cast<unsigned>(stride), static_cast<unsigned>(height));
-    zbar_image_set_crop(image.get(), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    zbar_image_set_crop(image.get(), static_cast<unsigned>(cropFrom), 0, static_cast<unsigned>(cropTo - cropFrom),
+                        static_cast<unsigned>(height));
     zbar_image_set_data(image.get(), pixels, static_cast<unsigned long>(stride) * static_cast<unsigned long>(height), nullptr);
     if (zbar_scan_image(scanner, image.get()) <= 0)
         return;
@@ -284,7 +288,8 @@ std::pair<int, int> Unmoved(int x, int y)
 // Scans the picture along its rows (rowDensity > 0) or its columns (columnDensity > 0)
 // and reports what zbar read as codes seen along `lines` of the picture being read.
 std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int stride, int rowDensity,
-                           int columnDensity, LinearCodeReader::Lines lines, const PlaceMap &place)
+                           int columnDensity, LinearCodeReader::Lines lines, const PlaceMap &place, int cropFrom = 0,
+                           int cropTo = -1)
 {
     using Lines = LinearCodeReader::Lines;
     std::vector<SeenCode> found;
@@ -311,7 +316,7 @@ std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int str
         read.code.x = std::max(read.code.x, 0);
         read.code.y = std::max(read.code.y, 0);
         found.push_back(std::move(read));
-    });
+    }, cropFrom, cropTo);
     return found;
 }
 
@@ -357,7 +362,7 @@ void Transpose16x16(const __m128i in[16], __m128i out[16])
 // at a time, as two loads of each row whose every other byte is kept and a block turned
 // over its diagonal. The rest, and the last rows, are gathered a byte at a time, in
 // bands of rows so that the columns of a band stay in cache.
-std::unique_ptr<uint8_t[]> ColumnsAsRows(const GreyView &view, const std::vector<int> &columns)
+std::unique_ptr<uint8_t[]> ColumnsAsRows(const GreyView &view, const std::vector<int> &columns, int from, int to)
 {
     const size_t length = size_t(view.height);
     std::unique_ptr<uint8_t[]> rows(new uint8_t[2 * columns.size() * length]);
@@ -373,16 +378,16 @@ std::unique_ptr<uint8_t[]> ColumnsAsRows(const GreyView &view, const std::vector
         return i + 16 <= columns.size() && columns[i + 15] - columns[i] == 30 && columns[i] + 32 <= view.stride;
     };
     constexpr int kBand = 64;
-    int blockRows = 0;
+    int blockRows = from;
 #if defined(__SSE2__)
-    blockRows = view.height / 16 * 16;
+    blockRows = from + (to - from) / 16 * 16;
     const __m128i evenBytes = _mm_set1_epi16(0x00FF);
     for (size_t i = 0; i < columns.size();) {
         if (!inRun(i)) {
             ++i;
             continue;
         }
-        for (int top = 0; top < blockRows; top += 16) {
+        for (int top = from; top < blockRows; top += 16) {
             __m128i block[16], turned[16];
             for (int r = 0; r < 16; ++r) {
                 const uint8_t *from = view.pixels + ptrdiff_t(top + r) * view.stride + columns[i];
@@ -399,10 +404,10 @@ std::unique_ptr<uint8_t[]> ColumnsAsRows(const GreyView &view, const std::vector
         i += 16;
     }
 #endif
-    for (int top = 0; top < view.height; top += kBand) {
-        const int bottom = std::min(top + kBand, view.height);
+    for (int top = from; top < to; top += kBand) {
+        const int bottom = std::min(top + kBand, to);
         for (size_t i = 0; i < columns.size();) {
-            if (blockRows > 0 && inRun(i)) {
+            if (blockRows > from && inRun(i)) {
                 // Its rows above blockRows are moved already.
                 if (bottom > blockRows)
                     for (size_t k = i; k < i + 16; ++k)
@@ -417,26 +422,104 @@ std::unique_ptr<uint8_t[]> ColumnsAsRows(const GreyView &view, const std::vector
     return rows;
 }
 
-std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines)
+// White pixels before the first and after the last black pixel that a scan of a black
+// and white picture keeps at each end of its lines.
+constexpr int kWhiteEnds = 8;
+
+// Where the black pixels of a picture of black (0) and white (255) pixels lie: the
+// columns left .. right - 1 and the rows top .. bottom - 1 hold all of them. Not black
+// and white when any pixel is grey (told at once for a grey picture).
+struct BlackPart
+{
+    bool blackAndWhite = false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+BlackPart FindBlackPart(const GreyView &view)
+{
+    // Black at both ends of the first and of the last row: the black pixels reach every
+    // edge of the picture (a dark desk around a page), and there is nothing to leave
+    // out. Told from four short runs of pixels instead of the whole picture.
+    const auto blackAtBothEnds = [&view](int y) {
+        const uint8_t *row = view.pixels + ptrdiff_t(y) * view.stride;
+        const size_t run = size_t(std::min(view.width, kWhiteEnds));
+        return std::memchr(row, 0, run) && std::memchr(row + view.width - int(run), 0, run);
+    };
+    if (blackAtBothEnds(0) && blackAtBothEnds(view.height - 1))
+        return {};
+    BlackPart part{true, view.width, view.height, 0, 0};
+    std::vector<uint8_t> columnLow(size_t(view.width), 255);
+    const size_t width = size_t(view.width);
+    // Three plain sweeps of each row, which the compiler works through many pixels at a
+    // time, while the row stays in cache.
+    for (int y = 0; y < view.height; ++y) {
+        const uint8_t *row = view.pixels + ptrdiff_t(y) * view.stride;
+        // 0 and 255 both become 0 or 1 when one is added; every other value more.
+        uint8_t grey = 0;
+        for (size_t x = 0; x < width; ++x)
+            grey |= uint8_t(row[x] + 1) & 0xFE;
+        if (grey)
+            return {};
+        uint8_t low = 255;
+        for (size_t x = 0; x < width; ++x)
+            low = std::min(low, row[x]);
+        for (size_t x = 0; x < width; ++x)
+            columnLow[x] = std::min(columnLow[x], row[x]);
+        if (low == 0) {
+            part.top = std::min(part.top, y);
+            part.bottom = y + 1;
+        }
+    }
+    for (int x = 0; x < view.width; ++x)
+        if (columnLow[size_t(x)] == 0) {
+            part.left = std::min(part.left, x);
+            part.right = x + 1;
+        }
+    return part;
+}
+
+// The part of the lines worth scanning, [from, to). In a black and white picture every
+// change of colour is an edge, so a line whose ends are white meets a falling edge
+// first and a rising edge last; zbar then hands its decoders the same widths wherever
+// the line begins and ends in the white, as long as a few white pixels come before the
+// first edge and after the last (its first width is measured from the first edge, and
+// after a rising edge the end of the line adds none). Its places along the line stay
+// those of the picture. The white beyond the black pixels, often most of a
+// black-and-white page, is therefore left out; a grey picture is scanned whole.
+std::pair<int, int> PartWorthScanning(const GreyView &view, bool rows, const BlackPart &part)
+{
+    const int length = rows ? view.width : view.height;
+    if (!part.blackAndWhite)
+        return {0, length};
+    const int first = rows ? part.left : part.top, last = rows ? part.right : part.bottom;
+    if (first >= last)
+        return {0, length};
+    return {std::max(first - kWhiteEnds, 0), std::min(last + kWhiteEnds, length)};
+}
+
+// `black` is FindBlackPart of the view, when the caller has it already.
+std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines,
+                                const BlackPart *black = nullptr)
 {
     using Lines = LinearCodeReader::Lines;
     const bool rows = lines == Lines::Rows;
     if (!skipBlankLines)
         return Scan(view.pixels, view.width, view.height, view.stride, rows ? kScanDensity : 0, rows ? 0 : kScanDensity,
                     lines, Unmoved);
+    const auto [from, to] = PartWorthScanning(view, rows, black ? *black : FindBlackPart(view));
     if (rows) {
         const ScanPlan plan = PlanScan(view.height, [&view](int y) { return RowVaries(view, y); });
         if (plan.everything)
-            return Scan(view.pixels, view.width, view.height, view.stride, kScanDensity, 0, lines, Unmoved);
+            return Scan(view.pixels, view.width, view.height, view.stride, kScanDensity, 0, lines, Unmoved, from, to);
         if (plan.lines.empty())
             return {};
         const size_t rowBytes = size_t(view.width);
         const std::unique_ptr<uint8_t[]> compact(new uint8_t[2 * plan.lines.size() * rowBytes]);
         for (size_t i = 0; i < plan.lines.size(); ++i)
-            std::memcpy(compact.get() + (2 * i + 1) * rowBytes, view.pixels + ptrdiff_t(plan.lines[i]) * view.stride,
-                        rowBytes);
+            std::memcpy(compact.get() + (2 * i + 1) * rowBytes + from,
+                        view.pixels + ptrdiff_t(plan.lines[i]) * view.stride + from, size_t(to - from));
         return Scan(compact.get(), view.width, 2 * int(plan.lines.size()), view.width, kScanDensity, 0, lines,
-                    [&plan](int x, int y) { return std::pair(x, OriginalLine(plan.lines, y / 2)); });
+                    [&plan](int x, int y) { return std::pair(x, OriginalLine(plan.lines, y / 2)); }, from, to);
     }
     // Columns are read as the rows of a copy: zbar then walks through memory in order
     // instead of a whole row's length at every pixel, and the copy holds only the
@@ -445,9 +528,9 @@ std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines li
     const ScanPlan plan = PlanScan(view.width, [&varies](int x) { return varies[size_t(x)] != 0; });
     if (plan.lines.empty())
         return {};
-    const std::unique_ptr<uint8_t[]> compact = ColumnsAsRows(view, plan.lines);
+    const std::unique_ptr<uint8_t[]> compact = ColumnsAsRows(view, plan.lines, from, to);
     return Scan(compact.get(), view.height, 2 * int(plan.lines.size()), view.height, kScanDensity, 0, lines,
-                [&plan](int x, int y) { return std::pair(OriginalLine(plan.lines, y / 2), x); });
+                [&plan](int x, int y) { return std::pair(OriginalLine(plan.lines, y / 2), x); }, from, to);
 }
 
 // The codes that a fresh scanner reads on the lines the picture scan passed over (the
@@ -595,9 +678,14 @@ std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view, Lines lines,
 {
     if (!view.pixels || view.width <= 0 || view.height <= 0)
         return {};
-    if (lines == Lines::Both)
-        return Merge(Read(view, Lines::Rows, skipBlankLines), Read(view, Lines::Columns, skipBlankLines));
-    return KeepConsistent(view, lines, skipBlankLines, ScanLines(view, lines, skipBlankLines));
+    if (lines != Lines::Both)
+        return KeepConsistent(view, lines, skipBlankLines, ScanLines(view, lines, skipBlankLines));
+    // Both scans leave out the same white, found once.
+    const BlackPart black = skipBlankLines ? FindBlackPart(view) : BlackPart();
+    std::vector<FoundCode> rows =
+        KeepConsistent(view, Lines::Rows, skipBlankLines, ScanLines(view, Lines::Rows, skipBlankLines, &black));
+    return Merge(std::move(rows), KeepConsistent(view, Lines::Columns, skipBlankLines,
+                                                 ScanLines(view, Lines::Columns, skipBlankLines, &black)));
 }
 
 std::vector<FoundCode> LinearCodeReader::Merge(std::vector<FoundCode> rows, const std::vector<FoundCode> &columns)
