@@ -421,7 +421,7 @@ bool RunReadLayout(FrameState &s, const uint8_t *data, size_t size, Layout &layo
     return s.cinfo.num_components == (layout.grey ? 1 : 3);
 }
 
-struct PartState
+struct ShareState
 {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
@@ -432,7 +432,7 @@ struct PartState
 
 // Rows first .. last - 1 of the picture, into its rows of `image`; the rows above are
 // skipped. True only if nothing went wrong and nothing was warned about.
-bool RunDecodePart(PartState &s, const uint8_t *data, size_t size, PixelBuffer &image, int first, int last)
+bool RunDecodeShare(ShareState &s, const uint8_t *data, size_t size, PixelBuffer &image, int first, int last)
 {
     if (setjmp(s.err.jump))
         return false;
@@ -478,11 +478,11 @@ bool RunDecodePart(PartState &s, const uint8_t *data, size_t size, PixelBuffer &
     return s.cinfo.err->num_warnings == 0 && !s.err.prematureEnd;
 }
 
-void DecodePart(PartState &s, const uint8_t *data, size_t size, PixelBuffer &image, int first, int last)
+void DecodeShare(ShareState &s, const uint8_t *data, size_t size, PixelBuffer &image, int first, int last)
 {
     InstallErrorManager(s.err, reinterpret_cast<j_common_ptr>(&s.cinfo));
     try {
-        s.ok = RunDecodePart(s, data, size, image, first, last);
+        s.ok = RunDecodeShare(s, data, size, image, first, last);
     } catch (const std::bad_alloc &) {
         s.ok = false;
     }
@@ -507,12 +507,12 @@ bool DecodeShared(const uint8_t *data, size_t size, PixelBuffer &out, bool grey)
         return false;
     // The lower share starts on a whole band of 16 rows, which any file's blocks fit.
     const int split = layout.height * kUpperShareInTenths / 10 / 16 * 16;
-    PartState upper {}, lower {};
+    ShareState upper {}, lower {};
     try {
-        std::thread other([part = &lower, data, size, target = &image, split, height = layout.height] {
-            DecodePart(*part, data, size, *target, split, height);
+        std::thread other([share = &lower, data, size, target = &image, split, height = layout.height] {
+            DecodeShare(*share, data, size, *target, split, height);
         });
-        DecodePart(upper, data, size, image, 0, split);
+        DecodeShare(upper, data, size, image, 0, split);
         other.join();
     } catch (const std::system_error &) {
         return false; // no thread to be had

@@ -429,13 +429,13 @@ constexpr int kWhiteEnds = 8;
 // Where the black pixels of a picture of black (0) and white (255) pixels lie: the
 // columns left .. right - 1 and the rows top .. bottom - 1 hold all of them. Not black
 // and white when any pixel is grey (told at once for a grey picture).
-struct BlackPart
+struct BlackExtent
 {
     bool blackAndWhite = false;
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-BlackPart FindBlackPart(const GreyView &view)
+BlackExtent FindBlackExtent(const GreyView &view)
 {
     // Black at both ends of the first and of the last row: the black pixels reach every
     // edge of the picture (a dark desk around a page), and there is nothing to leave
@@ -447,7 +447,7 @@ BlackPart FindBlackPart(const GreyView &view)
     };
     if (blackAtBothEnds(0) && blackAtBothEnds(view.height - 1))
         return {};
-    BlackPart part{true, view.width, view.height, 0, 0};
+    BlackExtent extent{true, view.width, view.height, 0, 0};
     std::vector<uint8_t> columnLow(size_t(view.width), 255);
     const size_t width = size_t(view.width);
     // Three plain sweeps of each row, which the compiler works through many pixels at a
@@ -466,19 +466,19 @@ BlackPart FindBlackPart(const GreyView &view)
         for (size_t x = 0; x < width; ++x)
             columnLow[x] = std::min(columnLow[x], row[x]);
         if (low == 0) {
-            part.top = std::min(part.top, y);
-            part.bottom = y + 1;
+            extent.top = std::min(extent.top, y);
+            extent.bottom = y + 1;
         }
     }
     for (int x = 0; x < view.width; ++x)
         if (columnLow[size_t(x)] == 0) {
-            part.left = std::min(part.left, x);
-            part.right = x + 1;
+            extent.left = std::min(extent.left, x);
+            extent.right = x + 1;
         }
-    return part;
+    return extent;
 }
 
-// The part of the lines worth scanning, [from, to). In a black and white picture every
+// The span of the lines worth scanning, [from, to). In a black and white picture every
 // change of colour is an edge, so a line whose ends are white meets a falling edge
 // first and a rising edge last; zbar then hands its decoders the same widths wherever
 // the line begins and ends in the white, as long as a few white pixels come before the
@@ -486,27 +486,27 @@ BlackPart FindBlackPart(const GreyView &view)
 // after a rising edge the end of the line adds none). Its places along the line stay
 // those of the picture. The white beyond the black pixels, often most of a
 // black-and-white page, is therefore left out; a grey picture is scanned whole.
-std::pair<int, int> PartWorthScanning(const GreyView &view, bool rows, const BlackPart &part)
+std::pair<int, int> SpanWorthScanning(const GreyView &view, bool rows, const BlackExtent &extent)
 {
     const int length = rows ? view.width : view.height;
-    if (!part.blackAndWhite)
+    if (!extent.blackAndWhite)
         return {0, length};
-    const int first = rows ? part.left : part.top, last = rows ? part.right : part.bottom;
+    const int first = rows ? extent.left : extent.top, last = rows ? extent.right : extent.bottom;
     if (first >= last)
         return {0, length};
     return {std::max(first - kWhiteEnds, 0), std::min(last + kWhiteEnds, length)};
 }
 
-// `black` is FindBlackPart of the view, when the caller has it already.
+// `black` is FindBlackExtent of the view, when the caller has it already.
 std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines,
-                                const BlackPart *black = nullptr)
+                                const BlackExtent *black = nullptr)
 {
     using Lines = LinearCodeReader::Lines;
     const bool rows = lines == Lines::Rows;
     if (!skipBlankLines)
         return Scan(view.pixels, view.width, view.height, view.stride, rows ? kScanDensity : 0, rows ? 0 : kScanDensity,
                     lines, Unmoved);
-    const auto [from, to] = PartWorthScanning(view, rows, black ? *black : FindBlackPart(view));
+    const auto [from, to] = SpanWorthScanning(view, rows, black ? *black : FindBlackExtent(view));
     if (rows) {
         const ScanPlan plan = PlanScan(view.height, [&view](int y) { return RowVaries(view, y); });
         if (plan.everything)
@@ -681,7 +681,7 @@ std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view, Lines lines,
     if (lines != Lines::Both)
         return KeepConsistent(view, lines, skipBlankLines, ScanLines(view, lines, skipBlankLines));
     // Both scans leave out the same white, found once.
-    const BlackPart black = skipBlankLines ? FindBlackPart(view) : BlackPart();
+    const BlackExtent black = skipBlankLines ? FindBlackExtent(view) : BlackExtent();
     std::vector<FoundCode> rows =
         KeepConsistent(view, Lines::Rows, skipBlankLines, ScanLines(view, Lines::Rows, skipBlankLines, &black));
     return Merge(std::move(rows), KeepConsistent(view, Lines::Columns, skipBlankLines,
