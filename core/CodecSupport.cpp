@@ -91,7 +91,10 @@ bool IsGreyColourTable(const uint32_t *colours, int count)
         colours, colours + count, [](uint32_t c) { return RedOf(c) == GreenOf(c) && GreenOf(c) == BlueOf(c); });
 }
 
-void GreyRowFromRgb(const uint8_t *rgb, uint8_t *grey, int width)
+// Three interleaved channels keep the compiler from working on many pixels at once
+// with the base instruction set; where the processor has AVX2 a copy built for it
+// does so, about twice as fast. Both give the same bytes.
+__attribute__((target_clones("avx2", "default"))) void GreyRowFromRgb(const uint8_t *rgb, uint8_t *grey, int width)
 {
     for (int x = 0; x < width; ++x, rgb += 3)
         grey[x] = GreyOf(rgb[0], rgb[1], rgb[2]);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
@@ -377,15 +379,163 @@ bool RunFrameDecode(
     return true;
 }
 
+// A large picture is decoded by two decoders at once, each into its own rows of one
+// picture. The lower decoder skips the rows above its share, which costs it only the
+// reading of their coded data (no transform, no colour conversion), so the upper one
+// takes the larger share: both finish at about the same time. Each decoder gives the
+// rows a decoder of the whole picture gives. Only sound single-scan files are shared,
+// and only when neither decoder meets anything to warn about; any other file, and a
+// shared decode that meets something, is decoded again on one thread as before, so
+// damaged files read exactly as they always did.
+constexpr int64_t kSharedDecodePixels = 1'000'000;
+constexpr int kUpperShareInTenths = 6;
+
+// What the header says, enough to decide on sharing and to lay out the picture.
+struct Layout
+{
+    int width = 0;
+    int height = 0;
+    bool grey = false; // a one-component file
+    bool shareable = false; // single-scan, grey or colour (not CMYK)
+    int dpiX = kDefaultDpi;
+    int dpiY = kDefaultDpi;
+};
+
+bool RunReadLayout(FrameState &s, const uint8_t *data, size_t size, Layout &layout)
+{
+    if (setjmp(s.err.jump))
+        return false;
+    jpeg_create_decompress(&s.cinfo);
+    jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&s.cinfo, TRUE) != JPEG_HEADER_OK)
+        return false;
+    layout.width = static_cast<int>(s.cinfo.image_width);
+    layout.height = static_cast<int>(s.cinfo.image_height);
+    layout.grey = s.cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    const bool colour = s.cinfo.jpeg_color_space == JCS_YCbCr || s.cinfo.jpeg_color_space == JCS_RGB;
+    layout.shareable = (layout.grey || colour) && !jpeg_has_multiple_scans(&s.cinfo);
+    if (s.cinfo.saw_JFIF_marker) {
+        layout.dpiX = DpiFromDensity(s.cinfo.density_unit, s.cinfo.X_density);
+        layout.dpiY = DpiFromDensity(s.cinfo.density_unit, s.cinfo.Y_density);
+    }
+    return s.cinfo.num_components == (layout.grey ? 1 : 3);
+}
+
+struct ShareState
+{
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    jpeg_progress_mgr progress;
+    std::vector<uint8_t> rgbRows; // a band of decoded colour rows on the way to grey
+    bool ok = false;
+};
+
+// Rows first .. last - 1 of the picture, into its rows of `image`; the rows above are
+// skipped. True only if nothing went wrong and nothing was warned about.
+bool RunDecodeShare(ShareState &s, const uint8_t *data, size_t size, PixelBuffer &image, int first, int last)
+{
+    if (setjmp(s.err.jump))
+        return false;
+    jpeg_create_decompress(&s.cinfo);
+    s.cinfo.mem->max_memory_to_use = static_cast<long>(CurrentDecodeLimits().maxMemory);
+    s.progress.progress_monitor = ProgressMonitor;
+    s.cinfo.progress = &s.progress;
+    jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&s.cinfo, TRUE) != JPEG_HEADER_OK)
+        return false;
+    const bool greyFile = s.cinfo.jpeg_color_space == JCS_GRAYSCALE;
+    s.cinfo.out_color_space = greyFile ? JCS_GRAYSCALE : JCS_EXT_RGB;
+    jpeg_start_decompress(&s.cinfo);
+    const bool toGrey = !greyFile && image.Format() == PixelFormat::Grey8;
+    if (static_cast<int>(s.cinfo.output_width) != image.Width()
+        || static_cast<int>(s.cinfo.output_height) != image.Height()
+        || s.cinfo.output_components != (greyFile ? 1 : 3) || (greyFile && image.Format() != PixelFormat::Grey8))
+        return false;
+    if (first > 0 && jpeg_skip_scanlines(&s.cinfo, static_cast<JDIMENSION>(first)) != static_cast<JDIMENSION>(first))
+        return false;
+    constexpr int kBand = 16;
+    const int width = image.Width();
+    const size_t rgbStride = static_cast<size_t>(width) * 3;
+    if (toGrey)
+        s.rgbRows.resize(rgbStride * kBand);
+    while (static_cast<int>(s.cinfo.output_scanline) < last) {
+        const int y = static_cast<int>(s.cinfo.output_scanline);
+        JSAMPROW rows[kBand];
+        const int count = std::min(kBand, last - y);
+        for (int i = 0; i < count; ++i)
+            rows[i] = toGrey ? s.rgbRows.data() + rgbStride * static_cast<size_t>(i) : image.Row(y + i);
+        const int read = static_cast<int>(jpeg_read_scanlines(&s.cinfo, rows, static_cast<JDIMENSION>(count)));
+        if (read <= 0)
+            return false;
+        if (toGrey)
+            for (int i = 0; i < read; ++i)
+                GreyRowFromRgb(rows[i], image.Row(y + i), width);
+    }
+    // The lower share reads on to the end marker, as a decode of the whole picture does:
+    // whatever that meets, it meets too.
+    if (last == image.Height())
+        jpeg_finish_decompress(&s.cinfo);
+    return s.cinfo.err->num_warnings == 0 && !s.err.prematureEnd;
+}
+
+void DecodeShare(ShareState &s, const uint8_t *data, size_t size, PixelBuffer &image, int first, int last)
+{
+    InstallErrorManager(s.err, reinterpret_cast<j_common_ptr>(&s.cinfo));
+    try {
+        s.ok = RunDecodeShare(s, data, size, image, first, last);
+    } catch (const std::bad_alloc &) {
+        s.ok = false;
+    }
+    jpeg_destroy_decompress(&s.cinfo);
+}
+
+// The shared decode; false when the file is not for sharing or the decoders met
+// anything, the caller then decoding it on one thread.
+bool DecodeShared(const uint8_t *data, size_t size, PixelBuffer &out, bool grey)
+{
+    Layout layout;
+    FrameState header {};
+    InstallErrorManager(header.err, reinterpret_cast<j_common_ptr>(&header.cinfo));
+    const bool read = RunReadLayout(header, data, size, layout);
+    jpeg_destroy_decompress(&header.cinfo);
+    if (!read || !layout.shareable || int64_t(layout.width) * layout.height < kSharedDecodePixels
+        || !DimensionsAllowed(layout.width, layout.height))
+        return false;
+    PixelBuffer image = PixelBuffer::Allocate(
+        layout.width, layout.height, grey || layout.grey ? PixelFormat::Grey8 : PixelFormat::Rgb888);
+    if (image.IsNull())
+        return false;
+    // The lower share starts on a whole band of 16 rows, which any file's blocks fit.
+    const int split = layout.height * kUpperShareInTenths / 10 / 16 * 16;
+    ShareState upper {}, lower {};
+    try {
+        std::thread other([share = &lower, data, size, target = &image, split, height = layout.height] {
+            DecodeShare(*share, data, size, *target, split, height);
+        });
+        DecodeShare(upper, data, size, image, 0, split);
+        other.join();
+    } catch (const std::system_error &) {
+        return false; // no thread to be had
+    }
+    if (!upper.ok || !lower.ok)
+        return false;
+    out = std::move(image);
+    out.dpiX = layout.dpiX;
+    out.dpiY = layout.dpiY;
+    return true;
+}
+
 } // namespace
 
 namespace {
 
-bool Decode(const uint8_t *data, size_t size, PixelBuffer &out, bool grey)
+bool Decode(const uint8_t *data, size_t size, PixelBuffer &out, bool grey, int threads)
 {
     out = PixelBuffer();
     if (!data || size == 0)
         return false;
+    if (threads >= 2 && DecodeShared(data, size, out, grey))
+        return true;
     DecodeState s {};
     s.greyWanted = grey;
     InstallErrorManager(s.err, reinterpret_cast<j_common_ptr>(&s.cinfo));
@@ -401,14 +551,14 @@ bool Decode(const uint8_t *data, size_t size, PixelBuffer &out, bool grey)
 
 } // namespace
 
-bool DecodeJpeg(const uint8_t *data, size_t size, PixelBuffer &out)
+bool DecodeJpeg(const uint8_t *data, size_t size, PixelBuffer &out, int threads)
 {
-    return Decode(data, size, out, false);
+    return Decode(data, size, out, false, threads);
 }
 
-bool DecodeJpegGrey(const uint8_t *data, size_t size, PixelBuffer &out)
+bool DecodeJpegGrey(const uint8_t *data, size_t size, PixelBuffer &out, int threads)
 {
-    return Decode(data, size, out, true);
+    return Decode(data, size, out, true, threads);
 }
 
 bool ReadJpegSize(const uint8_t *data, size_t size, int &width, int &height)

@@ -28,11 +28,13 @@
 // ends the encode with failure. Plain functions, safe from any thread.
 namespace core {
 
-bool DecodeJpeg(const uint8_t *data, size_t size, PixelBuffer &out);
+// A large single-scan picture is decoded by `threads` threads (the calling thread and
+// one more) when that is 2 or more, with the same result as one thread gives.
+bool DecodeJpeg(const uint8_t *data, size_t size, PixelBuffer &out, int threads = 2);
 // The same picture as DecodeJpeg followed by the grey conversion (GreyOf), but a colour
 // file is converted band by band as it is decoded, so the colour picture is never held
 // whole. CMYK files come back in colour; the caller converts those.
-bool DecodeJpegGrey(const uint8_t *data, size_t size, PixelBuffer &out);
+bool DecodeJpegGrey(const uint8_t *data, size_t size, PixelBuffer &out, int threads = 2);
 
 // Camera frames. The size stored in the header, without decoding.
 bool ReadJpegSize(const uint8_t *data, size_t size, int &width, int &height);

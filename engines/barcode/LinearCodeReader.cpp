@@ -7,6 +7,9 @@ using namespace zbar;
 
 #include <algorithm>
 #include <climits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -49,6 +52,9 @@ constexpr Symbology kSymbologies[] = {
 // (a printed bar code is far taller than two pixels) in half the time. The lines in
 // between are read only around the codes found, to confirm them (KeepConsistent).
 constexpr int kScanDensity = 2;
+
+// The most that the pixels of a line without an edge can differ (see FirstScannedLine).
+constexpr int kFlatSpread = 3;
 
 const char *NameOf(zbar_symbol_type_t type)
 {
@@ -113,9 +119,12 @@ struct ImageDeleter
 // zbar's image scanner follows every kScanDensity-th line, starting at
 // ((count - 1) % density + 1) / 2, and turns round at the end of each: the first
 // line is read forwards, the next backwards, and so on. Every line starts afresh
-// (zbar resets its edge detector and decoders between lines, and a line whose
-// pixels are all equal has no edge, so reading it changes nothing). Leaving out such
-// lines therefore finds exactly the same codes, as long as the lines that are read
+// (zbar resets its edge detector and decoders between lines, and a line without an
+// edge hands its decoders nothing, so reading it changes nothing). A line whose pixels
+// lie within kFlatSpread grey levels of each other has no edge: the edge finder
+// follows a running average of the pixels, which stays within their range, and takes
+// no slope below 4 levels a pixel (zbar's minimum threshold) for an edge. Leaving out
+// such lines therefore finds exactly the same codes, as long as the lines that are read
 // keep their order and their direction. That is what the scan plan does: it takes the
 // lines the scan follows in pairs, one forward and one backward line, and keeps the
 // pairs that have a line worth reading. A compact picture holds those lines at its odd
@@ -137,7 +146,7 @@ struct ScanPlan
     bool everything = true;
 };
 
-// `varies(line)` tells whether a line has two different pixels.
+// `varies(line)` tells whether a line has pixels further apart than kFlatSpread.
 template<typename Varies>
 ScanPlan PlanScan(int count, Varies varies)
 {
@@ -158,25 +167,46 @@ ScanPlan PlanScan(int count, Varies varies)
     return plan;
 }
 
-// Every pixel equals its right neighbour exactly when all are equal; memcmp compares
-// many pixels at once, and a blank row (the most of a black-and-white page) is read
-// to its end.
-bool RowVaries(const GreyView &view, int y)
+// Whether the pixels span more than kFlatSpread grey levels. Looked at in blocks, so
+// that a line with print is told at its first block that has any, and a line of paper
+// or of one value (the most of a black-and-white page) in a few instructions a block.
+bool SpreadsBeyondFlat(const uint8_t *pixels, size_t count)
 {
-    const uint8_t *row = view.pixels + ptrdiff_t(y) * view.stride;
-    return view.width > 1 && std::memcmp(row, row + 1, size_t(view.width - 1)) != 0;
+    constexpr size_t kBlock = 256;
+    uint8_t low = 255, high = 0;
+    for (size_t start = 0; start < count; start += kBlock) {
+        const size_t end = std::min(count, start + kBlock);
+        for (size_t i = start; i < end; ++i) {
+            low = std::min(low, pixels[i]);
+            high = std::max(high, pixels[i]);
+        }
+        if (high - low > kFlatSpread)
+            return true;
+    }
+    return false;
 }
 
-// For every column whether it has two different pixels, in one sweep over the rows.
+bool RowVaries(const GreyView &view, int y)
+{
+    return SpreadsBeyondFlat(view.pixels + ptrdiff_t(y) * view.stride, size_t(view.width));
+}
+
+// For every column whether its pixels span more than kFlatSpread grey levels, in one
+// sweep over the rows.
 std::vector<uint8_t> ColumnsThatVary(const GreyView &view)
 {
-    std::vector<uint8_t> varies(size_t(view.width), 0);
-    const uint8_t *top = view.pixels;
+    const size_t width = size_t(view.width);
+    std::vector<uint8_t> low(view.pixels, view.pixels + width), high(low);
     for (int y = 1; y < view.height; ++y) {
         const uint8_t *row = view.pixels + ptrdiff_t(y) * view.stride;
-        for (int x = 0; x < view.width; ++x)
-            varies[size_t(x)] |= row[x] ^ top[x];
+        for (size_t x = 0; x < width; ++x) {
+            low[x] = std::min(low[x], row[x]);
+            high[x] = std::max(high[x], row[x]);
+        }
     }
+    std::vector<uint8_t> varies(width);
+    for (size_t x = 0; x < width; ++x)
+        varies[x] = high[x] - low[x] > kFlatSpread;
     return varies;
 }
 
@@ -222,8 +252,11 @@ std::string ContentOf(const zbar_symbol_t *symbol)
 // Runs the scanner over the picture and calls found(symbol) for each symbol of a
 // library symbology.
 template<typename Found>
-void ScanPixels(zbar_image_scanner_t *scanner, const uint8_t *pixels, int width, int height, int stride, Found found)
+void ScanPixels(zbar_image_scanner_t *scanner, const uint8_t *pixels, int width, int height, int stride, Found found,
+                int cropFrom = 0, int cropTo = -1)
 {
+    if (cropTo < 0)
+        cropTo = width;
     std::unique_ptr<zbar_image_t, ImageDeleter> image(zbar_image_create());
     if (!image)
         return;
@@ -231,7 +264,8 @@ void ScanPixels(zbar_image_scanner_t *scanner, const uint8_t *pixels, int width,
     // and crop the scan to the real width, so the padding bytes are never read.
     zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
     zbar_image_set_size(image.get(), static_cast<unsigned>(stride), static_cast<unsigned>(height));
-    zbar_image_set_crop(image.get(), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    zbar_image_set_crop(image.get(), static_cast<unsigned>(cropFrom), 0, static_cast<unsigned>(cropTo - cropFrom),
+                        static_cast<unsigned>(height));
     zbar_image_set_data(image.get(), pixels, static_cast<unsigned long>(stride) * static_cast<unsigned long>(height), nullptr);
     if (zbar_scan_image(scanner, image.get()) <= 0)
         return;
@@ -254,7 +288,8 @@ std::pair<int, int> Unmoved(int x, int y)
 // Scans the picture along its rows (rowDensity > 0) or its columns (columnDensity > 0)
 // and reports what zbar read as codes seen along `lines` of the picture being read.
 std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int stride, int rowDensity,
-                           int columnDensity, LinearCodeReader::Lines lines, const PlaceMap &place)
+                           int columnDensity, LinearCodeReader::Lines lines, const PlaceMap &place, int cropFrom = 0,
+                           int cropTo = -1)
 {
     using Lines = LinearCodeReader::Lines;
     std::vector<SeenCode> found;
@@ -281,7 +316,7 @@ std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int str
         read.code.x = std::max(read.code.x, 0);
         read.code.y = std::max(read.code.y, 0);
         found.push_back(std::move(read));
-    });
+    }, cropFrom, cropTo);
     return found;
 }
 
@@ -293,48 +328,198 @@ int OriginalLine(const std::vector<int> &lines, int line)
     return lines[size_t(line)];
 }
 
-// The given columns of the picture as the odd rows of a new one (see the scan plan),
-// each `view.height` pixels long, top pixel first. Copied in bands of rows, so that the
-// columns of a band stay in cache while they are gathered and every row of the new
-// picture is written in runs of whole cache lines.
-std::unique_ptr<uint8_t[]> ColumnsAsRows(const GreyView &view, const std::vector<int> &columns)
+#if defined(__SSE2__)
+// A block of 16 x 16 bytes turned over its diagonal: in[r] holds row r, out[c] then
+// holds column c. Four rounds of interleaving, bytes, pairs, fours and eights.
+void Transpose16x16(const __m128i in[16], __m128i out[16])
 {
-    constexpr int kBand = 64;
+    __m128i a[16], b[16], c[16];
+    for (int i = 0; i < 8; ++i) {
+        a[i] = _mm_unpacklo_epi8(in[2 * i], in[2 * i + 1]);
+        a[i + 8] = _mm_unpackhi_epi8(in[2 * i], in[2 * i + 1]);
+    }
+    for (int h = 0; h < 2; ++h)
+        for (int i = 0; i < 4; ++i) {
+            b[h * 8 + i] = _mm_unpacklo_epi16(a[h * 8 + 2 * i], a[h * 8 + 2 * i + 1]);
+            b[h * 8 + i + 4] = _mm_unpackhi_epi16(a[h * 8 + 2 * i], a[h * 8 + 2 * i + 1]);
+        }
+    for (int q = 0; q < 4; ++q)
+        for (int i = 0; i < 2; ++i) {
+            c[q * 4 + i] = _mm_unpacklo_epi32(b[q * 4 + 2 * i], b[q * 4 + 2 * i + 1]);
+            c[q * 4 + i + 2] = _mm_unpackhi_epi32(b[q * 4 + 2 * i], b[q * 4 + 2 * i + 1]);
+        }
+    for (int q = 0; q < 4; ++q)
+        for (int k = 0; k < 2; ++k) {
+            out[q * 4 + 2 * k] = _mm_unpacklo_epi64(c[q * 4 + 2 * k], c[q * 4 + 2 * k + 1]);
+            out[q * 4 + 2 * k + 1] = _mm_unpackhi_epi64(c[q * 4 + 2 * k], c[q * 4 + 2 * k + 1]);
+        }
+}
+#endif
+
+// The given columns of the picture as the odd rows of a new one (see the scan plan),
+// each `view.height` pixels long, top pixel first. The scan follows every second
+// column, so the columns mostly come in runs two apart: 16 of those are moved 16 rows
+// at a time, as two loads of each row whose every other byte is kept and a block turned
+// over its diagonal. The rest, and the last rows, are gathered a byte at a time, in
+// bands of rows so that the columns of a band stay in cache.
+std::unique_ptr<uint8_t[]> ColumnsAsRows(const GreyView &view, const std::vector<int> &columns, int from, int to)
+{
     const size_t length = size_t(view.height);
     std::unique_ptr<uint8_t[]> rows(new uint8_t[2 * columns.size() * length]);
-    for (int top = 0; top < view.height; top += kBand) {
-        const int bottom = std::min(top + kBand, view.height);
-        const uint8_t *band = view.pixels + ptrdiff_t(top) * view.stride;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const uint8_t *from = band + columns[i];
-            uint8_t *to = rows.get() + (2 * i + 1) * length + size_t(top);
-            for (int y = top; y < bottom; ++y, from += view.stride)
-                *to++ = *from;
+    const auto gather = [&](size_t i, int top, int bottom) {
+        const uint8_t *from = view.pixels + ptrdiff_t(top) * view.stride + columns[i];
+        uint8_t *to = rows.get() + (2 * i + 1) * length + size_t(top);
+        for (int y = top; y < bottom; ++y, from += view.stride)
+            *to++ = *from;
+    };
+    // Whether columns i .. i + 15 are two apart, with the 32 bytes from the first within
+    // each row's stride.
+    const auto inRun = [&](size_t i) {
+        return i + 16 <= columns.size() && columns[i + 15] - columns[i] == 30 && columns[i] + 32 <= view.stride;
+    };
+    constexpr int kBand = 64;
+    int blockRows = from;
+#if defined(__SSE2__)
+    blockRows = from + (to - from) / 16 * 16;
+    const __m128i evenBytes = _mm_set1_epi16(0x00FF);
+    for (size_t i = 0; i < columns.size();) {
+        if (!inRun(i)) {
+            ++i;
+            continue;
+        }
+        for (int top = from; top < blockRows; top += 16) {
+            __m128i block[16], turned[16];
+            for (int r = 0; r < 16; ++r) {
+                const uint8_t *from = view.pixels + ptrdiff_t(top + r) * view.stride + columns[i];
+                const __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), evenBytes);
+                const __m128i high =
+                    _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 16)), evenBytes);
+                block[r] = _mm_packus_epi16(low, high);
+            }
+            Transpose16x16(block, turned);
+            for (int c = 0; c < 16; ++c)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(rows.get() + (2 * (i + size_t(c)) + 1) * length + size_t(top)),
+                                 turned[c]);
+        }
+        i += 16;
+    }
+#endif
+    for (int top = from; top < to; top += kBand) {
+        const int bottom = std::min(top + kBand, to);
+        for (size_t i = 0; i < columns.size();) {
+            if (blockRows > from && inRun(i)) {
+                // Its rows above blockRows are moved already.
+                if (bottom > blockRows)
+                    for (size_t k = i; k < i + 16; ++k)
+                        gather(k, std::max(top, blockRows), bottom);
+                i += 16;
+                continue;
+            }
+            gather(i, top, bottom);
+            ++i;
         }
     }
     return rows;
 }
 
-std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines)
+// White pixels before the first and after the last black pixel that a scan of a black
+// and white picture keeps at each end of its lines.
+constexpr int kWhiteEnds = 8;
+
+// Where the black pixels of a picture of black (0) and white (255) pixels lie: the
+// columns left .. right - 1 and the rows top .. bottom - 1 hold all of them. Not black
+// and white when any pixel is grey (told at once for a grey picture).
+struct BlackExtent
+{
+    bool blackAndWhite = false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+BlackExtent FindBlackExtent(const GreyView &view)
+{
+    // Black at both ends of the first and of the last row: the black pixels reach every
+    // edge of the picture (a dark desk around a page), and there is nothing to leave
+    // out. Told from four short runs of pixels instead of the whole picture.
+    const auto blackAtBothEnds = [&view](int y) {
+        const uint8_t *row = view.pixels + ptrdiff_t(y) * view.stride;
+        const size_t run = size_t(std::min(view.width, kWhiteEnds));
+        return std::memchr(row, 0, run) && std::memchr(row + view.width - int(run), 0, run);
+    };
+    if (blackAtBothEnds(0) && blackAtBothEnds(view.height - 1))
+        return {};
+    BlackExtent extent{true, view.width, view.height, 0, 0};
+    std::vector<uint8_t> columnLow(size_t(view.width), 255);
+    const size_t width = size_t(view.width);
+    // Three plain sweeps of each row, which the compiler works through many pixels at a
+    // time, while the row stays in cache.
+    for (int y = 0; y < view.height; ++y) {
+        const uint8_t *row = view.pixels + ptrdiff_t(y) * view.stride;
+        // 0 and 255 both become 0 or 1 when one is added; every other value more.
+        uint8_t grey = 0;
+        for (size_t x = 0; x < width; ++x)
+            grey |= uint8_t(row[x] + 1) & 0xFE;
+        if (grey)
+            return {};
+        uint8_t low = 255;
+        for (size_t x = 0; x < width; ++x)
+            low = std::min(low, row[x]);
+        for (size_t x = 0; x < width; ++x)
+            columnLow[x] = std::min(columnLow[x], row[x]);
+        if (low == 0) {
+            extent.top = std::min(extent.top, y);
+            extent.bottom = y + 1;
+        }
+    }
+    for (int x = 0; x < view.width; ++x)
+        if (columnLow[size_t(x)] == 0) {
+            extent.left = std::min(extent.left, x);
+            extent.right = x + 1;
+        }
+    return extent;
+}
+
+// The span of the lines worth scanning, [from, to). In a black and white picture every
+// change of colour is an edge, so a line whose ends are white meets a falling edge
+// first and a rising edge last; zbar then hands its decoders the same widths wherever
+// the line begins and ends in the white, as long as a few white pixels come before the
+// first edge and after the last (its first width is measured from the first edge, and
+// after a rising edge the end of the line adds none). Its places along the line stay
+// those of the picture. The white beyond the black pixels, often most of a
+// black-and-white page, is therefore left out; a grey picture is scanned whole.
+std::pair<int, int> SpanWorthScanning(const GreyView &view, bool rows, const BlackExtent &extent)
+{
+    const int length = rows ? view.width : view.height;
+    if (!extent.blackAndWhite)
+        return {0, length};
+    const int first = rows ? extent.left : extent.top, last = rows ? extent.right : extent.bottom;
+    if (first >= last)
+        return {0, length};
+    return {std::max(first - kWhiteEnds, 0), std::min(last + kWhiteEnds, length)};
+}
+
+// `black` is FindBlackExtent of the view, when the caller has it already.
+std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines lines, bool skipBlankLines,
+                                const BlackExtent *black = nullptr)
 {
     using Lines = LinearCodeReader::Lines;
     const bool rows = lines == Lines::Rows;
     if (!skipBlankLines)
         return Scan(view.pixels, view.width, view.height, view.stride, rows ? kScanDensity : 0, rows ? 0 : kScanDensity,
                     lines, Unmoved);
+    const auto [from, to] = SpanWorthScanning(view, rows, black ? *black : FindBlackExtent(view));
     if (rows) {
         const ScanPlan plan = PlanScan(view.height, [&view](int y) { return RowVaries(view, y); });
         if (plan.everything)
-            return Scan(view.pixels, view.width, view.height, view.stride, kScanDensity, 0, lines, Unmoved);
+            return Scan(view.pixels, view.width, view.height, view.stride, kScanDensity, 0, lines, Unmoved, from, to);
         if (plan.lines.empty())
             return {};
         const size_t rowBytes = size_t(view.width);
         const std::unique_ptr<uint8_t[]> compact(new uint8_t[2 * plan.lines.size() * rowBytes]);
         for (size_t i = 0; i < plan.lines.size(); ++i)
-            std::memcpy(compact.get() + (2 * i + 1) * rowBytes, view.pixels + ptrdiff_t(plan.lines[i]) * view.stride,
-                        rowBytes);
+            std::memcpy(compact.get() + (2 * i + 1) * rowBytes + from,
+                        view.pixels + ptrdiff_t(plan.lines[i]) * view.stride + from, size_t(to - from));
         return Scan(compact.get(), view.width, 2 * int(plan.lines.size()), view.width, kScanDensity, 0, lines,
-                    [&plan](int x, int y) { return std::pair(x, OriginalLine(plan.lines, y / 2)); });
+                    [&plan](int x, int y) { return std::pair(x, OriginalLine(plan.lines, y / 2)); }, from, to);
     }
     // Columns are read as the rows of a copy: zbar then walks through memory in order
     // instead of a whole row's length at every pixel, and the copy holds only the
@@ -343,9 +528,9 @@ std::vector<SeenCode> ScanLines(const GreyView &view, LinearCodeReader::Lines li
     const ScanPlan plan = PlanScan(view.width, [&varies](int x) { return varies[size_t(x)] != 0; });
     if (plan.lines.empty())
         return {};
-    const std::unique_ptr<uint8_t[]> compact = ColumnsAsRows(view, plan.lines);
+    const std::unique_ptr<uint8_t[]> compact = ColumnsAsRows(view, plan.lines, from, to);
     return Scan(compact.get(), view.height, 2 * int(plan.lines.size()), view.height, kScanDensity, 0, lines,
-                [&plan](int x, int y) { return std::pair(OriginalLine(plan.lines, y / 2), x); });
+                [&plan](int x, int y) { return std::pair(OriginalLine(plan.lines, y / 2), x); }, from, to);
 }
 
 // The codes that a fresh scanner reads on the lines the picture scan passed over (the
@@ -493,9 +678,14 @@ std::vector<FoundCode> LinearCodeReader::Read(const GreyView &view, Lines lines,
 {
     if (!view.pixels || view.width <= 0 || view.height <= 0)
         return {};
-    if (lines == Lines::Both)
-        return Merge(Read(view, Lines::Rows, skipBlankLines), Read(view, Lines::Columns, skipBlankLines));
-    return KeepConsistent(view, lines, skipBlankLines, ScanLines(view, lines, skipBlankLines));
+    if (lines != Lines::Both)
+        return KeepConsistent(view, lines, skipBlankLines, ScanLines(view, lines, skipBlankLines));
+    // Both scans leave out the same white, found once.
+    const BlackExtent black = skipBlankLines ? FindBlackExtent(view) : BlackExtent();
+    std::vector<FoundCode> rows =
+        KeepConsistent(view, Lines::Rows, skipBlankLines, ScanLines(view, Lines::Rows, skipBlankLines, &black));
+    return Merge(std::move(rows), KeepConsistent(view, Lines::Columns, skipBlankLines,
+                                                 ScanLines(view, Lines::Columns, skipBlankLines, &black)));
 }
 
 std::vector<FoundCode> LinearCodeReader::Merge(std::vector<FoundCode> rows, const std::vector<FoundCode> &columns)

@@ -22,8 +22,9 @@ public:
     // of noise that decodes by chance, or a misread half of a damaged code that zbar
     // joins to a half read on another line, is not read again there.
     //
-    // Lines whose pixels are all alike hold no code and are left out of the scan, which
-    // finds exactly what a scan of every line would (skipBlankLines false does that).
+    // Lines whose pixels lie within 3 grey levels of each other (blank paper, one value
+    // of a black-and-white copy) hold no edge and are left out of the scan, which finds
+    // exactly what a scan of every line would (skipBlankLines false does that).
     static std::vector<FoundCode> Read(const GreyView &view, Lines lines = Lines::Both, bool skipBlankLines = true);
 
     // The codes of a row scan and a column scan of the same picture as one scan of

@@ -45,8 +45,7 @@ void SortInReadingOrder(std::vector<FoundCode> &codes)
 // several pictures at once and so keep the cores busy themselves.
 std::vector<FoundCode> ReadAllInTurn(const GreyView &view)
 {
-    std::vector<FoundCode> codes = LinearCodeReader::Merge(LinearCodeReader::Read(view, LinearCodeReader::Lines::Rows),
-                                                           LinearCodeReader::Read(view, LinearCodeReader::Lines::Columns));
+    std::vector<FoundCode> codes = LinearCodeReader::Read(view, LinearCodeReader::Lines::Both);
     std::vector<FoundCode> more = MatrixCodeReader::Read(view);
     codes.insert(codes.end(), more.begin(), more.end());
     SortInReadingOrder(codes);

@@ -11,11 +11,30 @@ int OtsuThreshold(const uint8_t *pixels, int width, int height, int pitch)
     if (!pixels || width < 3 || height < 3)
         return kNoInterior;
 
+    // Counted in four histograms, one for every fourth pixel, summed afterwards: a page
+    // is mostly one grey, and with one histogram every pixel would wait for the count
+    // the pixel before it has just written.
+    std::array<std::array<uint32_t, 256>, 4> partial{};
     std::array<uint64_t, 256> histogram{};
     for (int y = 1; y < height - 1; ++y) {
         const uint8_t *row = pixels + static_cast<ptrdiff_t>(y) * pitch;
-        for (int x = 1; x < width - 1; ++x)
-            ++histogram[row[x]];
+        int x = 1;
+        for (; x + 4 <= width - 1; x += 4) {
+            ++partial[0][row[x]];
+            ++partial[1][row[x + 1]];
+            ++partial[2][row[x + 2]];
+            ++partial[3][row[x + 3]];
+        }
+        for (; x < width - 1; ++x)
+            ++partial[0][row[x]];
+        // A row adds at most its width to a count, so the 32-bit counts are moved on
+        // before any could overflow.
+        if (y % 4096 == 0 || y == height - 2)
+            for (auto &counts : partial)
+                for (int i = 0; i < 256; ++i) {
+                    histogram[size_t(i)] += counts[size_t(i)];
+                    counts[size_t(i)] = 0;
+                }
     }
     const uint64_t total = uint64_t(width - 2) * uint64_t(height - 2);
     uint64_t sum = 0;

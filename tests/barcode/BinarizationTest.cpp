@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +43,58 @@ TEST(OtsuThreshold, Cases)
         EXPECT_EQ(OtsuThreshold(picture), row.expected);
     }
     EXPECT_EQ(OtsuThreshold(imagekit::Picture()), 160);
+}
+
+// Otsu's threshold the plain way: one histogram of the interior, then the best split.
+int PlainOtsu(const imagekit::Picture &grey)
+{
+    std::vector<uint64_t> histogram(256, 0);
+    for (int y = 1; y < grey.Height() - 1; ++y)
+        for (int x = 1; x < grey.Width() - 1; ++x)
+            ++histogram[grey.ScanLine(y)[x]];
+    uint64_t total = 0, sum = 0;
+    for (int i = 0; i < 256; ++i) {
+        total += histogram[size_t(i)];
+        sum += uint64_t(i) * histogram[size_t(i)];
+    }
+    int best = 1;
+    double bestScore = -1;
+    uint64_t below = 0, belowSum = 0;
+    for (int t = 0; t < 255; ++t) {
+        below += histogram[size_t(t)];
+        belowSum += uint64_t(t) * histogram[size_t(t)];
+        if (below == 0)
+            continue;
+        if (below == total)
+            break;
+        const double difference = double(belowSum) / double(below) - double(sum - belowSum) / double(total - below);
+        const double score = difference * difference * double(below) * double(total - below);
+        if (score > bestScore) {
+            bestScore = score;
+            best = t;
+        }
+    }
+    return best;
+}
+
+// The histogram is counted four pixels at a time and gathered every 4096 rows: widths
+// around multiples of four and heights past 4096 rows must count every interior pixel
+// once. The pixels are mostly one grey, with a darker and a lighter share whose sizes
+// move the threshold.
+TEST(OtsuThreshold, CountsEveryInteriorPixelOnce)
+{
+    const std::pair<int, int> sizes[] = {{3, 3}, {4, 7}, {5, 5}, {6, 9}, {7, 4}, {9, 33}, {10, 10}, {13, 4099}, {3, 4200}};
+    std::mt19937 random(3);
+    for (const auto &[width, height] : sizes) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        imagekit::Picture picture(width, height, 8);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned pick = random() % 10;
+                picture.ScanLine(y)[x] = uint8_t(pick < 6 ? 200 + random() % 8 : pick < 9 ? 40 + random() % 30 : random());
+            }
+        EXPECT_EQ(OtsuThreshold(picture), PlainOtsu(picture));
+    }
 }
 
 TEST(OtsuThreshold, TiesKeepTheSmallerThreshold)

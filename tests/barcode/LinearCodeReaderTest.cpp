@@ -1,4 +1,5 @@
-// The linear reader leaves out scan lines whose pixels are all alike. These tests hold
+// The linear reader leaves out scan lines whose pixels lie within 3 grey levels of each
+// other, which hold no edge. These tests hold
 // it against zbar reading every line of the same pictures: the codes, their order and
 // their positions must be exactly the same. It reports only codes that the lines its
 // scan passed over read as well: pictures of surfaces without a code, and codes
@@ -171,6 +172,41 @@ TEST(LinearCodeReader, SkippingBlankLinesKeepsCodesReadOnFewLines)
         }
     }
     EXPECT_GT(codesSeen, 10);
+}
+
+// Paper with a faint grain, and codes printed on it faintly: lines that stay within 3
+// grey levels are left out, and those that reach further may hold an edge. Both must
+// read what every line reads, at every contrast from none to a clear print.
+TEST(LinearCodeReader, SkippingFlatLinesFindsWhatEveryLineFinds)
+{
+    struct Row
+    {
+        int grain;      // the paper's pixels lie 0 to grain levels below its grey
+        int contrast;   // how much darker the bars are
+    };
+    const Row rows[] = {{0, 3}, {1, 2}, {3, 0}, {0, 4}, {2, 5}, {0, 7}, {1, 8}, {3, 9}, {2, 10}, {3, 12}, {3, 40}};
+    std::mt19937 random(23);
+    int codesSeen = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << "grain " << row.grain << ", contrast " << row.contrast);
+        QImage page = barcodepage::WhitePage(503, 421);
+        barcodepage::Place(page, barcodepage::RenderCode("Code128", "FAINT-128", 2, 20), 250, 90, 1);
+        barcodepage::Place(page, barcodepage::RenderCode("EAN-13", "5901234123457", 2, 20), 250, 330, -2);
+        barcodepage::Place(page, barcodepage::RenderCode("Code39", "FAINT39", 2, 20), 90, 210, 89);
+        QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < grey.height(); ++y) {
+            uint8_t *line = grey.scanLine(y);
+            for (int x = 0; x < grey.width(); ++x) {
+                const int ink = (255 - line[x]) * row.contrast / 255;
+                line[x] = uint8_t(240 - ink - int(random() % unsigned(row.grain + 1)));
+            }
+        }
+        const PaddedGrey padded = Pad(grey);
+        ExpectSameAsEveryLine(padded.view);
+        codesSeen += int(LinearCodeReader::Read(padded.view).size());
+    }
+    // From a contrast of 7 levels on, the three codes are read.
+    EXPECT_GE(codesSeen, 15);
 }
 
 TEST(LinearCodeReader, SmallAndBlankPictures)
