@@ -122,16 +122,24 @@ void FillRowsGrey(PixelBuffer &image, int first)
         std::memset(image.Row(y), 128, bytes);
 }
 
+// Starts a decompressor on the bytes under the decode limits and the scan-count check,
+// and reads the header; false when the header is not a JPEG's. libjpeg's errors jump to
+// the caller's setjmp.
+bool StartDecompress(jpeg_decompress_struct &cinfo, jpeg_progress_mgr &progress, const uint8_t *data, size_t size)
+{
+    jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = static_cast<long>(CurrentDecodeLimits().maxMemory);
+    progress.progress_monitor = ProgressMonitor;
+    cinfo.progress = &progress;
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    return jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK;
+}
+
 bool RunDecode(DecodeState &s, const uint8_t *data, size_t size)
 {
     if (setjmp(s.err.jump))
         return false;
-    jpeg_create_decompress(&s.cinfo);
-    s.cinfo.mem->max_memory_to_use = static_cast<long>(CurrentDecodeLimits().maxMemory);
-    s.progress.progress_monitor = ProgressMonitor;
-    s.cinfo.progress = &s.progress;
-    jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&s.cinfo, TRUE) != JPEG_HEADER_OK)
+    if (!StartDecompress(s.cinfo, s.progress, data, size))
         return false;
     if (!DimensionsAllowed(s.cinfo.image_width, s.cinfo.image_height))
         return false;
@@ -436,12 +444,7 @@ bool RunDecodeShare(ShareState &s, const uint8_t *data, size_t size, PixelBuffer
 {
     if (setjmp(s.err.jump))
         return false;
-    jpeg_create_decompress(&s.cinfo);
-    s.cinfo.mem->max_memory_to_use = static_cast<long>(CurrentDecodeLimits().maxMemory);
-    s.progress.progress_monitor = ProgressMonitor;
-    s.cinfo.progress = &s.progress;
-    jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&s.cinfo, TRUE) != JPEG_HEADER_OK)
+    if (!StartDecompress(s.cinfo, s.progress, data, size))
         return false;
     const bool greyFile = s.cinfo.jpeg_color_space == JCS_GRAYSCALE;
     s.cinfo.out_color_space = greyFile ? JCS_GRAYSCALE : JCS_EXT_RGB;
