@@ -409,16 +409,12 @@ struct Layout
     int dpiY = kDefaultDpi;
 };
 
+// Reads the header as RunReadSize does; what follows only looks at what it read, so no
+// libjpeg error can jump from here.
 bool RunReadLayout(FrameState &s, const uint8_t *data, size_t size, Layout &layout)
 {
-    if (setjmp(s.err.jump))
+    if (!RunReadSize(s, data, size, layout.width, layout.height))
         return false;
-    jpeg_create_decompress(&s.cinfo);
-    jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&s.cinfo, TRUE) != JPEG_HEADER_OK)
-        return false;
-    layout.width = static_cast<int>(s.cinfo.image_width);
-    layout.height = static_cast<int>(s.cinfo.image_height);
     layout.grey = s.cinfo.jpeg_color_space == JCS_GRAYSCALE;
     const bool colour = s.cinfo.jpeg_color_space == JCS_YCbCr || s.cinfo.jpeg_color_space == JCS_RGB;
     layout.shareable = (layout.grey || colour) && !jpeg_has_multiple_scans(&s.cinfo);
