@@ -8,6 +8,7 @@
 #include <QCache>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -212,6 +214,8 @@ SharedGlow ReadStoredGlow(const QString &path, qreal ratio)
         std::memcpy(glow->image.scanLine(y), bytes.constData() + sizeof header + qsizetype(y) * header.width * 4,
                     size_t(header.width) * 4);
     glow->image.setDevicePixelRatio(ratio);
+    // The file's time says when it was last used, for the pruning below.
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0);
     return glow;
 }
 
@@ -241,6 +245,19 @@ void StoreGlow(const QString &path, const GlowImage &glow, qreal ratio)
             return;
     }
     QFile::remove(temporary);
+}
+
+// A stored glow that no window has used for this long belongs to a caption, font, Qt or
+// store format no longer in use; a part file this old was left by a run that ended while
+// writing it.
+constexpr qint64 kStoredUnusedDays = 60;
+constexpr qint64 kPartFileHours = 1;
+
+// Prunes the store once a run, from the first preparation that has finished.
+void PruneStoredGlowsOnce()
+{
+    static std::once_flag pruned;
+    std::call_once(pruned, [] { PruneStoredGlows(); });
 }
 
 // The glow of a text: the stored image when there is one, else drawn now and stored.
@@ -352,7 +369,23 @@ GlowTextPreparation::GlowTextPreparation(const DrawStyle &style, const QStringLi
         // face, which would be this thread's own.
         if (!m_stop.load())
             QFontDatabase::families();
+        if (!m_stop.load())
+            PruneStoredGlowsOnce();
     });
+}
+
+void PruneStoredGlows()
+{
+    const QDir folder(platform::UserTempFolder() + QStringLiteral("glow"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QFileInfoList files =
+        folder.entryInfoList({QStringLiteral("*.glow"), QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &file : files) {
+        const qint64 age = file.lastModified().toUTC().secsTo(now);
+        const bool part = file.suffix() == QLatin1String("part");
+        if (age > (part ? kPartFileHours * 3600 : kStoredUnusedDays * 86400))
+            QFile::remove(file.filePath());
+    }
 }
 
 GlowTextPreparation::~GlowTextPreparation()

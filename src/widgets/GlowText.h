@@ -21,6 +21,12 @@ void DrawGlowText(const DrawStyle &style, QPainter &painter, const QString &text
 // pixel ratio of the paint that will draw it.
 int GlowTextAdvance(const DrawStyle &style, const QString &text, int size, qreal ratio);
 
+// Removes from the user's cache folder the stored glows that no paint has read for two
+// months (their caption, font or format is no longer in use) and part files left by a
+// run that ended while writing one. Done once a run by the first preparation that
+// finishes; any thread.
+void PruneStoredGlows();
+
 // Drops the glow images kept in memory; the next paint takes each from the user's cache
 // folder (where drawn glows are also stored between runs) or draws it anew.
 void ForgetGlowImagesInMemory();

@@ -7,6 +7,7 @@
 #include "widgets/WidgetColours.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -412,4 +413,56 @@ TEST(GlowText, AGlowIsStoredForTheNextRunAndADamagedStoreIsDrawnAgain)
         EXPECT_EQ(QFileInfo(file.fileName()).size(), size) << "and replaced";
     }
     EXPECT_EQ(folder.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST(GlowText, StoredGlowsLongUnusedAndAbandonedPartFilesArePruned)
+{
+    InstallFontSubstitutes();
+    const QDir folder(QDir::homePath() + QStringLiteral("/.cache/tervio/glow"));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    struct Row
+    {
+        const char *name;
+        qint64 ageSeconds;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"unused.glow", 90 * 86400, false},         // not read for three months
+        {"used.glow", 30 * 86400, true},            // read a month ago
+        {"abandoned.glow.41.part", 2 * 3600, false}, // a run ended while writing it
+        {"writing.glow.42.part", 600, true},         // perhaps still being written
+        {"unrelated.txt", 90 * 86400, true},         // not the store's
+    };
+    for (const Row &row : rows) {
+        QFile file(folder.filePath(QString::fromUtf8(row.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("x");
+        file.flush(); // written before its time is set
+        ASSERT_TRUE(file.setFileTime(now.addSecs(-row.ageSeconds), QFileDevice::FileModificationTime));
+    }
+    // A stored glow that a paint reads counts as used, however old its file.
+    auto draw = [] {
+        QImage image = Canvas(200, 40, QColor(90, 110, 127));
+        QPainter painter(&image);
+        DrawGlowText(DrawStyle{}, painter, QStringLiteral("剪枝 Pruned"), 10, 0, 24);
+    };
+    const QStringList before = folder.entryList({QStringLiteral("*.glow")}, QDir::Files);
+    draw();
+    QStringList stored = folder.entryList({QStringLiteral("*.glow")}, QDir::Files);
+    for (const QString &name : before)
+        stored.removeAll(name);
+    ASSERT_EQ(stored.size(), 1);
+    {
+        QFile file(folder.filePath(stored.front()));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(now.addSecs(-90 * 86400), QFileDevice::FileModificationTime));
+    }
+    ForgetGlowImagesInMemory();
+    draw();
+
+    PruneStoredGlows();
+    for (const Row &row : rows)
+        EXPECT_EQ(QFileInfo::exists(folder.filePath(QString::fromUtf8(row.name))), row.kept) << row.name;
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(stored.front()))) << "read again, so kept";
 }
