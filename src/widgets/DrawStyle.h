@@ -18,6 +18,11 @@ struct DrawStyle
     int radiusY = 5;
 };
 
+// The style's face at an em of `pixelSize` pixels, normal weight, sans-serif family:
+// the font of the style font and of glowing text, so that what one measures the other
+// draws.
+QFont StyleFaceFont(const DrawStyle &style, int pixelSize);
+
 // Makes the style font (the style's face, 16 pixels, normal weight, sans-serif family),
 // stores it in the style and selects it into the painter. Returns the font that was
 // selected before, for the caller to put back.

@@ -36,18 +36,9 @@ namespace {
 constexpr int kWidestPen = 7;
 
 // The text outline with its line's top-left at (0, 0).
-QFont TextFont(const DrawStyle &style, int size)
-{
-    QFont font = InterfaceFont(style.fontFace);
-    font.setPixelSize(size);
-    font.setWeight(QFont::Normal);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
 QPainterPath TextPath(const DrawStyle &style, const QString &text, int size)
 {
-    const QFont font = TextFont(style, size);
+    const QFont font = StyleFaceFont(style, size);
     // A path places text on its baseline.
     QPainterPath path;
     path.addText(QPointF(0, QFontMetricsF(font).ascent()), font, text);
@@ -110,7 +101,7 @@ SharedGlow RenderGlow(const DrawStyle &style, const QString &text, int size, qre
         return nullptr;
     auto glow = std::make_shared<GlowImage>();
     glow->origin = bounds.topLeft();
-    glow->advance = QFontMetrics(TextFont(style, size)).horizontalAdvance(text);
+    glow->advance = QFontMetrics(StyleFaceFont(style, size)).horizontalAdvance(text);
     glow->image = QImage(bounds.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     glow->image.setDevicePixelRatio(ratio);
     glow->image.fill(Qt::transparent);
@@ -145,8 +136,7 @@ struct StoredHeader
 // "path|index|size|mtime"; empty when there is none.
 QByteArray ReadFontFileStamp(const QString &face)
 {
-    const QStringList substitutes = QFont::substitutes(face);
-    const MatchedFace match = MatchFace(substitutes.isEmpty() ? face : substitutes.front());
+    const MatchedFace match = MatchFace(InterfaceFont(face).families().front());
     FcChar8 *file = nullptr;
     int index = 0;
     struct stat st
@@ -328,7 +318,7 @@ int GlowTextAdvance(const DrawStyle &style, const QString &text, int size, qreal
         return 0;
     if (const SharedGlow glow = CachedGlow(style, text, size, ratio))
         return glow->advance;
-    return QFontMetrics(TextFont(style, size)).horizontalAdvance(text);
+    return QFontMetrics(StyleFaceFont(style, size)).horizontalAdvance(text);
 }
 
 GlowTextPreparation::GlowTextPreparation(const DrawStyle &style, const QStringList &texts, int size, qreal ratio)
