@@ -36,7 +36,9 @@ std::string ProgramFolder()
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
 }
 
-// Starts Xvfb on a free display; returns its pid and sets DISPLAY, or -1.
+// Starts Xvfb on a free display; returns its pid and sets DISPLAY, or -1. The server
+// keeps running between clients (-noreset): resetting after each run, it refused the
+// next program's connection when that came while it was still resetting.
 pid_t StartXvfb()
 {
     int fds[2];
@@ -46,7 +48,7 @@ pid_t StartXvfb()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 5);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const char *argv[] = {"Xvfb", "-displayfd", "5", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", nullptr};
+    const char *argv[] = {"Xvfb", "-displayfd", "5", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset", nullptr};
     pid_t pid = -1;
     const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char **>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
