@@ -2,7 +2,6 @@
 
 #include "imagekit/Picture.h"
 #include "widgets/CToolCellButton.h"
-#include "widgets/CXQMemDC.h"
 #include "widgets/DrawStyle.h"
 #include "widgets/Gradients.h"
 #include "widgets/LensEffects.h"
@@ -91,7 +90,8 @@ void CMainTool::LayoutCells()
 
 void CMainTool::paintEvent(QPaintEvent *)
 {
+    // The gradient covers the bar line by line, so it is drawn straight into the
+    // window's back buffer: a buffer of its own would only add a copy of the whole bar.
     QPainter painter(this);
-    CXQMemDC buffer(rect(), painter);
-    FillVerticalGradient(buffer, rect(), DrawStyle(), kTopColour, kBottomColour);
+    FillVerticalGradient(painter, rect(), DrawStyle(), kTopColour, kBottomColour);
 }
