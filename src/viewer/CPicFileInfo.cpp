@@ -61,7 +61,11 @@ CPicFileInfo::CPicFileInfo(QWidget *parent) : CTabCellView(parent)
     m_grid->setHeaderHidden(true);
     m_grid->header()->setStretchLastSection(true);
     m_grid->setColumnWidth(0, kNameColumnWidth);
-    m_grid->setStyleSheet(QString::fromUtf8(kGridStyle));
+    // The look of the rows comes with the first file (a style sheet takes as long to set
+    // up as the rest of the page); until then the empty sheet is plain white.
+    QPalette white = m_grid->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    m_grid->setPalette(white);
     m_grid->setFrameShape(QFrame::NoFrame);
     m_grid->setUniformRowHeights(true);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -110,6 +114,8 @@ void CPicFileInfo::SetValue(Row row, const QString &value)
 void CPicFileInfo::SetInfo(const picfile::PictureFacts &facts)
 {
     const QSignalBlocker blocker(m_grid);
+    if (m_grid->styleSheet().isEmpty())
+        m_grid->setStyleSheet(QString::fromUtf8(kGridStyle));
     for (QTreeWidgetItem *group : {m_fileGroup, m_pictureGroup}) {
         if (!group->font(0).bold()) {
             QFont bold = m_grid->font();
@@ -142,6 +148,8 @@ void CPicFileInfo::SetInfo(const picfile::PictureFacts &facts)
 void CPicFileInfo::UpdateGroupValues()
 {
     const QSignalBlocker blocker(m_grid);
+    if (m_grid->styleSheet().isEmpty())
+        m_grid->setStyleSheet(QString::fromUtf8(kGridStyle));
     for (QTreeWidgetItem *group : {m_fileGroup, m_pictureGroup}) {
         QStringList values;
         for (int i = 0; i < group->childCount(); ++i)
