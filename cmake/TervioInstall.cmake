@@ -1,4 +1,4 @@
-# Installing Tervio as a desktop program: the program with its sound and PDF modules, its
+# Installing Tervio as a desktop program: the program with its sound, PDF and TIFF modules, its
 # command-line tools (with tervio-cli's barcode module) and the three run-time libraries
 # together in <prefix>/lib/tervio (the programs look for the libraries beside
 # themselves), launchers in <prefix>/bin, the desktop entry, the icon in
@@ -6,7 +6,7 @@
 # makes a Debian package whose dependencies dpkg-shlibdeps works out.
 set(TERVIO_INSTALL_LIBDIR lib/tervio)
 install(TARGETS tervio tervio-cli RUNTIME DESTINATION ${TERVIO_INSTALL_LIBDIR})
-install(TARGETS ZadidIrur XBarcodeKit RdCard TervioSound TervioPdf TervioCliBarcode LIBRARY DESTINATION ${TERVIO_INSTALL_LIBDIR})
+install(TARGETS ZadidIrur XBarcodeKit RdCard TervioSound TervioPdf TervioTiff TervioCliBarcode LIBRARY DESTINATION ${TERVIO_INSTALL_LIBDIR})
 foreach(program IN ITEMS tervio tervio-cli)
   install(CODE "
     file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")

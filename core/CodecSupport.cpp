@@ -105,6 +105,11 @@ void SetCodecLog(CodecLogFunction log)
     g_log.store(log, std::memory_order_release);
 }
 
+CodecLogFunction CurrentCodecLog()
+{
+    return g_log.load(std::memory_order_acquire);
+}
+
 void CodecLog(const char *format, ...)
 {
     const CodecLogFunction log = g_log.load(std::memory_order_acquire);

@@ -55,6 +55,7 @@ bool IsGreyColourTable(const uint32_t *colours, int count);
 // function; by default nowhere. The program routes them to its logging.
 using CodecLogFunction = void (*)(const char *message);
 void SetCodecLog(CodecLogFunction log);
+CodecLogFunction CurrentCodecLog();
 // printf-style; a no-op when no log function is set.
 void CodecLog(const char *format, ...) __attribute__((format(printf, 1, 2)));
 

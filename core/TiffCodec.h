@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-// TIFF through libtiff, always from and to memory.
+// TIFF through libtiff, always from and to memory. libtiff is reached through
+// libTervioTiff.so beside the program, loaded by the first TIFF; without it every TIFF
+// fails, with the reason in the codec log.
 //
 // Decoding reads the first page only, through libtiff's RGBA interface (so every
 // photometric, bit depth, compression, tiling and orientation libtiff knows works), and

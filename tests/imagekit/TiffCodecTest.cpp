@@ -1,10 +1,15 @@
 #include "ImageTestUtil.h"
 #include "common/TestSupport.h"
 #include "core/TiffCodec.h"
+#include "core/TiffModuleAbi.h"
 #include "imagekit/CoreImage.h"
 #include "imagekit/Picture.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <tiffio.h>
 
@@ -333,4 +338,54 @@ TEST(TiffCodec, RefusesDamagedFiles)
     wide.rows = {std::vector<uint8_t>(120000, 0)};
     imagekit::Picture picture;
     EXPECT_FALSE(picture.LoadMemory(WriteWithLibtiff({wide})));
+}
+
+// The codec runs in a module with its own copy of the decode limits and the codec log:
+// the caller's must hold there.
+TEST(TiffCodec, ModuleTakesTheCallersLimitsAndLog)
+{
+    Page page;
+    page.width = 40;
+    page.height = 30;
+    for (int y = 0; y < 30; ++y)
+        page.rows.push_back(std::vector<uint8_t>(120, uint8_t(y)));
+    const QByteArray valid = WriteWithLibtiff({page});
+    const auto *bytes = reinterpret_cast<const uint8_t *>(valid.constData());
+    core::PixelBuffer out;
+    ASSERT_TRUE(core::DecodeTiff(bytes, size_t(valid.size()), out));
+
+    const core::DecodeLimits before = core::CurrentDecodeLimits();
+    core::DecodeLimits narrow = before;
+    narrow.maxSide = 39;
+    core::SetDecodeLimits(narrow);
+    EXPECT_FALSE(core::DecodeTiff(bytes, size_t(valid.size()), out));
+    core::SetDecodeLimits(before);
+
+    static std::vector<std::string> messages;
+    messages.clear();
+    core::SetCodecLog([](const char *message) { messages.emplace_back(message); });
+    EXPECT_FALSE(core::DecodeTiff(bytes, size_t(8), out));
+    core::SetCodecLog(nullptr);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front().rfind("TIFF", 0), 0u) << messages.front();
+}
+
+TEST(TiffCodec, ModuleMissingOrOfAnotherBuildIsRefused)
+{
+    const std::string programFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
+    const core::TiffModule good = core::LoadTiffModule(programFolder);
+    EXPECT_TRUE(good.decode && good.encode) << good.error;
+
+    const core::TiffModule missing = core::LoadTiffModule("/nonexistent-folder/");
+    EXPECT_FALSE(missing.decode || missing.encode);
+    EXPECT_NE(missing.error.find("libTervioTiff.so"), std::string::npos) << missing.error;
+
+    // Another library under the module's name.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(programFolder) + QStringLiteral("libRdCardNoEntry.so"),
+        folder.filePath(QStringLiteral("libTervioTiff.so"))));
+    const core::TiffModule other = core::LoadTiffModule(folder.path().toStdString() + "/");
+    EXPECT_FALSE(other.decode || other.encode);
+    EXPECT_NE(other.error.find("another build"), std::string::npos) << other.error;
 }
