@@ -1,6 +1,7 @@
 #include "CMainTool.h"
 
 #include "imagekit/Picture.h"
+#include "platform/ThreadPriority.h"
 #include "widgets/CToolCellButton.h"
 #include "widgets/DrawStyle.h"
 #include "widgets/Gradients.h"
@@ -48,7 +49,10 @@ void CMainTool::PrepareCellPictures()
     if (m_preparing.joinable())
         return;
     m_preparedSize = CellSize();
-    m_preparing = std::thread([this, size = m_preparedSize] { m_prepared = MakeCellPictures(size); });
+    m_preparing = std::thread([this, size = m_preparedSize] {
+        platform::LowerThisThreadsPriority();
+        m_prepared = MakeCellPictures(size);
+    });
 }
 
 void CMainTool::AddCommandCells()

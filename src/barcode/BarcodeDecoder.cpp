@@ -2,18 +2,13 @@
 
 #include "DecodeFile.h"
 #include "platform/Messages.h"
+#include "platform/ThreadPriority.h"
 
 #include <chrono>
 #include <thread>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace {
 
-// Decoding is background work: it yields to the window's thread, which loads the
-// selected picture itself.
-constexpr int kWorkerNice = 10;
 // A request waits this long before it loads its picture, so that while the user steps
 // quickly through a list the requests are superseded before they cost anything.
 constexpr auto kSettleTime = std::chrono::milliseconds(120);
@@ -31,7 +26,9 @@ uint64_t BarcodeDecoder::StartDecode(const QString &path)
     m_latestPath = path;
     const BarcodeLibrary *library = &m_library;
     return m_workers.Start([path, library, target = m_target](uint64_t request, const std::function<bool()> &stillWanted) {
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
+        // Background work: it yields to the window's thread, which loads the selected
+        // picture itself.
+        platform::LowerThisThreadsPriority();
         for (auto waited = std::chrono::milliseconds(0); waited < kSettleTime && stillWanted(); waited += kSettleStep)
             std::this_thread::sleep_for(kSettleStep);
         BarcodeResultSet results = DecodeFile(path, *library, stillWanted);

@@ -4,6 +4,7 @@
 #include "FontSubstitutes.h"
 #include "WidgetColours.h"
 #include "platform/Paths.h"
+#include "platform/ThreadPriority.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -340,6 +341,7 @@ GlowTextPreparation::GlowTextPreparation(const DrawStyle &style, const QStringLi
         return;
     const QString face = style.fontFace;
     m_worker = std::thread([this, face, keys, size, ratio] {
+        platform::LowerThisThreadsPriority();
         DrawStyle workerStyle;
         workerStyle.fontFace = face;
         GlowCache &cache = Cache();
