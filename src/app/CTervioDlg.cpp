@@ -70,10 +70,10 @@ void CTervioDlg::OnInitDialog()
     m_toolBar->SetBarHeight(kToolBarHeight);
     m_toolBar->SetLeftMargin(kToolLeftMargin);
     m_toolBar->SetTopMargin(kToolTopMargin);
-    // The cell pictures are made on a worker while the panes are built.
+    // The cell pictures are made on a worker while the panes are built, and so is the
+    // USB side of the card reader's watch.
     m_toolBar->PrepareCellPictures();
-
-    WatchCardReader();
+    ProbeUsb();
 
     // A frameless window has no system menu: the about box is offered by the bar.
     WinBar()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -87,6 +87,7 @@ void CTervioDlg::OnInitDialog()
     m_explorerView->FileList()->SetMainWindow(Handle());
     m_explorerView->show();
 
+    WatchCardReader();
     m_toolBar->AddCommandCells();
     if (!m_cardReader.IsPresent())
         m_toolBar->SetIdCardCellVisible(false);
@@ -155,6 +156,19 @@ void CTervioDlg::FinishStartup()
     LayoutFrame();
 }
 
+void CTervioDlg::ProbeUsb()
+{
+    if (m_usbProbe.valid())
+        return;
+    m_usbProbe = std::async(std::launch::async, [] {
+        // Watching starts before detection, so a reader plugged in meanwhile is not missed.
+        UsbProbe probe;
+        probe.monitor = CUsbDeviceWatcher::OpenMonitor();
+        probe.readerFound = CIdCardReader().DetectReader();
+        return probe;
+    });
+}
+
 void CTervioDlg::WatchCardReader()
 {
     // The card feed folder stands in for a reader while it exists; watching its parent
@@ -177,12 +191,11 @@ void CTervioDlg::WatchCardReader()
         if (m_cardReader.OnUsbDeviceRemoved(instanceId))
             ShowIdCardCell();
     });
-    m_usbWatcher->Start();
-
-    // Watching starts before detection, so a reader plugged in meanwhile is not missed.
-    const bool usbReader = CIdCardReader().DetectReader();
+    ProbeUsb();
+    UsbProbe probe = m_usbProbe.get();
+    m_usbWatcher->Start(std::move(probe.monitor));
     const bool feedExists = !m_feedFolder.isEmpty() && QFileInfo(m_feedFolder).isDir();
-    m_cardReader = CardReaderPresence(usbReader, feedExists);
+    m_cardReader = CardReaderPresence(probe.readerFound, feedExists);
 }
 
 void CTervioDlg::OnFeedParentChanged()

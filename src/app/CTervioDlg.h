@@ -2,10 +2,12 @@
 
 #include "CardReaderPresence.h"
 #include "capture/CShutterSound.h"
+#include "idcard/CUsbDeviceWatcher.h"
 #include "platform/RuntimeLibrary.h"
 #include "settings/MainSettings.h"
 #include "widgets/CQDiaglog.h"
 
+#include <future>
 #include <memory>
 
 class AppContext;
@@ -14,7 +16,6 @@ class CameraEngine;
 class CMainTool;
 class CQDirPane;
 class CQExplorerView;
-class CUsbDeviceWatcher;
 class QFileSystemWatcher;
 
 // The program's main window: a framed dialog over the whole work area with the tool bar
@@ -77,6 +78,9 @@ private:
     void OpenIdCardDialog();
     // Runs the options dialog; confirmed values are stored and take effect at once.
     void OpenOptions();
+    // Opens the USB device watch and looks for the reader on a thread of its own.
+    void ProbeUsb();
+    // Watches the reader coming and going, from what the probe found.
     void WatchCardReader();
     void OnFeedParentChanged();
     void ShowIdCardCell();
@@ -95,6 +99,12 @@ private:
     int m_explorerLeft = kDirPaneWidth;
     bool m_workspaceExpanded = false;
     settings::MainSettings m_settings;
+    struct UsbProbe
+    {
+        CUsbDeviceWatcher::Monitor monitor;
+        bool readerFound = false;
+    };
+    std::future<UsbProbe> m_usbProbe;
     CUsbDeviceWatcher *m_usbWatcher = nullptr;
     QFileSystemWatcher *m_feedWatcher = nullptr;
     QString m_feedFolder;

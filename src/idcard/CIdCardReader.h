@@ -17,9 +17,10 @@ class UsbDeviceSource;
 
 // Finds the identity card reader and reads cards through the reader library.
 //
-// Detection runs on the UI thread at start-up. Read cycles run on a reading thread
-// that owns its own CIdCardReader: every operation except RequestStop() belongs to
-// that thread. The library is loaded for the duration of one cycle only, so a reader
+// Detection runs at start-up, on any thread with an instance of its own (the main
+// window probes on a worker while it builds its panes). Read cycles run on a reading
+// thread that owns its own CIdCardReader: every operation except RequestStop() belongs
+// to that thread. The library is loaded for the duration of one cycle only, so a reader
 // plugged in or out between cycles is picked up by the next one.
 //
 // A read leaves the card's files in the per-user private folder under FilePrefix();

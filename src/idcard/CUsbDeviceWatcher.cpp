@@ -7,6 +7,7 @@
 #include <libudev.h>
 
 #include <cstring>
+#include <utility>
 
 CUsbDeviceWatcher::CUsbDeviceWatcher(QObject *parent) : QObject(parent) { }
 
@@ -20,23 +21,63 @@ bool CUsbDeviceWatcher::IsWatching() const
     return m_monitor != nullptr;
 }
 
+CUsbDeviceWatcher::Monitor::Monitor(Monitor &&other) noexcept
+    : m_udev(std::exchange(other.m_udev, nullptr)), m_monitor(std::exchange(other.m_monitor, nullptr))
+{
+}
+
+CUsbDeviceWatcher::Monitor &CUsbDeviceWatcher::Monitor::operator=(Monitor &&other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_udev = std::exchange(other.m_udev, nullptr);
+        m_monitor = std::exchange(other.m_monitor, nullptr);
+    }
+    return *this;
+}
+
+CUsbDeviceWatcher::Monitor::~Monitor()
+{
+    Close();
+}
+
+void CUsbDeviceWatcher::Monitor::Close()
+{
+    if (m_monitor)
+        udev_monitor_unref(m_monitor);
+    m_monitor = nullptr;
+    if (m_udev)
+        udev_unref(m_udev);
+    m_udev = nullptr;
+}
+
+CUsbDeviceWatcher::Monitor CUsbDeviceWatcher::OpenMonitor()
+{
+    Monitor opened;
+    opened.m_udev = udev_new();
+    if (!opened.m_udev)
+        return opened;
+    opened.m_monitor = udev_monitor_new_from_netlink(opened.m_udev, "udev");
+    if (!opened.m_monitor
+        || udev_monitor_filter_add_match_subsystem_devtype(opened.m_monitor, "usb", "usb_device") < 0
+        || udev_monitor_enable_receiving(opened.m_monitor) < 0 || udev_monitor_get_fd(opened.m_monitor) < 0)
+        opened.Close();
+    return opened;
+}
+
 bool CUsbDeviceWatcher::Start()
 {
+    return Start(OpenMonitor());
+}
+
+bool CUsbDeviceWatcher::Start(Monitor monitor)
+{
     Stop();
-    m_udev = udev_new();
-    if (!m_udev)
+    if (!monitor.IsOpen())
         return false;
-    m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
-    if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "usb", "usb_device") < 0
-        || udev_monitor_enable_receiving(m_monitor) < 0) {
-        Stop();
-        return false;
-    }
+    m_udev = std::exchange(monitor.m_udev, nullptr);
+    m_monitor = std::exchange(monitor.m_monitor, nullptr);
     const int fd = udev_monitor_get_fd(m_monitor);
-    if (fd < 0) {
-        Stop();
-        return false;
-    }
     m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] { OnReadable(); });
     return true;

@@ -15,11 +15,35 @@ class CUsbDeviceWatcher : public QObject
 {
     Q_OBJECT
 public:
+    // A udev monitor already receiving but not yet watched. Opening one takes a few
+    // milliseconds (udev's configuration, a netlink socket), so it may be done on any
+    // thread and handed to Start() on the UI thread; events that come in between wait
+    // in its socket. Closed by its destructor unless a watcher took it.
+    class Monitor
+    {
+    public:
+        Monitor() = default;
+        Monitor(Monitor &&other) noexcept;
+        Monitor &operator=(Monitor &&other) noexcept;
+        ~Monitor();
+        bool IsOpen() const { return m_monitor != nullptr; }
+
+    private:
+        friend class CUsbDeviceWatcher;
+        void Close();
+        udev *m_udev = nullptr;
+        udev_monitor *m_monitor = nullptr;
+    };
+    // Any thread. Not open when udev cannot be reached.
+    static Monitor OpenMonitor();
+
     explicit CUsbDeviceWatcher(QObject *parent = nullptr);
     ~CUsbDeviceWatcher() override;
 
     // Starts watching; false when udev cannot be reached (then nothing is reported).
     bool Start();
+    // Starts watching an opened monitor; false when it is not open.
+    bool Start(Monitor monitor);
     void Stop();
     bool IsWatching() const;
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 class ListSource : public UsbDeviceSource
@@ -132,4 +134,19 @@ TEST(CUsbDeviceWatcher, StartsAndStopsCleanly)
     watcher.Stop();
     EXPECT_FALSE(watcher.IsWatching());
     watcher.Stop();
+}
+
+TEST(CUsbDeviceWatcher, TakesAMonitorOpenedOnAnotherThread)
+{
+    CUsbDeviceWatcher::Monitor opened;
+    std::thread([&opened] { opened = CUsbDeviceWatcher::OpenMonitor(); }).join();
+    const bool reachable = opened.IsOpen();
+    CUsbDeviceWatcher watcher;
+    EXPECT_EQ(watcher.Start(std::move(opened)), reachable);
+    EXPECT_EQ(watcher.IsWatching(), reachable);
+    EXPECT_FALSE(opened.IsOpen()); // taken over, closed with the watcher
+
+    // A monitor that is not open starts nothing and stops what was watched.
+    EXPECT_FALSE(watcher.Start(CUsbDeviceWatcher::Monitor()));
+    EXPECT_FALSE(watcher.IsWatching());
 }
