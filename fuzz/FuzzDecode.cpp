@@ -6,6 +6,7 @@
 #include "core/CodecSupport.h"
 #include "core/JpegCodec.h"
 #include "core/PictureCodec.h"
+#include "core/TiffCodec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     limits.maxPixels = 4'000'000;
     limits.maxMemory = 256 << 20;
     core::SetDecodeLimits(limits);
+    // The TIFF codec is a module loaded by the first TIFF: loaded here, before the
+    // first input, its coverage counts from the start.
+    if constexpr (TERVIO_FUZZ_TYPE == core::ImageType::Tiff) {
+        core::PixelBuffer none;
+        core::DecodeTiff(nullptr, 0, none);
+    }
     return 0;
 }
 
