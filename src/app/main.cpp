@@ -5,6 +5,7 @@
 #include "widgets/FontSubstitutes.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 
 #include <fontconfig/fontconfig.h>
 
@@ -18,6 +19,11 @@ int main(int argc, char **argv)
     // itself: fontconfig is safe to start from two threads).
     std::thread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
+    // The accessibility bridge asks for the session bus when the window gets its first
+    // accessible name, and waits while the bus's own thread connects (or, with no bus,
+    // fails to start one). Asked for here, the connection is under way while the
+    // application and the window are set up.
+    std::thread sessionBus([] { QDBusConnection::sessionBus(); });
     QApplication::setApplicationName(QStringLiteral("tervio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tervio"));
     // The desktop entry gives the task bar and the window manager the program's name and icon.
@@ -27,5 +33,6 @@ int main(int argc, char **argv)
     FirstPaintReport<CTervioDlg>::InstallIfAsked(application);
     const int status = CTervioApp().Run(application);
     fontConfiguration.join();
+    sessionBus.join();
     return status;
 }
