@@ -18,7 +18,7 @@ CUsbDeviceWatcher::~CUsbDeviceWatcher()
 
 bool CUsbDeviceWatcher::IsWatching() const
 {
-    return m_monitor != nullptr;
+    return m_watched.IsOpen();
 }
 
 CUsbDeviceWatcher::Monitor::Monitor(Monitor &&other) noexcept
@@ -75,9 +75,8 @@ bool CUsbDeviceWatcher::Start(Monitor monitor)
     Stop();
     if (!monitor.IsOpen())
         return false;
-    m_udev = std::exchange(monitor.m_udev, nullptr);
-    m_monitor = std::exchange(monitor.m_monitor, nullptr);
-    const int fd = udev_monitor_get_fd(m_monitor);
+    m_watched = std::move(monitor);
+    const int fd = udev_monitor_get_fd(m_watched.m_monitor);
     m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] { OnReadable(); });
     return true;
@@ -91,19 +90,14 @@ void CUsbDeviceWatcher::Stop()
         m_notifier->deleteLater();
         m_notifier = nullptr;
     }
-    if (m_monitor)
-        udev_monitor_unref(m_monitor);
-    m_monitor = nullptr;
-    if (m_udev)
-        udev_unref(m_udev);
-    m_udev = nullptr;
+    m_watched.Close();
 }
 
 void CUsbDeviceWatcher::OnReadable()
 {
     // The socket is non-blocking: take every event that is waiting.
-    while (m_monitor) {
-        udev_device *device = udev_monitor_receive_device(m_monitor);
+    while (m_watched.IsOpen()) {
+        udev_device *device = udev_monitor_receive_device(m_watched.m_monitor);
         if (!device)
             break;
         const char *action = udev_device_get_action(device);

@@ -54,7 +54,6 @@ signals:
 private:
     void OnReadable();
 
-    udev *m_udev = nullptr;
-    udev_monitor *m_monitor = nullptr;
+    Monitor m_watched;
     QSocketNotifier *m_notifier = nullptr; // child of this watcher
 };

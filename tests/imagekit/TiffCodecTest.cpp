@@ -296,14 +296,24 @@ TEST(TiffCodec, ReadsResolutionInEitherUnit)
     }
 }
 
-TEST(TiffCodec, RefusesDamagedFiles)
+namespace {
+
+// A 40 x 30 RGB page, each row one grey level darker than the next.
+Page StripedPage()
 {
     Page page;
     page.width = 40;
     page.height = 30;
     for (int y = 0; y < 30; ++y)
         page.rows.push_back(std::vector<uint8_t>(120, uint8_t(y)));
-    const QByteArray valid = WriteWithLibtiff({page});
+    return page;
+}
+
+} // namespace
+
+TEST(TiffCodec, RefusesDamagedFiles)
+{
+    const QByteArray valid = WriteWithLibtiff({StripedPage()});
     ASSERT_TRUE(imagekit::Picture().LoadMemory(valid));
     // libtiff puts the pixels first and the directory after them: cutting the file cuts
     // the directory off, and a directory pointing past the end loses the pixels.
@@ -344,12 +354,7 @@ TEST(TiffCodec, RefusesDamagedFiles)
 // the caller's must hold there.
 TEST(TiffCodec, ModuleTakesTheCallersLimitsAndLog)
 {
-    Page page;
-    page.width = 40;
-    page.height = 30;
-    for (int y = 0; y < 30; ++y)
-        page.rows.push_back(std::vector<uint8_t>(120, uint8_t(y)));
-    const QByteArray valid = WriteWithLibtiff({page});
+    const QByteArray valid = WriteWithLibtiff({StripedPage()});
     const auto *bytes = reinterpret_cast<const uint8_t *>(valid.constData());
     core::PixelBuffer out;
     ASSERT_TRUE(core::DecodeTiff(bytes, size_t(valid.size()), out));
