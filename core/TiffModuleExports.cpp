@@ -1,5 +1,5 @@
 // libTervioTiff.so: the TIFF codec through libtiff, loaded by the program's first TIFF
-// (libtiff and the five libraries it brings are then not mapped at start-up).
+// (libtiff and the four libraries only it needs are then not mapped at start-up).
 #include "core/TiffModuleAbi.h"
 
 #include <tiffio.h>
