@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <string>
 
 // The codec itself is in libTervioTiff.so beside the program (or beside the run-time

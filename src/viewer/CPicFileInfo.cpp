@@ -148,8 +148,6 @@ void CPicFileInfo::SetInfo(const picfile::PictureFacts &facts)
 void CPicFileInfo::UpdateGroupValues()
 {
     const QSignalBlocker blocker(m_grid);
-    if (m_grid->styleSheet().isEmpty())
-        m_grid->setStyleSheet(QString::fromUtf8(kGridStyle));
     for (QTreeWidgetItem *group : {m_fileGroup, m_pictureGroup}) {
         QStringList values;
         for (int i = 0; i < group->childCount(); ++i)
