@@ -81,6 +81,8 @@ void CXWinBar::SetTitle(const QString &title)
     if (title != m_title && !title.isEmpty())
         m_preparedTitle = std::make_unique<GlowTextPreparation>(DrawStyle(), QStringList{title}, kTitleSize, devicePixelRatioF());
     m_title = title;
+    // Screen readers know the bar by the title it shows, as the window itself.
+    setAccessibleName(title);
     update();
 }
 

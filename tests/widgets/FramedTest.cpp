@@ -208,6 +208,7 @@ TEST(CQDiaglog, InitialisationPlacesTheBarAndCentresTheRestoreRectangle)
                   .translated(work.topLeft()));
     dialog.setWindowTitle(QStringLiteral("身份证"));
     EXPECT_EQ(dialog.WinBar()->Title(), QStringLiteral("身份证"));
+    EXPECT_EQ(dialog.WinBar()->accessibleName(), QStringLiteral("身份证"));
     // Full screen hides the bar and gives its rows to the inner area, and back.
     dialog.SetCurrentBarHeight(0);
     EXPECT_EQ(dialog.InnerArea(), QRect(1, 1, 398, 298));
