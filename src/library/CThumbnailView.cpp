@@ -1,5 +1,6 @@
 #include "CThumbnailView.h"
 
+#include "explorer/FreedesktopTrash.h"
 #include "imagekit/Picture.h"
 #include "platform/MessageTarget.h"
 #include "platform/Messages.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -26,19 +28,23 @@ const QColor kLabelColour(0, 0, 0);
 const QColor kSelectedLabelColour(100, 100, 255);
 constexpr int kLabelFontHeight = 16;
 
-// The picture goes to the desktop's trash, where the user can still get it back. A
-// failure leaves the file where it is.
-void MoveFileToTrash(const QString &path)
+// The picture goes to the desktop's trash, where the user can still get it back. False,
+// with the reason, when the file is still there afterwards; a file already gone, or a
+// folder that took its name, counts as thrown away (a folder is never thrown away here).
+bool MoveFileToTrash(const QString &path, QString *error)
 {
     const QFileInfo info(path);
     if (!info.isFile() && !info.isSymLink()) {
-        // Already gone, or no longer a picture file: a folder is never thrown away here.
         if (info.exists())
             qCWarning(lcThumbnails) << "not deleting" << path << ": not a file";
-        return;
+        return true;
     }
-    if (!QFile::moveToTrash(path))
-        qCWarning(lcThumbnails) << "could not move" << path << "to the trash";
+    const explorer::TrashOutcome outcome = explorer::MoveToTrash(path);
+    if (!outcome.ok) {
+        qCWarning(lcThumbnails) << "could not move" << path << "to the trash:" << outcome.error;
+        *error = outcome.error;
+    }
+    return outcome.ok;
 }
 
 } // namespace
@@ -64,10 +70,22 @@ void CThumbnailView::AddCell(const imagekit::Picture &picture, const QString &pa
 
 void CThumbnailView::DeleteSelected()
 {
-    std::optional<CELLPIC> cell = m_cells.TakeSelected();
-    if (!cell)
+    const int selected = m_cells.SelectedIndex();
+    if (selected < 0)
         return;
-    MoveFileToTrash(cell->path);
+    // A photograph that stays on the disk stays in the strip, and the user is told why.
+    const QString path = m_cells.Cells()[size_t(selected)].path;
+    QString error;
+    if (!MoveFileToTrash(path, &error)) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("无法删除"),
+                        QStringLiteral("“%1”未能移到回收站，仍保留在原处。").arg(QFileInfo(path).fileName()),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("PictureNotDeleted"));
+        box.setInformativeText(error);
+        box.exec();
+        return;
+    }
+    std::optional<CELLPIC> cell = m_cells.TakeSelected();
     cell.reset();
     update();
     UpdateScrollRange();

@@ -26,7 +26,8 @@ public:
     void AddCell(const imagekit::Picture &picture, const QString &path);
     // Takes the selected cell out of the strip and its file off the disk (into the
     // trash); the cell that takes its place, or the new last one, is selected. Nothing
-    // happens without a selection.
+    // happens without a selection. When the trash cannot take the file, the cell stays
+    // and a message says why.
     void DeleteSelected();
 
 protected:

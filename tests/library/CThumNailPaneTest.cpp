@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -304,6 +306,44 @@ TEST(CThumNailPane, ACellLeavesTheStripEvenWhenItsFileCannotBeThrownAway)
     s.view->DeleteSelected(); // gone.jpg, already deleted elsewhere
     EXPECT_EQ(s.Shot().pixel(s.Centre(0)), kWhite);
     EXPECT_EQ(s.Framed(), std::vector<int>{});
+}
+
+TEST(CThumNailPane, APictureTheTrashCannotTakeStaysInTheStripAndTheUserIsTold)
+{
+    Strip s;
+    const QString first = s.Take(QStringLiteral("kept-1.jpg"), kGreen);
+    const QString second = s.Take(QStringLiteral("kept-2.jpg"), kBlue);
+    // A trash that cannot be made: a plain file stands where its folder would be.
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    const QString aside = trash + QStringLiteral(".aside");
+    QDir().mkpath(QFileInfo(trash).absolutePath());
+    if (QFileInfo::exists(trash))
+        ASSERT_TRUE(QDir().rename(trash, aside));
+    ASSERT_TRUE(testsupport::WriteFile(trash, "not a folder"));
+
+    QString told;
+    QTimer::singleShot(0, [&told] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            told = box->text() + QLatin1Char('\n') + box->informativeText();
+            box->accept();
+        }
+    });
+    s.view->DeleteSelected(); // kept-2.jpg, on top and selected
+
+    QFile::remove(trash);
+    if (QFileInfo::exists(aside))
+        QDir().rename(aside, trash);
+    EXPECT_TRUE(told.contains(QStringLiteral("kept-2.jpg"))) << told.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_EQ(s.Shot().pixel(s.Centre(0)), kBlue) << "the cell stays";
+    EXPECT_EQ(s.Shot().pixel(s.Centre(1)), kGreen);
+    EXPECT_EQ(s.Framed(), std::vector<int>{0}) << "and stays selected";
+
+    // Once the trash works again the same Delete goes through.
+    s.view->DeleteSelected();
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_EQ(s.Shot().pixel(s.Centre(0)), kGreen);
 }
 
 TEST(CThumNailPane, TheScrollBarMovesByLinesAndToWhereTheThumbIsDropped)
