@@ -254,6 +254,13 @@ void CExplorerListView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // The list offers no clipboard: Qt's own copy would put the current row's name over
+    // whatever the user had on the clipboard.
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
+        event->matches(QKeySequence::Paste)) {
+        event->accept();
+        return;
+    }
     m_keyMoving = true;
     QTreeView::keyPressEvent(event);
     m_keyMoving = false;

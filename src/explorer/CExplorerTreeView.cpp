@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 
@@ -342,6 +343,16 @@ void CExplorerTreeView::DeleteCurrent(bool permanently)
     if (!item)
         return;
     const QString path = PathOf(item);
+    if (!item->parent()) {
+        // The save folder holds every photograph and recording: it is never thrown away
+        // from here, neither to the trash nor for good.
+        QMessageBox box(QMessageBox::Information, QStringLiteral("无法删除"),
+                        QStringLiteral("“%1”是保存文件夹，不能在这里删除。").arg(QDir::toNativeSeparators(path)),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("SaveFolderNotDeleted"));
+        box.exec();
+        return;
+    }
     CFileOperation operation;
     operation.kind = CFileOperation::kDelete;
     operation.owner = this;
@@ -358,8 +369,6 @@ void CExplorerTreeView::DeleteCurrent(bool permanently)
         if (!QFileInfo(path).isDir())
             setCurrentItem(parent);
         RefreshItem(parent);
-    } else if (path == m_rootPath && !QFileInfo(path).isDir()) {
-        Rebuild();
     }
     if (m_list)
         platform::SendMessage(m_list, msg::kRefreshFolder);

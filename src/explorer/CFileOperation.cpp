@@ -180,7 +180,9 @@ bool CFileOperation::Confirm() const
     QMessageBox box(toTrash ? QMessageBox::Question : QMessageBox::Warning, QStringLiteral("确认删除"), text,
                     QMessageBox::Yes | QMessageBox::No, owner.data());
     box.setObjectName(QStringLiteral("DeleteConfirmation"));
-    box.setDefaultButton(QMessageBox::Yes);
+    // Enter alone may send things to the trash, where they can be got back, but never
+    // removes them for good.
+    box.setDefaultButton(toTrash ? QMessageBox::Yes : QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否"));
     return box.exec() == QMessageBox::Yes;

@@ -11,6 +11,8 @@
 #include "platform/Messages.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -262,10 +264,12 @@ TEST(CExplorerListView, DeleteSendsTheSelectedFilesToTheTrashOrShiftDeleteRemove
     }
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowPoint(list, 0));
-    explorertest::AnswerNextBox(QMessageBox::Yes, &question);
+    QMessageBox::StandardButton byEnter = QMessageBox::NoButton;
+    explorertest::AnswerNextBox(QMessageBox::Yes, &question, 10000, &byEnter);
     QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
     ASSERT_TRUE(explorertest::WaitFilled(list));
     EXPECT_EQ(question, QStringLiteral("确实要永久性地删除“1.jpg”吗？"));
+    EXPECT_EQ(byEnter, QMessageBox::No) << "Enter alone never deletes for good";
     EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(trash + QStringLiteral("/files/1.jpg")));
 
@@ -365,5 +369,32 @@ TEST(CExplorerListView, AHostileFolderIsListedAndEveryRowCanBeClicked)
 }
 
 } // namespace
+
+TEST(CExplorerListView, ClipboardKeysLeaveTheClipboardAsItWas)
+{
+    ScanFolders folders;
+    Workspace w;
+    w.Show(folders.root, folders.picture);
+    CExplorerListView *list = w.List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowPoint(list, 0));
+    ASSERT_FALSE(list->selectionModel()->selectedRows().isEmpty());
+    const QStringList before = Column(list, 0);
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifier modifier;
+    } keys[] = {{Qt::Key_C, Qt::ControlModifier},
+                {Qt::Key_X, Qt::ControlModifier},
+                {Qt::Key_V, Qt::ControlModifier},
+                {Qt::Key_Insert, Qt::ControlModifier},
+                {Qt::Key_Insert, Qt::ShiftModifier}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key | k.modifier).toString().toStdString());
+        QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
+        QTest::keyClick(list, k.key, k.modifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own text"));
+        EXPECT_EQ(Column(list, 0), before);
+    }
+}
 
 #include "CExplorerListViewTest.moc"

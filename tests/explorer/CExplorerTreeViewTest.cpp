@@ -190,11 +190,37 @@ TEST(CExplorerTreeView, DeleteSendsTheFolderToTheTrashAndSelectsItsParent)
     QTest::keyClick(tree, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(question, QStringLiteral("确实要永久性地删除“2024”吗？"));
     EXPECT_TRUE(QFileInfo(save.picture + QStringLiteral("/2024")).isDir());
-    explorertest::AnswerNextBox(QMessageBox::Yes);
+    QMessageBox::StandardButton byEnter = QMessageBox::NoButton;
+    explorertest::AnswerNextBox(QMessageBox::Yes, nullptr, 10000, &byEnter);
     QTest::keyClick(tree, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(byEnter, QMessageBox::No) << "Enter alone never deletes for good";
     EXPECT_FALSE(QFileInfo::exists(save.picture + QStringLiteral("/2024")));
     EXPECT_TRUE(QDir(trash + QStringLiteral("/info")).entryList({QStringLiteral("2024*")}).isEmpty());
     EXPECT_EQ(CExplorerTreeView::PathOf(tree->currentItem()), save.picture);
+}
+
+TEST(CExplorerTreeView, TheSaveFolderItselfIsNeverDeleted)
+{
+    SaveFolder save;
+    Workspace w;
+    w.Show(save.root, save.picture);
+    CExplorerTreeView *tree = w.Tree();
+    tree->setCurrentItem(tree->topLevelItem(0));
+    ASSERT_EQ(CExplorerTreeView::PathOf(tree->currentItem()), save.root);
+    for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
+        SCOPED_TRACE(modifier);
+        QString told;
+        explorertest::AnswerNextBox(QMessageBox::Ok, &told);
+        QTest::keyClick(tree, Qt::Key_Delete, modifier);
+        EXPECT_TRUE(told.contains(QStringLiteral("保存文件夹"))) << told.toStdString();
+        EXPECT_TRUE(QFileInfo(save.picture + QStringLiteral("/a.jpg")).isFile());
+        EXPECT_TRUE(QFileInfo(save.record).isDir());
+        EXPECT_EQ(CExplorerTreeView::PathOf(tree->currentItem()), save.root);
+    }
+    EXPECT_FALSE(QDir(explorer::HomeTrashFolder() + QStringLiteral("/files")).exists() &&
+                 !QDir(explorer::HomeTrashFolder() + QStringLiteral("/files"))
+                      .entryList({QFileInfo(save.root).fileName() + QLatin1Char('*')})
+                      .isEmpty());
 }
 
 TEST(CExplorerTreeView, CopyAndCutPutTheFolderOnTheClipboardForTheFileManager)

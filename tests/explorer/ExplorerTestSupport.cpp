@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -84,16 +85,19 @@ bool SetModified(const QString &path, qint64 msecsSinceEpoch)
            file.setFileTime(QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch), QFileDevice::FileModificationTime);
 }
 
-void AnswerNextBox(QMessageBox::StandardButton button, QString *text, int waitMs)
+void AnswerNextBox(QMessageBox::StandardButton button, QString *text, int waitMs,
+                   QMessageBox::StandardButton *defaultButton)
 {
     // Looks for the box until it comes (work may run before it).
     auto *timer = new QTimer;
     auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, button, text, waitMs] {
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, button, text, waitMs, defaultButton] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (box && box->button(button)) {
             if (text)
                 *text = box->text();
+            if (defaultButton)
+                *defaultButton = box->standardButton(box->defaultButton());
             box->button(button)->click();
         }
         if (box || ++*tries > waitMs / 10)

@@ -40,8 +40,9 @@ QStringList Column(CExplorerListView *list, int column);
 // Sets a file's last-write time.
 bool SetModified(const QString &path, qint64 msecsSinceEpoch);
 // Answers the next message box that comes within waitMs with that button; keeps its
-// text in *text.
-void AnswerNextBox(QMessageBox::StandardButton button, QString *text = nullptr, int waitMs = 10000);
+// text in *text and the button Enter would have pressed in *defaultButton.
+void AnswerNextBox(QMessageBox::StandardButton button, QString *text = nullptr, int waitMs = 10000,
+                   QMessageBox::StandardButton *defaultButton = nullptr);
 // Drops the data onto a widget's point as a drag offering copy, move and link, proposing
 // the action; returns whether the drop was accepted.
 bool DropOn(QWidget *viewport, const QPoint &at, QMimeData *data, Qt::DropAction proposed,
