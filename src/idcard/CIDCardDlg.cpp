@@ -134,7 +134,13 @@ void CIDCardDlg::ShowRecord()
 {
     if (!m_reading)
         return;
-    const IdCardRecord record = m_reading->Record();
+    // Only a card read since the last one shown replaces the boxes: a cycle that found
+    // no card leaves them, and what the user typed into them, as they are.
+    quint64 cardsRead = 0;
+    const IdCardRecord record = m_reading->Record(&cardsRead);
+    if (cardsRead == m_cardsShown)
+        return;
+    m_cardsShown = cardsRead;
     const cardpicture::FieldTexts texts = cardpicture::RecordFieldTexts(record);
     for (int slot = 0; slot < cardpicture::kFieldCount; ++slot) {
         if (auto *box = platform::DlgItemAs<CIdCardShower>(this, kFirstFieldId + slot))

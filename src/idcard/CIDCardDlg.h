@@ -63,6 +63,7 @@ private:
     QImage m_photo; // the photo of the card shown, as the export draws it
     std::unique_ptr<CardReadingThread> m_reading;
     bool m_libraryNoticeShown = false;
+    quint64 m_cardsShown = 0; // how many cards the reading thread had read when the boxes were last filled
     std::function<QString()> m_chooseExport;
     std::function<void(const QString &)> m_notify;
 };

@@ -16,6 +16,7 @@ struct CardReadingThread::Shared
 
     mutable std::mutex recordLock;
     IdCardRecord record;
+    quint64 cardsRead = 0;
 
     std::mutex stateLock;
     std::condition_variable stateChanged;
@@ -68,6 +69,7 @@ void CardReadingThread::Run(std::shared_ptr<Shared> shared)
         if (cardRead) {
             std::lock_guard<std::mutex> lock(shared->recordLock);
             shared->record = shared->reader.Record();
+            ++shared->cardsRead;
         }
         shared->dialog.Post(msg::kCardReadCycleEnded, kCycleEnded);
         // A cycle that ended without a card ended at once (no reader): not again at once.
@@ -106,8 +108,10 @@ bool CardReadingThread::Stop(std::chrono::milliseconds wait)
     return true;
 }
 
-IdCardRecord CardReadingThread::Record() const
+IdCardRecord CardReadingThread::Record(quint64 *cardsRead) const
 {
     std::lock_guard<std::mutex> lock(m_shared->recordLock);
+    if (cardsRead)
+        *cardsRead = m_shared->cardsRead;
     return m_shared->record;
 }

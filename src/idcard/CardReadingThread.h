@@ -4,6 +4,8 @@
 #include "IdCardRecord.h"
 #include "platform/MessageTarget.h"
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -38,8 +40,9 @@ public:
     bool Stop(std::chrono::milliseconds wait = kStopWait);
     bool IsRunning() const { return m_thread.joinable(); }
 
-    // The card last read; empty before the first.
-    IdCardRecord Record() const;
+    // The card last read; empty before the first. cardsRead, when given, gets how many
+    // cards the thread has read so far, that card included.
+    IdCardRecord Record(quint64 *cardsRead = nullptr) const;
 
 private:
     struct Shared;

@@ -189,6 +189,30 @@ TEST(CIDCardDlg, ACardReadFillsTheBoxesAndPhotoAndTheExportDrawsThemAtTheirSlots
     EXPECT_TRUE(testsupport::WaitFor([&] { return c.Box(0)->toPlainText() == QStringLiteral("赵六"); }, 10000));
 }
 
+TEST(CIDCardDlg, CyclesWithoutANewCardLeaveWhatTheUserTyped)
+{
+    CardDialog c;
+    // Before any card: what is typed into an empty box stays through empty cycles.
+    c.Box(6)->setPlainText(QStringLiteral("手写的住址"));
+    for (int i = 0; i < 3; ++i)
+        platform::SendMessage(c.dialog.get(), msg::kCardReadCycleEnded, 0);
+    QTest::qWait(1500); // the reader's own empty cycles too
+    EXPECT_EQ(c.Box(6)->toPlainText(), QStringLiteral("手写的住址"));
+
+    ASSERT_EQ(RunCardFeedTool({"--feed", c.feed, "--card", "one", "--demo", "--name", "张三"}), 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return c.Box(0)->toPlainText() == QStringLiteral("张三"); }, 10000));
+    c.Box(0)->setPlainText(QStringLiteral("张叁"));
+    for (int i = 0; i < 3; ++i)
+        platform::SendMessage(c.dialog.get(), msg::kCardReadCycleEnded, 0);
+    QTest::qWait(1500);
+    EXPECT_EQ(c.Box(0)->toPlainText(), QStringLiteral("张叁")) << "a correction outlives cycles without a card";
+    EXPECT_TRUE(c.Photo()->HasPhoto());
+
+    ASSERT_EQ(RunCardFeedTool({"--feed", c.feed, "--card", "two", "--demo", "--name", "李四"}), 0);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return c.Box(0)->toPlainText() == QStringLiteral("李四"); }, 10000))
+        << "a new card replaces it";
+}
+
 TEST(CIDCardDlg, AnExportBeforeAnyCardIsTheBareCardAndNamesGetTheirExtension)
 {
     CardDialog c;
