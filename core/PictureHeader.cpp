@@ -75,6 +75,7 @@ std::optional<PictureHeader> ParseJpeg(const ByteSource &read)
             header.height = int(Be16(b + 1));
             header.width = int(Be16(b + 3));
             header.components = b[5];
+            header.bitsPerPixel = 8 * header.components;
             if (!SizeOk(header.width, header.height) || (header.components != 1 && header.components != 3 && header.components != 4))
                 return std::nullopt;
             return header;
@@ -96,26 +97,33 @@ std::optional<PictureHeader> ParsePng(const ByteSource &read)
         return std::nullopt;
     header.width = int(width);
     header.height = int(height);
+    // Samples per pixel by colour type: grey, -, RGB, palette, grey and alpha, -, RGBA.
+    static constexpr int kSamples[7] = {1, 0, 3, 1, 2, 0, 4};
+    const int colourType = b[25];
+    header.bitsPerPixel = colourType < 7 ? b[24] * kSamples[colourType] : 0;
     return header;
 }
 
 std::optional<PictureHeader> ParseBmp(const ByteSource &read)
 {
-    unsigned char b[26];
+    unsigned char b[30];
     if (!read(0, 18, b) || b[0] != 'B' || b[1] != 'M')
         return std::nullopt;
     const uint32_t infoSize = Le32(b + 14);
     int64_t width = 0, height = 0;
+    int bits = 0;
     if (infoSize == 12) {
         if (!read(14, 12, b + 14))
             return std::nullopt;
         width = Le16(b + 18);
         height = Le16(b + 20);
+        bits = int(Le16(b + 24));
     } else if (infoSize >= 40) {
-        if (!read(14, 12, b + 14))
+        if (!read(14, 16, b + 14))
             return std::nullopt;
         width = int32_t(Le32(b + 18));
         height = int32_t(Le32(b + 22));
+        bits = int(Le16(b + 28));
         if (height < 0)
             height = -height;   // rows stored top-down
     } else {
@@ -127,6 +135,7 @@ std::optional<PictureHeader> ParseBmp(const ByteSource &read)
     header.type = ImageType::Bmp;
     header.width = int(width);
     header.height = int(height);
+    header.bitsPerPixel = bits;
     return header;
 }
 
@@ -147,15 +156,30 @@ std::optional<PictureHeader> ParseTiff(const ByteSource &read)
         return std::nullopt;
     const uint32_t entries = u16(b);
     int64_t width = 0, height = 0;
+    // A picture without these tags has one sample of one bit per pixel.
+    int64_t bitsPerSample = 1, samplesPerPixel = 1;
     for (uint32_t i = 0; i < entries; ++i) {
         if (!read(ifd + 2 + uint64_t(i) * 12, 12, b))
             return std::nullopt;
-        const uint32_t tag = u16(b), type = u16(b + 2);
-        if (tag != 256 && tag != 257)
+        const uint32_t tag = u16(b), type = u16(b + 2), count = u32(b + 4);
+        if (tag == 258 && type == 3 && count > 2) {
+            // One size for each sample, kept elsewhere when they do not fit the entry;
+            // the first stands for all.
+            unsigned char first[2];
+            if (read(u32(b + 8), 2, first))
+                bitsPerSample = u16(first);
             continue;
-        // SHORT (3) or LONG (4), one value, held in the entry itself.
+        }
+        if (tag != 256 && tag != 257 && tag != 258 && tag != 277)
+            continue;
+        // SHORT (3) or LONG (4), the first value held in the entry itself.
         const int64_t value = type == 3 ? int64_t(u16(b + 8)) : type == 4 ? int64_t(u32(b + 8)) : -1;
-        (tag == 256 ? width : height) = value;
+        switch (tag) {
+        case 256: width = value; break;
+        case 257: height = value; break;
+        case 258: bitsPerSample = value; break;
+        default: samplesPerPixel = value; break;
+        }
     }
     if (!SizeOk(width, height))
         return std::nullopt;
@@ -163,6 +187,8 @@ std::optional<PictureHeader> ParseTiff(const ByteSource &read)
     header.type = ImageType::Tiff;
     header.width = int(width);
     header.height = int(height);
+    if (bitsPerSample > 0 && bitsPerSample <= 64 && samplesPerPixel > 0 && samplesPerPixel <= 16)
+        header.bitsPerPixel = int(bitsPerSample * samplesPerPixel);
     return header;
 }
 

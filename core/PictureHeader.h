@@ -17,6 +17,7 @@ struct PictureHeader
     int height = 0;
     int components = 0;      // JPEG: 1 grey, 3 colour, 4 CMYK; 0 for the other formats
     bool adobeMarker = false;// JPEG with an Adobe APP14 segment (its CMYK is stored inverted)
+    int bitsPerPixel = 0;    // as stored: bits per sample times samples per pixel (1, 4, 8, 24, ...)
 
     // The largest width or height accepted.
     static constexpr int kMaxSide = 100000;

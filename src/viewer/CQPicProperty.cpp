@@ -3,10 +3,15 @@
 #include "CPicFileInfo.h"
 #include "CSimpleView.h"
 #include "PicFileFacts.h"
+#include "core/PictureHeader.h"
 #include "imagekit/ImageTypes.h"
 #include "imagekit/Picture.h"
 #include "recognition/CBarcodeView.h"
 #include "recognition/COCRView.h"
+
+#include <QFile>
+
+#include <optional>
 
 CQPicProperty::CQPicProperty(QWidget *parent)
     : CTabManager(parent)
@@ -25,9 +30,24 @@ void CQPicProperty::AttachEngines(const CameraEngine &engine, const BarcodeLibra
     if (m_enginesAttached)
         return;
     m_enginesAttached = true;
+    const int first = PageCount();
     AddPage(std::make_unique<CBarcodeView>(barcodes));
     if (ocrAvailable)
         AddPage(std::make_unique<COCRView>(engine, ocrWorkFolder));
+    // A file clicked before the engines were there is read now, as if clicked again.
+    if (!m_shownPath.isEmpty()) {
+        for (int i = first; i < PageCount(); ++i)
+            ReadInPage(Page(i), m_shownPath);
+    }
+}
+
+void CQPicProperty::ReadInPage(CTabCellView *page, const QString &path)
+{
+    if (auto *barcodes = qobject_cast<CBarcodeView *>(page))
+        imagekit::ImageTypeOfPath(path) != core::ImageType::None ? barcodes->StartDecode(path)
+                                                                 : barcodes->ClearResults();
+    else if (auto *recognition = qobject_cast<COCRView *>(page))
+        recognition->RecognizeFile(path); // whatever the file is: the engine decides
 }
 
 CQPicProperty::~CQPicProperty() = default;
@@ -41,6 +61,7 @@ template <class PageT, class F> void CQPicProperty::ForEachPage(F f) const
 
 void CQPicProperty::ShowPicture(const QString &path)
 {
+    m_shownPath = path;
     picfile::PictureFacts facts;
     facts.path = path;
     facts.isPicture = imagekit::ImageTypeOfPath(path) != core::ImageType::None;
@@ -50,7 +71,14 @@ void CQPicProperty::ShowPicture(const QString &path)
     imagekit::LoadImageByExtension(path, picture);
     facts.width = picture.Width();
     facts.height = picture.Height();
+    // The depth the file stores, as its header tells it: a black-and-white scan has 1
+    // bit, however the picture is held in memory.
     facts.bitsPerPixel = picture.Bpp();
+    if (facts.bitsPerPixel > 0) {
+        const std::optional<core::PictureHeader> header = core::PictureHeader::Read(QFile::encodeName(path).toStdString());
+        if (header && header->bitsPerPixel > 0)
+            facts.bitsPerPixel = header->bitsPerPixel;
+    }
     facts.colourMode = QStringLiteral("RGB");
     facts.dpiX = picture.DpiX();
     facts.dpiY = picture.DpiY();
@@ -61,10 +89,8 @@ void CQPicProperty::ShowPicture(const QString &path)
             preview->SetPicture(picture);
         else if (auto *sheet = qobject_cast<CPicFileInfo *>(page))
             sheet->SetInfo(facts);
-        else if (auto *barcodes = qobject_cast<CBarcodeView *>(page))
-            facts.isPicture ? barcodes->StartDecode(path) : barcodes->ClearResults();
-        else if (auto *recognition = qobject_cast<COCRView *>(page))
-            recognition->RecognizeFile(path); // whatever the file is: the engine decides
+        else
+            ReadInPage(page, path);
     }
 }
 

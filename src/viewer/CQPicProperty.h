@@ -8,6 +8,7 @@ class BarcodeLibrary;
 class CameraEngine;
 class CSimpleView;
 class CPicFileInfo;
+class CTabCellView;
 
 // The picture property pane below the file list: a tab strip whose pages show the file
 // last clicked in the list (a zoomable preview, the file and picture facts, and the
@@ -48,7 +49,10 @@ protected:
 private:
     // The pages of one kind, in tab order.
     template <class PageT, class F> void ForEachPage(F f) const;
+    // Hands the file to a page that reads pictures (barcodes, text); other pages ignore it.
+    static void ReadInPage(CTabCellView *page, const QString &path);
 
     bool m_resizing = false;
     bool m_enginesAttached = false;
+    QString m_shownPath; // the file last shown
 };

@@ -156,3 +156,18 @@ TEST_F(CBarcodeViewTest, OnlyTheCodesOfTheFileSelectedNowAreListed)
     Linger();
     EXPECT_EQ(list->topLevelItemCount(), 0);
 }
+
+TEST_F(CBarcodeViewTest, AFileShownBeforeTheEnginesCameIsReadOnceTheyAre)
+{
+    const QString page = OneCode(folder + QStringLiteral("/early.png"), "early bird");
+    CQPicProperty pane;
+    pane.resize(600, 400);
+    pane.show();
+    pane.ShowPicture(page); // clicked in the first second, before the engines are bound
+    pane.AttachEngines(engine, barcodes, false, folder);
+    auto *view = platform::DlgItemAs<CBarcodeView>(&pane, kBarcodePageId);
+    ASSERT_NE(view, nullptr);
+    QTreeWidget *list = platform::DlgItemAs<QTreeWidget>(view, CBarcodeView::kListId);
+    ASSERT_TRUE(WaitFor([&] { return list->topLevelItemCount() > 0; }, 60000));
+    EXPECT_EQ(recognitiontest::Rows(list), (CodeRows{{QStringLiteral("QRCode"), QStringLiteral("early bird")}}));
+}

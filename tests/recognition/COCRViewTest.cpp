@@ -267,3 +267,17 @@ TEST(CQPicPropertyPages, TheRecognitionPageExistsOnlyWhenRecognitionIsAvailable)
         }
     }
 }
+
+TEST_F(COCRViewTest, AFileShownBeforeTheEnginesCameIsReadOnceTheyAre)
+{
+    const QString a = WritePicture(folder + QStringLiteral("/early.png"));
+    CQPicProperty pane;
+    pane.resize(600, 400);
+    pane.show();
+    pane.ShowPicture(a); // clicked in the first second, before the engines are bound
+    pane.AttachEngines(engine, barcodes, true, work);
+    auto *ocr = platform::DlgItemAs<COCRView>(&pane, kOcrPageId);
+    ASSERT_NE(ocr, nullptr);
+    ASSERT_EQ(engine.GetOcrListLen(ocr->EngineHandle()), 1);
+    EXPECT_EQ(QString::fromUtf8(engine.GetOcrListAt(ocr->EngineHandle(), 0)->source), a);
+}

@@ -95,6 +95,54 @@ QByteArray BmpWithoutDpi(const imagekit::Picture &picture)
     return bytes;
 }
 
+QByteArray Le16(int v)
+{
+    return QByteArray(1, char(v & 0xff)) + char((v >> 8) & 0xff);
+}
+QByteArray Le32(uint32_t v)
+{
+    return Le16(int(v & 0xffff)) + Le16(int(v >> 16));
+}
+
+// An 8 x 2 BMP of 1, 4 or 8 bits per pixel with a grey palette, rows of stripes.
+QByteArray PaletteBmp(int bits)
+{
+    const int colours = 1 << bits;
+    const int rowBytes = ((8 * bits + 31) / 32) * 4;
+    QByteArray palette;
+    for (int i = 0; i < colours; ++i) {
+        const char grey = char(255 * i / (colours - 1));
+        palette += QByteArray(3, grey) + '\0';
+    }
+    QByteArray pixels;
+    for (int y = 0; y < 2; ++y)
+        pixels += QByteArray(rowBytes, char(y ? 0x55 : 0xaa));
+    const uint32_t offset = 14 + 40 + uint32_t(palette.size());
+    return QByteArray("BM") + Le32(offset + uint32_t(pixels.size())) + Le32(0) + Le32(offset) + Le32(40) + Le32(8) +
+           Le32(2) + Le16(1) + Le16(bits) + Le32(0) + Le32(uint32_t(pixels.size())) + Le32(0) + Le32(0) +
+           Le32(uint32_t(colours)) + Le32(0) + palette + pixels;
+}
+
+// An 8 x 2 black-and-white TIFF, one bit per pixel, uncompressed.
+QByteArray MonoTiff()
+{
+    struct Entry
+    {
+        int tag, type;
+        uint32_t value;
+    };
+    const Entry entries[] = {{256, 3, 8}, {257, 3, 2}, {258, 3, 1}, {259, 3, 1}, {262, 3, 1},
+                             {273, 4, 0}, {277, 3, 1}, {278, 3, 2}, {279, 4, 2}};
+    const int count = int(std::size(entries));
+    const uint32_t pixelsAt = 8 + 2 + 12 * uint32_t(count) + 4;
+    QByteArray data = QByteArray("II*\0", 4) + Le32(8) + Le16(count);
+    for (const Entry &e : entries) {
+        const uint32_t value = e.tag == 273 ? pixelsAt : e.value;
+        data += Le16(e.tag) + Le16(e.type) + Le32(1) + (e.type == 3 ? Le16(int(value)) + Le16(0) : Le32(value));
+    }
+    return data + Le32(0) + QByteArray("\xf0\x0f", 2);
+}
+
 uint32_t Crc32(const QByteArray &bytes)
 {
     uint32_t crc = 0xffffffffu;
@@ -197,6 +245,11 @@ TEST(CQPicProperty, SheetRowsForPicturesWithAndWithoutResolution)
         {"scan.TIFF", Encoded(WithDpi(grey, 600, 600), core::ImageType::Tiff), "120|80|8|RGB|600 X 600"},
         {"card.bmp", Encoded(WithDpi(colour, 300, 300), core::ImageType::Bmp), "248|351|24|RGB|300 X 300"},
         {"old.bmp", BmpWithoutDpi(colour), "248|351|24|RGB|96 X 96"},
+        // The bits as the file stores them, not as the picture is held in memory.
+        {"mono.bmp", PaletteBmp(1), "8|2|1|RGB|96 X 96"},
+        {"sixteen.bmp", PaletteBmp(4), "8|2|4|RGB|96 X 96"},
+        {"palette.bmp", PaletteBmp(8), "8|2|8|RGB|96 X 96"},
+        {"mono.tif", MonoTiff(), "8|2|1|RGB|96 X 96"},
         // A PNG under a JPEG's name is recognised by its content.
         {"misnamed.jpg", Encoded(WithDpi(grey, 200, 200), core::ImageType::Png), "120|80|8|RGB|200 X 200"},
     };
