@@ -14,12 +14,16 @@ endfunction()
 # tervio_add_test(NAME SOURCES... LIBS...): one GoogleTest program in build/bin, run by
 # ctest through the shared test main (temporary HOME and XDG folders, offscreen Qt).
 function(tervio_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  # PLATFORM: the Qt platform the tests run on (offscreen with one screen by default).
+  cmake_parse_arguments(T "" "PLATFORM" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_PLATFORM)
+    set(T_PLATFORM offscreen)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tervio_testmain ${T_LIBS})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TERVIO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM};TERVIO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -288,7 +288,8 @@ void CVideoDialog::EnterFullScreen()
     m_savedRect = geometry();
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect screenRect = s ? s->geometry() : geometry();
-    setGeometry(QRect(QPoint(0, 0), screenRect.size()));
+    // The whole of the screen the window is on, wherever that screen lies on the desktop.
+    setGeometry(screenRect);
     Layout();
     m_engine.VideoFit(m_device);
 
