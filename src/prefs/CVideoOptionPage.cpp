@@ -116,7 +116,8 @@ void CVideoOptionPage::SetDevice(TvDevice device)
 void CVideoOptionPage::FillResolutions()
 {
     auto *list = platform::DlgItemAs<QComboBox>(this, kResolutionList);
-    const int n = m_engine.GetResolutionNum(m_device);
+    // Without a device or sizes the list ends up empty: it never keeps another mode's sizes.
+    const int n = m_device ? m_engine.GetResolutionNum(m_device) : 0;
     list->clear();
     for (int i = 0; i < n; ++i)
         list->addItem(videooptions::ResolutionText(m_engine.GetResolutionIndexWidth(m_device, i),
@@ -142,13 +143,9 @@ void CVideoOptionPage::OnResolutionChosen(int index)
 void CVideoOptionPage::OnMjpegClicked(bool checked)
 {
     m_engine.SetMjpegFormat(m_device, checked ? 1 : 0);
-    if (!m_device)
-        return;
-    const int n = m_engine.GetResolutionNum(m_device);
-    if (n == 0)
-        return;
+    const int n = m_device ? m_engine.GetResolutionNum(m_device) : 0;
     const int index = ListIndex(kResolutionList);
-    if (index >= 0 && index < n) {
+    if (n > 0 && index >= 0 && index < n) {
         // The sizes are asked again: the camera may offer others in the new mode.
         const int width = m_engine.GetResolutionIndexWidth(m_device, index);
         const int height = m_engine.GetResolutionIndexHeight(m_device, index);

@@ -26,8 +26,8 @@ const CVideoPropertyPage::Property CVideoPropertyPage::kProperties[8] = {
     {3, 1021, 1031, "色度", 1039, 0, 53},     // hue
     {4, 1024, 1032, "饱和度", 1040, 0, 72},   // saturation
     {6, 1023, 1033, "伽马", 1041, 0, 90},     // gamma
-    {7, 1025, 1034, "白平衡", 1042, 1018, 109}, // white balance
-    {8, 1027, 1035, "曝光", 1043, 1028, 126},  // exposure
+    {7, 1025, 1034, "白平衡", 1042, 1018, 109, 107}, // white balance
+    {8, 1027, 1035, "曝光", 1043, 1028, 126, 126},  // exposure
 };
 
 namespace {
@@ -47,7 +47,7 @@ std::vector<ControlTemplate> Controls()
         controls.push_back({p.valueId, ControlKind::Label, "", kValueX, p.y, kValueWidth, kValueHeight});
         if (p.automaticId)
             controls.push_back(
-                {p.automaticId, ControlKind::CheckBox, "自动", kAutomaticX, p.y - 2, kAutomaticWidth, kAutomaticHeight});
+                {p.automaticId, ControlKind::CheckBox, "自动", kAutomaticX, p.automaticY, kAutomaticWidth, kAutomaticHeight});
     }
     controls.push_back({CVideoPropertyPage::kDefaultButton, ControlKind::PushButton, "默认值", 81, 152, 50, 14});
     return controls;

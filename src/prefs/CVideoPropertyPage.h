@@ -26,6 +26,7 @@ public:
         int valueId;
         int automaticId; // 0 when the property has no automatic mode
         int y;           // dialog units
+        int automaticY;  // dialog units, where there is an automatic box
     };
     static const Property kProperties[8];
 

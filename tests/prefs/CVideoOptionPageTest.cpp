@@ -153,3 +153,21 @@ TEST_F(VideoOptionPageTest, MjpegSwitchesTheCameraAndRefillsTheSizes)
     EXPECT_EQ(panel.Count(msg::kCaptureSettingChanging), 1);
     EXPECT_EQ(List(Page::kResolutionList)->currentText(), QStringLiteral("3264 X 2448"));
 }
+
+TEST_F(VideoOptionPageTest, MjpegInAModeWithoutSizesEmptiesTheResolutionList)
+{
+    ASSERT_TRUE(control.Bind(1, 1));
+    page->SetDevice(1);
+    ASSERT_GT(List(Page::kResolutionList)->count(), 0);
+    auto *box = platform::DlgItemAs<QCheckBox>(page, Page::kMjpegBox);
+    panel.messages.clear();
+    control.TakeLog();
+
+    control.SetResolutions({});
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    EXPECT_EQ(control.TakeCalls({QStringLiteral("SetMjpegFormat"), QStringLiteral("SetResolution")}),
+              QStringList{QStringLiteral("SetMjpegFormat 1 1")});
+    EXPECT_EQ(panel.Count(msg::kCaptureSettingChanging), 0);
+    EXPECT_EQ(Items(List(Page::kResolutionList)), QStringList{}) << "the other mode's sizes are gone";
+    EXPECT_EQ(page->ResolutionIndex(), -1);
+}

@@ -2,6 +2,7 @@
 #include "platform/DialogTemplate.h"
 #include "prefs/CVideoPropertyPage.h"
 #include "widgets/CTabManager1.h"
+#include "widgets/DialogControls.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -128,4 +129,14 @@ TEST_F(VideoPropertyPageTest, WithoutACameraOnlyTheAutomaticBoxesAct)
     EXPECT_EQ(Value(kBrightness), QString());
     EXPECT_EQ(Slider(kBrightness)->minimum(), minimum);
     EXPECT_TRUE(control.TakeCalls({QStringLiteral("SetVideoPro")}).isEmpty());
+}
+
+TEST_F(VideoPropertyPageTest, TheAutomaticBoxesStandWhereTheLayoutPutsThem)
+{
+    // White balance: two dialog units above its slider; exposure: level with its slider.
+    const platform::DialogUnits units = ProgramDialogUnits();
+    EXPECT_EQ(Automatic(kWhiteBalance)->geometry().top(), units.MapY(107));
+    EXPECT_EQ(Automatic(kExposure)->geometry().top(), units.MapY(126));
+    EXPECT_EQ(Automatic(kExposure)->geometry().top(), Slider(kExposure)->geometry().top());
+    EXPECT_EQ(Automatic(kWhiteBalance)->geometry().left(), units.MapX(213));
 }
