@@ -52,7 +52,6 @@ const QString CPDFDlg::kTitle = QStringLiteral("PDF 文档生成器");
 
 CPDFDlg::CPDFDlg(QWidget *parent) : CQDiaglog(parent)
 {
-    SetBarFlags(1); // a window bar with its close button
     setWindowTitle(kTitle);
     m_chooseFiles = [this] {
         return QFileDialog::getOpenFileNames(this, QStringLiteral("添加文件"), QString(), kPictureFilter);
@@ -133,36 +132,30 @@ void CPDFDlg::OnCommand(int id)
 
 void CPDFDlg::AddFiles()
 {
-    const QStringList chosen = m_chooseFiles ? m_chooseFiles() : QStringList();
+    AppendEntries(m_chooseFiles ? m_chooseFiles() : QStringList());
+}
+
+void CPDFDlg::AppendEntries(const QStringList &paths)
+{
     QStringList entries = Entries();
-    bool added = false;
-    for (const QString &path : chosen)
-        added = composer::AddListFile(entries, path) || added;
-    if (added) {
-        const int selected = m_list->currentRow();
-        SetEntries(entries);
-        if (selected >= 0) {
-            const QSignalBlocker blocker(m_list);
-            m_list->setCurrentRow(selected);
-        }
-    }
+    const qsizetype before = entries.size();
+    for (const QString &path : paths)
+        composer::AddListFile(entries, path);
+    // New entries go to the end; what is selected, or that nothing is, stays.
+    const QSignalBlocker blocker(m_list);
+    m_list->addItems(entries.mid(before));
 }
 
 void CPDFDlg::AddPaths(const QStringList &paths)
 {
-    QStringList entries = Entries();
+    QStringList pictures;
     for (const QString &path : paths) {
-        if (QFileInfo(path).isDir()) {
-            for (const QString &picture : composer::FolderPictures(path))
-                composer::AddListFile(entries, picture);
-        } else if (imagekit::ImageTypeOfPath(path) != core::ImageType::None) {
-            composer::AddListFile(entries, path);
-        }
+        if (QFileInfo(path).isDir())
+            pictures << composer::FolderPictures(path);
+        else if (imagekit::ImageTypeOfPath(path) != core::ImageType::None)
+            pictures << path;
     }
-    const int selected = m_list->currentRow();
-    SetEntries(entries);
-    const QSignalBlocker blocker(m_list);
-    m_list->setCurrentRow(selected);
+    AppendEntries(pictures);
 }
 
 void CPDFDlg::Remove()

@@ -64,6 +64,8 @@ protected:
 private:
     void OnCommand(int id);
     void AddFiles();
+    // Appends the paths not listed yet, in their order; the selection is left as it is.
+    void AppendEntries(const QStringList &paths);
     void Remove();
     void Move(int step);
     void Sort();

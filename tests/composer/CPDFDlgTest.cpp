@@ -4,6 +4,8 @@
 #include "imagekit/ImageTypes.h"
 #include "imagekit/Picture.h"
 #include "platform/DialogTemplate.h"
+#include "widgets/CDSButton.h"
+#include "widgets/CXWinBar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -232,3 +234,44 @@ TEST(CPDFDlg, ClosingWhileWritingCancelsAndLeavesNoFile)
 }
 
 } // namespace
+
+TEST(CPDFDlg, AddedFilesAreAppendedWithoutBecomingCurrent)
+{
+    Composer c;
+    for (const char *name : {"a.jpg", "b.jpg"})
+        c.chosenFiles << MakePicture(c.folder + QLatin1Char('/') + QString::fromLatin1(name));
+    c.Click(CPDFDlg::kAddFilesId);
+    ASSERT_EQ(c.Names(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+    EXPECT_EQ(c.List()->currentRow(), -1) << "the first add picks no entry";
+    EXPECT_TRUE(c.List()->selectedItems().isEmpty());
+    EXPECT_FALSE(c.Preview()->HasPicture());
+
+    // Until the user picks an entry, the list buttons act on nothing.
+    for (const int id : {CPDFDlg::kRemoveId, CPDFDlg::kMoveDownId, CPDFDlg::kMoveUpId}) {
+        SCOPED_TRACE(id);
+        c.Click(id);
+        EXPECT_EQ(c.Names(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+    }
+
+    // With an entry picked, a further add keeps it picked and goes to the end.
+    c.Select(1);
+    c.chosenFiles = {MakePicture(c.folder + QStringLiteral("/c.jpg"))};
+    c.Click(CPDFDlg::kAddFilesId);
+    EXPECT_EQ(c.Names(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}));
+    EXPECT_EQ(c.List()->currentRow(), 1);
+    EXPECT_TRUE(c.List()->item(1)->isSelected());
+}
+
+TEST(CPDFDlg, TheWindowBarOffersMinimiseMaximiseAndClose)
+{
+    Composer c;
+    const CXWinBar *bar = c.dialog.findChild<CXWinBar *>();
+    ASSERT_NE(bar, nullptr);
+    for (const int id : {CXWinBar::kMinimiseId, CXWinBar::kMaximiseId, CXWinBar::kCloseId}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(bar->Button(id), nullptr);
+        EXPECT_TRUE(bar->Button(id)->isVisible());
+    }
+    QTest::mouseDClick(const_cast<CXWinBar *>(bar), Qt::LeftButton, {}, QPoint(bar->width() / 3, bar->height() / 2));
+    EXPECT_TRUE(testsupport::WaitFor([bar] { return bar->IsMaximised(); })) << "a double click on the bar maximises";
+}
