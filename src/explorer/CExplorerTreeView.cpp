@@ -74,6 +74,7 @@ CExplorerTreeView::CExplorerTreeView(QWidget *parent)
     setAccessibleName(QStringLiteral("文件夹"));
     setHeaderHidden(true);
     setColumnCount(1);
+    setHeaderLabel(QString()); // no caption: screen readers would read Qt's "1"
     // The save folder is always open: no expand button at the top level.
     setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,14 +1,18 @@
 #include "CThumbnailView.h"
 
+#include "AccessibleThumbnails.h"
 #include "explorer/FreedesktopTrash.h"
 #include "imagekit/Picture.h"
 #include "platform/MessageTarget.h"
 #include "platform/Messages.h"
+#include "widgets/CEnterEscFilter.h"
 #include "widgets/FontMetricsUtil.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -56,7 +60,10 @@ CThumbnailView::CThumbnailView(QWidget *parent)
 {
     SetOwnerPainted(true);
     SetBackgroundColour(Qt::white);
+    InstallAccessibleThumbnails();
     setAccessibleName(QStringLiteral("缩略图"));
+    setFocusPolicy(Qt::TabFocus);
+    setProperty(CEnterEscFilter::kPressesOnEnter, true);
     UpdateAccessibleDescription();
 }
 
@@ -100,7 +107,86 @@ void CThumbnailView::UpdateScrollRange()
         update(); // a shorter range has pulled the position back
 }
 
+QString CThumbnailView::CellName(int index) const
+{
+    return index >= 0 && index < m_cells.Count() ? m_cells.Cells()[size_t(index)].name : QString();
+}
+
+bool CThumbnailView::IsCellSelected(int index) const
+{
+    return index >= 0 && index < m_cells.Count() && m_cells.Cells()[size_t(index)].selected;
+}
+
+QRect CThumbnailView::CellRect(int index) const
+{
+    return thumbnails::CellSquare(index, Position());
+}
+
+void CThumbnailView::ScrollIntoSight(int index)
+{
+    if (index < 0 || index >= m_cells.Count())
+        return;
+    const QRect square = CellRect(index);
+    const QRect client = ClientRect();
+    int target = Position();
+    if (square.top() < client.top())
+        target += square.top() - client.top() - thumbnails::kTopMargin;
+    else if (square.bottom() + thumbnails::kCellPitch - thumbnails::kThumbnailSize > client.bottom())
+        target += square.bottom() + thumbnails::kCellPitch - thumbnails::kThumbnailSize - client.bottom();
+    target = std::clamp(target, ScrollMin(Qt::Vertical), ScrollMax(Qt::Vertical));
+    if (target != Position()) {
+        SetScrollPos(Qt::Vertical, target);
+        update();
+    }
+}
+
+void CThumbnailView::keyPressEvent(QKeyEvent *event)
+{
+    const int count = m_cells.Count();
+    const int selected = m_cells.SelectedIndex();
+    int target = -2;
+    switch (event->key()) {
+    case Qt::Key_Up: target = selected < 0 ? 0 : std::max(selected - 1, 0); break;
+    case Qt::Key_Down: target = selected < 0 ? 0 : std::min(selected + 1, count - 1); break;
+    case Qt::Key_Home: target = 0; break;
+    case Qt::Key_End: target = count - 1; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (selected >= 0) {
+            const QString path = m_cells.Cells()[size_t(selected)].path;
+            platform::SendMessage(dynamic_cast<platform::MessageTarget *>(parentWidget()), msg::kThumbnailOpened, 0, 0,
+                                  path);
+        }
+        event->accept();
+        return;
+    default: CCommonWnd::keyPressEvent(event); return;
+    }
+    if (count > 0)
+        SelectCell(target);
+    event->accept();
+}
+
+void CThumbnailView::focusInEvent(QFocusEvent *event)
+{
+    m_focus.FocusIn(event->reason());
+    CCommonWnd::focusInEvent(event);
+    update();
+}
+
+void CThumbnailView::focusOutEvent(QFocusEvent *event)
+{
+    m_focus.FocusOut();
+    CCommonWnd::focusOutEvent(event);
+    update();
+}
+
 void CThumbnailView::SelectCell(int index)
+{
+    ScrollIntoSight(index);
+    ChooseCell(index);
+}
+
+void CThumbnailView::ChooseCell(int index)
 {
     const std::vector<int> changed = m_cells.Select(index);
     for (int i : changed) {
@@ -108,8 +194,15 @@ void CThumbnailView::SelectCell(int index)
         const QRect square = thumbnails::CellSquare(i, Position());
         update(QRect(0, square.top(), width(), thumbnails::kCellPitch));
     }
-    if (!changed.empty())
+    if (!changed.empty()) {
         UpdateAccessibleDescription();
+        const int selected = m_cells.SelectedIndex();
+        if (selected >= 0 && QAccessible::isActive()) {
+            QAccessibleEvent event(this, QAccessible::Selection);
+            event.setChild(selected);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 void CThumbnailView::UpdateAccessibleDescription()
@@ -154,6 +247,11 @@ void CThumbnailView::DrawContent(QPainter &painter, const QRect &rect)
             painter.drawText(origin.x(), origin.y() + QFontMetrics(font).ascent(), cell.name);
         }
     }
+    if (hasFocus() && m_focus.FromKeyboard()) {
+        const int selected = m_cells.SelectedIndex();
+        const QRect marked = selected >= 0 ? CellRect(selected).adjusted(-3, -3, 3, 3) : ClientRect().adjusted(1, 1, -1, -1);
+        DrawFocusMark(painter, marked, QColor(60, 60, 120));
+    }
 }
 
 void CThumbnailView::OnScroll(Qt::Orientation orientation, ScrollRequest request, int trackPosition)
@@ -173,7 +271,7 @@ void CThumbnailView::OnScroll(Qt::Orientation orientation, ScrollRequest request
 void CThumbnailView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        SelectCell(thumbnails::CellAt(event->position().toPoint(), m_cells.Count(), Position()));
+        ChooseCell(thumbnails::CellAt(event->position().toPoint(), m_cells.Count(), Position()));
     CCommonWnd::mousePressEvent(event);
 }
 
@@ -186,7 +284,7 @@ void CThumbnailView::mouseDoubleClickEvent(QMouseEvent *event)
             const QString path = m_cells.Cells()[size_t(index)].path;
             platform::SendMessage(dynamic_cast<platform::MessageTarget *>(parentWidget()), msg::kThumbnailOpened, 0, 0, path);
         }
-        SelectCell(index);
+        ChooseCell(index);
     }
     CCommonWnd::mouseDoubleClickEvent(event);
 }

@@ -59,6 +59,7 @@ CPicFileInfo::CPicFileInfo(QWidget *parent) : CTabCellView(parent)
     m_grid->setAccessibleName(QStringLiteral("文件和图片属性"));
     m_grid->setColumnCount(2);
     m_grid->setHeaderHidden(true);
+    m_grid->setHeaderLabels({QString(), QString()}); // no captions: not Qt's "1" and "2"
     m_grid->header()->setStretchLastSection(true);
     m_grid->setColumnWidth(0, kNameColumnWidth);
     // The look of the rows comes with the first file (a style sheet takes as long to set

@@ -10,6 +10,7 @@
 #include "recognition/COCRView.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -85,8 +86,11 @@ void CQPicProperty::ShowPicture(const QString &path)
 
     for (int i = 0; i < PageCount(); ++i) {
         CTabCellView *page = Page(i);
-        if (auto *preview = qobject_cast<CSimpleView *>(page))
+        if (auto *preview = qobject_cast<CSimpleView *>(page)) {
             preview->SetPicture(picture);
+            // Screen readers say which file the picture shows.
+            preview->setAccessibleDescription(QFileInfo(path).fileName());
+        }
         else if (auto *sheet = qobject_cast<CPicFileInfo *>(page))
             sheet->SetInfo(facts);
         else

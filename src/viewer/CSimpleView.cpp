@@ -1,6 +1,7 @@
 #include "CSimpleView.h"
 
 #include "NearestStretch.h"
+#include "widgets/AccessibleWidgets.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -17,7 +18,8 @@ CSimpleView::CSimpleView(QWidget *parent) : CTabCellView(parent)
     SetBackgroundColour(Qt::white);
     // The paint covers the whole client area: never erased first.
     SetOwnerPainted(true);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    SetAccessibleRole(this, QAccessible::Graphic);
 }
 
 void CSimpleView::SetPicture(const imagekit::Picture &picture)

@@ -1,16 +1,23 @@
 #include "CDSButton.h"
 
+#include "AccessibleWidgets.h"
+#include "CEnterEscFilter.h"
+
 #include "platform/DialogTemplate.h"
 #include "platform/MessageTarget.h"
 #include "platform/Messages.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 CDSButton::CDSButton(QWidget *parent, int id) : QWidget(parent)
 {
+    InstallAccessibleWidgets();
     platform::SetDlgItemId(this, id);
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
+    setProperty(CEnterEscFilter::kPressesOnEnter, true);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
 }
@@ -66,6 +73,8 @@ void CDSButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(rect(), picture);
+    if (hasFocus() && m_focus.FromKeyboard())
+        DrawFocusMark(painter, rect());
 }
 
 void CDSButton::enterEvent(QEnterEvent *)
@@ -108,8 +117,59 @@ void CDSButton::mouseReleaseEvent(QMouseEvent *event)
     if (m_state != kPressed)
         return;
     SetState(kNormal);
-    if (rect().contains(event->position().toPoint()) && isEnabled())
-        platform::SendMessage(dynamic_cast<platform::MessageTarget *>(parentWidget()), msg::kButtonClicked, platform::DlgItemId(this));
+    if (rect().contains(event->position().toPoint()))
+        Click();
+}
+
+void CDSButton::Click()
+{
+    if (isEnabled())
+        platform::SendMessage(dynamic_cast<platform::MessageTarget *>(parentWidget()), msg::kButtonClicked,
+                              platform::DlgItemId(this));
+}
+
+namespace {
+
+bool IsPressKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+void CDSButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!IsPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        SetState(kPressed);
+    event->accept();
+}
+
+void CDSButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!IsPressKey(event) || event->isAutoRepeat() || m_state != kPressed) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    SetState(underMouse() ? kHover : kNormal);
+    Click();
+}
+
+void CDSButton::focusInEvent(QFocusEvent *event)
+{
+    m_focus.FocusIn(event->reason());
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CDSButton::focusOutEvent(QFocusEvent *event)
+{
+    m_focus.FocusOut();
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CDSButton::mouseDoubleClickEvent(QMouseEvent *)

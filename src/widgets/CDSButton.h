@@ -1,12 +1,16 @@
 #pragma once
 
+#include "widgets/FocusMark.h"
+
 #include <QImage>
 #include <QWidget>
 
 // A picture button with normal, hover and pressed pictures (the window bar's buttons).
 // A click, pressed and released inside while enabled, is sent to the parent as
-// msg::kButtonClicked with the button's control number. It never erases its
-// background, so the parent shows through transparent parts of the pictures. UI thread.
+// msg::kButtonClicked with the button's control number; so are Space and Enter when
+// Tab has brought the focus to it (a dotted frame shows that focus). It never erases
+// its background, so the parent shows through transparent parts of the pictures.
+// Screen readers see a push button whose press is a click. UI thread.
 class CDSButton : public QWidget
 {
     Q_OBJECT
@@ -26,6 +30,9 @@ public:
     // null until all three pictures are set.
     QImage CurrentPicture() const;
 
+    // Does what a click does, when enabled: the parent gets msg::kButtonClicked.
+    void Click();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
@@ -35,6 +42,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void SetState(int state);
@@ -44,4 +55,5 @@ private:
     QImage m_pictures[3];
     QImage m_greyNormal;
     QString m_caption;
+    KeyboardFocus m_focus;
 };

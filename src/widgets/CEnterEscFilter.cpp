@@ -38,6 +38,11 @@ bool CEnterEscFilter::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // The program's own picture buttons press on Enter as on Space; what they leave
+        // goes on to their parents and is swallowed there. Push buttons press on Space
+        // only, so that Enter never confirms a dialog through its focused button.
+        if (widget->property(kPressesOnEnter).toBool())
+            return false;
         QWidget *parent = widget->parentWidget();
         const bool multiLine = qobject_cast<QTextEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget)
             || qobject_cast<QTextEdit *>(parent) || qobject_cast<QPlainTextEdit *>(parent);

@@ -1,5 +1,7 @@
 #include "CTabStrip.h"
 
+#include "AccessibleWidgets.h"
+
 #include "DrawStyle.h"
 #include "GlowText.h"
 #include "Gradients.h"
@@ -18,6 +20,8 @@ constexpr int kCaptionSize = 16;
 
 CTabStrip::CTabStrip(QWidget *parent) : QWidget(parent)
 {
+    InstallAccessibleWidgets();
+    setFocusPolicy(Qt::TabFocus);
     // Every pixel is painted: white, the header gradient, the tabs.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -85,6 +89,8 @@ void CTabStrip::paintEvent(QPaintEvent *)
             FillRoundBox(painter, style, QColor::fromRgb(colours::kHighlightBox), tab.x(), tab.y(), tab.width(),
                          tab.height());
         DrawGlowText(style, painter, caption, tab.x() + kCaptionInset, 0, kCaptionSize);
+        if (i == m_current && hasFocus() && m_focus.FromKeyboard())
+            DrawFocusMark(painter, tab.adjusted(2, 2, -2, -2), QColor(60, 60, 120));
     }
     painter.setFont(previous);
 }
@@ -102,13 +108,20 @@ void CTabStrip::mousePressEvent(QMouseEvent *event)
     UpdateTabRects();
     const QPoint point = event->position().toPoint();
     for (int i = 0; i < PageCount(); ++i) {
-        if (PageCaption(i).isEmpty() || !PageTabRect(i).contains(point))
-            continue;
-        m_current = i;
-        update(m_headerArea);
-        Layout(m_current);
-        return;
+        if (!PageCaption(i).isEmpty() && PageTabRect(i).contains(point)) {
+            SelectTab(i);
+            return;
+        }
     }
+}
+
+void CTabStrip::SelectTab(int index)
+{
+    if (index < 0 || index >= PageCount() || PageCaption(index).isEmpty())
+        return;
+    m_current = index;
+    update(m_headerArea);
+    Layout(m_current);
 }
 
 void CTabStrip::keyPressEvent(QKeyEvent *event)
@@ -118,5 +131,31 @@ void CTabStrip::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+        // The nearest page with a tab on that side; at either end nothing moves.
+        const int step = event->key() == Qt::Key_Left ? -1 : 1;
+        for (int i = m_current + step; i >= 0 && i < PageCount(); i += step) {
+            if (!PageCaption(i).isEmpty()) {
+                SelectTab(i);
+                break;
+            }
+        }
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+void CTabStrip::focusInEvent(QFocusEvent *event)
+{
+    m_focus.FocusIn(event->reason());
+    QWidget::focusInEvent(event);
+    update(m_headerArea);
+}
+
+void CTabStrip::focusOutEvent(QFocusEvent *event)
+{
+    m_focus.FocusOut();
+    QWidget::focusOutEvent(event);
+    update(m_headerArea);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/FocusMark.h"
+
 #include <QRect>
 #include <QWidget>
 
@@ -11,7 +13,10 @@ class GlowTextPreparation;
 // What CTabManager and CTabManager1 share: a 30-pixel header of tabs measured from the
 // page captions, and below it the page of the current tab; the other pages are moved
 // to an empty rectangle. Pages are not owned (they are children, destroyed with the
-// strip or by their pane). UI thread.
+// strip or by their pane). Tab reaches the strip, Left and Right choose the tab beside
+// the current one, and a dotted frame marks the current tab while the strip has a
+// focus that came from the keyboard. Screen readers see a list of page tabs, each
+// selected by its press action. UI thread.
 class CTabStrip : public QWidget
 {
     Q_OBJECT
@@ -30,6 +35,13 @@ public:
     // Shows the page at index under the header and hides the others, then calls
     // OnTabActivated. An index out of range does nothing.
     void Layout(int index);
+    // What a click on the page's tab does: the page becomes current and is shown. A
+    // page without a tab (no caption) or out of range changes nothing.
+    void SelectTab(int index);
+    // The page's caption (empty: the page has no tab) and its tab's rectangle as of the
+    // last tab layout.
+    QString TabCaption(int index) const { return PageCaption(index); }
+    QRect TabRect(int index) const { return PageTabRect(index); }
     // Called after every layout with the current index.
     virtual void OnTabActivated(int index);
 
@@ -53,9 +65,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int m_current = 0;
+    KeyboardFocus m_focus;
     QRect m_headerArea{0, 0, 0, kHeaderHeight};
     std::vector<std::unique_ptr<GlowTextPreparation>> m_preparedCaptions;
 };

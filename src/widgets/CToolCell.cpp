@@ -24,6 +24,8 @@ CToolCellButton *CToolCell::CreateButton(QWidget *bar, const QString &caption, c
     m_button = new CToolCellButton(bar);
     m_button->setWindowTitle(caption);
     m_button->setAccessibleName(caption);
+    m_button->setAccessibleDescription(caption); // the cell's tip
+    m_button->SetCommandEnabled(!IsDisabled());
     platform::SetDlgItemId(m_button, kCellButtonId);
     m_button->SetPictures(normal, second, third);
     m_button->show();

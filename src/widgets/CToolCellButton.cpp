@@ -1,5 +1,8 @@
 #include "CToolCellButton.h"
 
+#include "AccessibleWidgets.h"
+#include "CEnterEscFilter.h"
+
 #include "platform/MessageTarget.h"
 #include "platform/Messages.h"
 
@@ -7,10 +10,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cstdlib>
+
 CToolCellButton::CToolCellButton(QWidget *parent) : QWidget(parent)
 {
+    InstallAccessibleWidgets();
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
+    setProperty(CEnterEscFilter::kPressesOnEnter, true);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
 }
@@ -44,10 +51,8 @@ void CToolCellButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(QPoint(0, 0), picture);
-    if (hasFocus()) {
-        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    if (hasFocus() && m_focus.FromKeyboard())
+        DrawFocusMark(painter, rect());
 }
 
 void CToolCellButton::enterEvent(QEnterEvent *)
@@ -83,41 +88,74 @@ void CToolCellButton::mouseReleaseEvent(QMouseEvent *event)
     const bool inside = rect().contains(event->position().toPoint());
     SetState(inside ? kHover : kNormal);
     if (inside)
-        Release();
+        Click();
 }
 
-void CToolCellButton::Release()
+void CToolCellButton::Click()
 {
     platform::SendMessage(dynamic_cast<platform::MessageTarget *>(parentWidget()), msg::kToolCellReleased,
                           reinterpret_cast<intptr_t>(this));
 }
 
+namespace {
+
+bool IsPressKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
 void CToolCellButton::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
-        SetState(kPressed);
-    else
+    if (IsPressKey(event)) {
+        if (!event->isAutoRepeat())
+            SetState(kPressed);
+        event->accept();
+    } else if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+        MoveFocusSideways(event->key() == Qt::Key_Left ? -1 : 1);
+        event->accept();
+    } else {
         QWidget::keyPressEvent(event);
+    }
 }
 
 void CToolCellButton::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Space || event->isAutoRepeat() || m_state != kPressed) {
+    if (!IsPressKey(event) || event->isAutoRepeat() || m_state != kPressed) {
         QWidget::keyReleaseEvent(event);
         return;
     }
     SetState(underMouse() ? kHover : kNormal);
-    Release();
+    Click();
+}
+
+void CToolCellButton::MoveFocusSideways(int direction)
+{
+    if (!parentWidget())
+        return;
+    CToolCellButton *next = nullptr;
+    const int here = x();
+    for (CToolCellButton *cell : parentWidget()->findChildren<CToolCellButton *>(Qt::FindDirectChildrenOnly)) {
+        if (cell == this || cell->isHidden() || (cell->x() - here) * direction <= 0)
+            continue;
+        if (!next || std::abs(cell->x() - here) < std::abs(next->x() - here))
+            next = cell;
+    }
+    if (next)
+        next->setFocus(Qt::OtherFocusReason);
 }
 
 void CToolCellButton::focusInEvent(QFocusEvent *event)
 {
+    m_focus.FocusIn(event->reason());
     QWidget::focusInEvent(event);
     update();
 }
 
 void CToolCellButton::focusOutEvent(QFocusEvent *event)
 {
+    m_focus.FocusOut();
     QWidget::focusOutEvent(event);
     update();
 }
