@@ -13,13 +13,14 @@
 
 CSimpleView::CSimpleView(QWidget *parent) : CTabCellView(parent)
 {
+    // Before anything names it: screen readers see a picture.
+    SetAccessibleRole(this, QAccessible::Graphic);
     SetCaption(QStringLiteral("预览"));
     setAccessibleName(QStringLiteral("预览"));
     SetBackgroundColour(Qt::white);
     // The paint covers the whole client area: never erased first.
     SetOwnerPainted(true);
     setFocusPolicy(Qt::StrongFocus);
-    SetAccessibleRole(this, QAccessible::Graphic);
 }
 
 void CSimpleView::SetPicture(const imagekit::Picture &picture)

@@ -22,6 +22,7 @@
 #include "widgets/CToolCellButton.h"
 #include "widgets/CXWinBar.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -354,6 +355,53 @@ TEST(CTervioDlg, TheCaptureCommandRunsTheCaptureWindow)
 }
 
 } // namespace
+
+TEST(CTervioDlg, ScreenReadersCanNameAndPressEveryControl)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    UrlRecorder desktop;
+    MainWindow m;
+    EXPECT_EQ(testsupport::UnusableControls(m.window.get()).join(QLatin1Char('\n')).toStdString(), "");
+
+    // Tool cells: pressing one through its accessible interface is its click.
+    const CToolCellButton *folderCell = nullptr;
+    for (int i = 0; i < m.Bar()->CellCount(); ++i) {
+        const CToolCell &cell = m.Bar()->Cell(i);
+        SCOPED_TRACE(i);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(cell.Button());
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::Button);
+        EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty());
+        if (cell.CommandId() == msg::kToolOpenFolder)
+            folderCell = cell.Button();
+    }
+    ASSERT_NE(folderCell, nullptr);
+    QAccessibleInterface *folder = QAccessible::queryAccessibleInterface(const_cast<CToolCellButton *>(folderCell));
+    EXPECT_EQ(folder->text(QAccessible::Name), QStringLiteral("打开工作目录"));
+    folder->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(desktop.urls.size(), 1u);
+    EXPECT_EQ(desktop.urls[0].toLocalFile(), platform::PicturesFolder() + QStringLiteral("/LMO/Picture"));
+
+    // The picture pane's tabs: the sheet's tab shows the sheet.
+    auto *view = platform::DlgItemAs<CQExplorerView>(m.window.get(), CTervioDlg::kExplorerViewId);
+    CQPicProperty *pane = view->PropertyPane();
+    QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(pane);
+    ASSERT_EQ(tabs->role(), QAccessible::PageTabList);
+    QAccessibleInterface *sheetTab = tabs->child(1);
+    ASSERT_EQ(sheetTab->role(), QAccessible::PageTab);
+    EXPECT_EQ(sheetTab->text(QAccessible::Name), QStringLiteral("属性"));
+    sheetTab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(pane->Current(), 1);
+    EXPECT_FALSE(pane->Page(1)->geometry().isEmpty());
+    EXPECT_TRUE(sheetTab->state().selected);
+
+    // The window bar: its minimise button minimises the window.
+    QAccessibleInterface *minimise = QAccessible::queryAccessibleInterface(m.window->WinBar()->Button(CXWinBar::kMinimiseId));
+    EXPECT_EQ(minimise->text(QAccessible::Name), QStringLiteral("最小化"));
+    minimise->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(testsupport::WaitFor([&] { return m.window->isMinimized(); }));
+}
 
 #include "CTervioDlgTest.moc"
 

@@ -4,6 +4,7 @@
 #include "capture/CVideoDialog.h"
 #include "capture/CaptureLayout.h"
 #include "capture/TestEngineControl.h"
+#include "common/TestSupport.h"
 #include "imagekit/Picture.h"
 #include "library/CThumbnailView.h"
 #include "platform/DialogTemplate.h"
@@ -13,10 +14,12 @@
 #include "settings/SettingsKeys.h"
 #include "widgets/CDSButton.h"
 #include "widgets/CGlobalNotice.h"
+#include "widgets/CTabStrip.h"
 #include "widgets/CXWinBar.h"
 #include "widgets/MessageRecorder.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -253,6 +256,39 @@ TEST_F(VideoDialogTest, FullScreenCoversTheScreenAndEscOrADoubleClickLeaveIt)
     }
     EXPECT_TRUE(testsupport::WaitFor([&] { return dialog->findChild<CGlobalNotice *>()->isHidden(); }));
     EXPECT_TRUE(dialog->isVisible()) << "Esc never closes the window";
+}
+
+TEST_F(VideoDialogTest, ScreenReadersCanNameAndPressEveryControl)
+{
+    EXPECT_EQ(testsupport::UnusableControls(dialog).join(QLatin1Char('\n')).toStdString(), "");
+
+    // The panel's tabs: the camera property tab shows its page.
+    CTabStrip *strip = dialog->findChild<CTabStrip *>();
+    ASSERT_NE(strip, nullptr);
+    QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(strip);
+    ASSERT_EQ(tabs->role(), QAccessible::PageTabList);
+    QAccessibleInterface *second = tabs->child(1);
+    ASSERT_EQ(second->role(), QAccessible::PageTab);
+    EXPECT_EQ(tabs->child(0)->text(QAccessible::Name), QStringLiteral("选项"));
+    EXPECT_EQ(second->text(QAccessible::Name), QStringLiteral("视频属性"));
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(strip->Current(), 1);
+    EXPECT_TRUE(second->state().selected);
+
+    // The strip of photographs: a list with an item per picture, pressed to select it.
+    Click(Panel::kPhotograph);
+    Click(Panel::kPhotograph);
+    auto *view = dialog->findChild<CThumbnailView *>();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view);
+    ASSERT_EQ(list->role(), QAccessible::List);
+    ASSERT_GE(list->childCount(), 2);
+    QAccessibleInterface *older = list->child(1);
+    EXPECT_EQ(older->role(), QAccessible::ListItem);
+    EXPECT_EQ(older->text(QAccessible::Name), Pictures().value(0));
+    EXPECT_TRUE(list->child(0)->state().selected) << "the newest is selected";
+    older->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(older->state().selected);
+    EXPECT_FALSE(list->child(0)->state().selected);
 }
 
 TEST_F(VideoDialogTest, PreviewShowsTheNewestFrameAndPassesTheMouseOn)

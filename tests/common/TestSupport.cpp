@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include <QAccessible>
+#include <QWidget>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,3 +55,27 @@ QByteArray ReadFile(const QString &path)
 }
 
 } // namespace testsupport
+
+QStringList testsupport::UnusableControls(QWidget *window)
+{
+    QStringList unusable;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(window) || widget->isWindow())
+            continue;
+        const QByteArray className = widget->metaObject()->className();
+        const bool ownControl = widget->inherits("CToolCellButton") || widget->inherits("CDSButton") ||
+                                widget->inherits("CTabStrip");
+        if (!ownControl && widget->focusPolicy() == Qt::NoFocus)
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        const QAccessible::Role role = iface ? iface->role() : QAccessible::NoRole;
+        const QString name = iface ? iface->text(QAccessible::Name) : QString();
+        const bool vague = role == QAccessible::NoRole || role == QAccessible::Client || role == QAccessible::Pane;
+        if (name.trimmed().isEmpty() || vague)
+            unusable << QStringLiteral("%1 %2 role %3 name \"%4\"")
+                            .arg(QString::fromLatin1(className), widget->objectName())
+                            .arg(int(role))
+                            .arg(name);
+    }
+    return unusable;
+}

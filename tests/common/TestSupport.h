@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Helpers shared by every test program.
+class QWidget;
+
 namespace testsupport {
 
 // The private folder this test process runs in; HOME and the XDG folders point below it.
@@ -23,6 +26,12 @@ QByteArray ReadFile(const QString &path);
 
 // Spins the Qt event loop until pred() holds or the timeout passes.
 template <class Pred> bool WaitFor(Pred pred, int timeoutMs = 5000);
+
+// The controls of a window that screen readers could not use: every shown widget that
+// takes the keyboard focus or is one of the program's own buttons and tab strips, and
+// that has no accessible name or no role saying what it is. One line each: class, object
+// name, role, name.
+QStringList UnusableControls(QWidget *window);
 
 } // namespace testsupport
 

@@ -73,6 +73,7 @@ TEST(CPDFDlg, OpensWithThePicturesOfItsFolderAndEveryControlNamed)
     EXPECT_EQ(c.List()->currentRow(), -1);
     EXPECT_FALSE(c.Preview()->HasPicture());
     EXPECT_EQ(c.dialog.windowTitle(), QStringLiteral("PDF 文档生成器"));
+    EXPECT_EQ(testsupport::UnusableControls(&c.dialog).join(QLatin1Char('\n')).toStdString(), "");
     for (const int id : {CPDFDlg::kGenerateId, CPDFDlg::kCloseId, CPDFDlg::kAddFilesId, CPDFDlg::kRemoveId,
                          CPDFDlg::kSortId, CPDFDlg::kMoveUpId, CPDFDlg::kMoveDownId, CPDFDlg::kListId,
                          CPDFDlg::kPreviewId}) {

@@ -107,6 +107,7 @@ TEST(CIDCardDlg, OpensAtTheScreensCornerWithTheBoxesAtTheirSlots)
     EXPECT_EQ(c.dialog->CardArea(), QRect(0, kBar, 400, 40 + 506));
     ASSERT_NE(c.dialog->WinBar(), nullptr);
     EXPECT_EQ(c.dialog->windowTitle(), QStringLiteral("二代证读卡器"));
+    EXPECT_EQ(testsupport::UnusableControls(c.dialog.get()).join(QLatin1Char('\n')).toStdString(), "");
     for (int slot = 0; slot < cardpicture::kFieldCount; ++slot) {
         SCOPED_TRACE(slot);
         ASSERT_NE(c.Box(slot), nullptr);

@@ -80,6 +80,7 @@ TEST(COPtionDlg, OpensWithTheValuesItWasGiven)
                                         << row.language);
         Options o(row.naming, row.open, row.language, row.ocr);
         EXPECT_EQ(o.dialog.windowTitle(), QStringLiteral("设置"));
+        EXPECT_EQ(testsupport::UnusableControls(&o.dialog).join(QLatin1Char('\n')).toStdString(), "");
         EXPECT_EQ(o.Edit(D::kSaveDirId)->text(), o.root);
         EXPECT_EQ(o.Edit(D::kPictureId)->text(), QStringLiteral("Picture"));
         EXPECT_EQ(o.Edit(D::kRecordId)->text(), QStringLiteral("Record"));
