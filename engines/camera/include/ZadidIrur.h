@@ -286,6 +286,27 @@ TV_EXPORT int OcrReaderWordCount(TvOcrReader reader);
 TV_EXPORT const TvOcrWord *OcrReaderWord(TvOcrReader reader, int index);
 TV_EXPORT const char *OcrReaderResult(TvOcrReader reader, const char *format, const char *title, size_t *size);
 
+/* Photographed pages laid flat (the command-line tools): a page photographed on a desk,
+ * curved up towards a book's spine, turned and lit unevenly, is found, its curve and
+ * perspective taken out, and it is cut out as a flat page at its own resolution; with
+ * book non-zero an open book is split at its spine into its left and right page.
+ *
+ * FindPagesInPicture: reads the picture file (the decode limits of every picture apply)
+ * and looks for its page(s); 0 only when out of memory. Each handle is used by one
+ * thread at a time; handles on different threads work in parallel.
+ * PagesCount: the pages found, in reading order; 0 when none (PagesReason says why, in
+ * one English line; "" when pages were found).
+ * PagesJpeg: a page encoded as JPEG with the picture's resolution, its size in *size;
+ * valid until the next call on the handle; NULL for a bad index or when it cannot be
+ * encoded.
+ * ReleasePages: frees the handle; bad handles are ignored. */
+typedef intptr_t TvPages; /* 0 = none */
+TV_EXPORT TvPages FindPagesInPicture(const char *picturePath, int book);
+TV_EXPORT int PagesCount(TvPages pages);
+TV_EXPORT const char *PagesReason(TvPages pages);
+TV_EXPORT const uint8_t *PagesJpeg(TvPages pages, int index, int quality, size_t *size);
+TV_EXPORT void ReleasePages(TvPages pages);
+
 #ifdef __cplusplus
 }
 #endif
