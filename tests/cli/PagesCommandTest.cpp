@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+
+#include <opencv2/imgproc.hpp>
 
 using pagephotos::Scene;
 using pagephotos::Script;
@@ -163,4 +166,30 @@ TEST(PagesCommand, UsageErrorsAndHelp)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains(QStringLiteral("--book")));
     EXPECT_TRUE(RunCli({QStringLiteral("--help")}).out.contains(QStringLiteral("pages [--book]")));
+}
+
+TEST(PagesCommand, OcrReadsAPhotographedPageAsWellAsThePagePrintedFlat)
+{
+    // tervio-cli ocr on the photograph itself: the page is found and laid flat first.
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("pages-ocr"));
+    const cv::Size size(1000, 1400);
+    const pagephotos::PageText text = pagephotos::Compose(Script::Latin, 2, size, 30);
+    const cv::Mat printed = pagephotos::Print(text, size, 30);
+    Scene scene;
+    scene.degrees = -4;
+    scene.spineOnLeft = true;
+    const QString photo = Save(pagephotos::Photograph({printed}, scene), folder + QStringLiteral("/photo.jpg"));
+    cv::Mat flat;
+    cv::resize(printed, flat, {}, scene.pageScale, scene.pageScale, cv::INTER_AREA);
+    const QString flatPath = Save(flat, folder + QStringLiteral("/flat.png"));
+    const auto read = [](const QString &picture) {
+        const CliRun run = RunCli({QStringLiteral("ocr"), QStringLiteral("--lang"), QStringLiteral("eng"),
+                                   QStringLiteral("--output"), QStringLiteral("-"), picture});
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+        return run.out.toStdString();
+    };
+    const double flatRate = pagephotos::CharacterErrorRate(read(flatPath), text.Squeezed());
+    const double photoRate = pagephotos::CharacterErrorRate(read(photo), text.Squeezed());
+    std::printf("character error rate, tervio-cli ocr: flat %.3f, photograph %.3f\n", flatRate, photoRate);
+    EXPECT_LE(photoRate, flatRate + 0.04);
 }

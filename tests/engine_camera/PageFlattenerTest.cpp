@@ -143,17 +143,31 @@ TEST(PageFlattener, CurledPagesComeOutFlatWithStraightLines)
 
 TEST(PageFlattener, FlatPageComesOutAsAutomaticCropGivesIt)
 {
-    for (double degrees : {0.0, 4.0}) {
-        SCOPED_TRACE(testing::Message() << degrees << " degrees");
+    struct Case {
+        const char *name;
+        double degrees;
+        double slant; // the far edge seen this much narrower: a camera looking down at a slant
+    };
+    const Case cases[] = {{"upright", 0, 0}, {"turned 4 degrees", 4, 0}, {"at a slant", -2, 0.08}};
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
         const Printed page = PrintPage(Script::Latin, 2);
         Scene scene;
         scene.rise = 0;
-        scene.degrees = degrees;
-        const cv::Mat photo = pagephotos::Photograph({page.pixels}, scene);
+        scene.degrees = row.degrees;
+        cv::Mat photo = pagephotos::Photograph({page.pixels}, scene);
+        if (row.slant > 0) {
+            const float w = float(photo.cols), h = float(photo.rows), in = float(row.slant * photo.cols / 2);
+            const cv::Point2f from[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+            const cv::Point2f to[4] = {{in, 0}, {w - in, 0}, {w, h}, {0, h}};
+            cv::warpPerspective(photo.clone(), photo, cv::getPerspectiveTransform(from, to), photo.size(),
+                                cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        }
         const PageResult result = PageFlattener::Flatten(photo);
         ASSERT_EQ(result.outcome, PageOutcome::Pages) << result.Reason();
         ASSERT_EQ(result.pages.size(), 1u);
         EXPECT_FALSE(result.curved);
+        EXPECT_TRUE(result.cropped);
         const auto found = DocumentFinder::Find(photo, 1);
         ASSERT_EQ(found.size(), 1u);
         const cv::Mat cropped = DocumentFinder::Straighten(photo, found[0]);
@@ -268,5 +282,45 @@ TEST(PageFlattener, SmallAndHugePhotographsGiveTheirPageAtTheirOwnResolution)
         EXPECT_NEAR(result.pages[0].pixels.cols, width, width * 0.06);
         EXPECT_NEAR(result.pages[0].pixels.rows, height, height * 0.05);
         EXPECT_EQ(result.pages[0].pixels.type(), scaled.type());
+    }
+}
+
+TEST(PageFlattener, OddPicturesGiveAnOutcomeNeverACrash)
+{
+    // Shapes, lines, noise and tones in pictures of every shape: whatever is found, the
+    // pages are whole pictures and the reason is a sentence.
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> side(40, 900), level(0, 255), coin(0, 3);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const int channels = coin(random) == 0 ? 1 : 3;
+        cv::Mat picture(side(random), side(random), channels == 1 ? CV_8UC1 : CV_8UC3,
+                        cv::Scalar::all(level(random)));
+        for (int shape = coin(random) * 4; shape > 0; --shape) {
+            const cv::Point a(side(random) % picture.cols, side(random) % picture.rows);
+            const cv::Point b(side(random) % picture.cols, side(random) % picture.rows);
+            const cv::Scalar colour = cv::Scalar::all(level(random));
+            if (coin(random) < 2)
+                cv::rectangle(picture, a, b, colour, cv::FILLED);
+            else
+                cv::line(picture, a, b, colour, 1 + coin(random) * 3);
+        }
+        if (coin(random) == 0) {
+            cv::Mat noise(picture.size(), picture.type());
+            cv::randu(noise, 0, 64);
+            picture += noise;
+        }
+        for (PageFlattener::Spread mode :
+             {PageFlattener::Spread::Single, PageFlattener::Spread::Split, PageFlattener::Spread::Detect}) {
+            const PageResult result = PageFlattener::Flatten(picture, mode);
+            EXPECT_FALSE(std::string(result.Reason()).empty());
+            EXPECT_EQ(result.outcome == PageOutcome::Pages, !result.pages.empty());
+            for (const FlatPage &page : result.pages) {
+                EXPECT_FALSE(page.pixels.empty());
+                EXPECT_EQ(page.pixels.type(), picture.type());
+                const cv::Point2f back = page.PhotoPoint({float(page.pixels.cols) / 2, float(page.pixels.rows) / 2});
+                EXPECT_TRUE(std::isfinite(back.x) && std::isfinite(back.y));
+            }
+        }
     }
 }

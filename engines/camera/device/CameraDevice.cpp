@@ -514,9 +514,10 @@ int CameraDevice::TakePictures(int colourMode, int dpi, int quality, bool remove
                 results.push_back(std::move(page.pixels));
     }
     if (results.empty() && view.autoCrop) {
-        // A curved page is laid flat; a flat one is cut out as before.
+        // A curved page is laid flat; a flat one is cut out as before (the flattener
+        // does that itself when it finds the sheet flat).
         PageResult page = PageFlattener::Flatten(picture, PageFlattener::Spread::Single);
-        if (page.outcome == PageOutcome::Pages && page.curved && page.pages.size() == 1) {
+        if (page.outcome == PageOutcome::Pages && (page.curved || page.cropped) && page.pages.size() == 1) {
             results.push_back(std::move(page.pages[0].pixels));
         } else {
             const auto documents = DocumentFinder::Find(picture, 1);

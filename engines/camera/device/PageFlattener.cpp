@@ -200,6 +200,7 @@ struct PagePart {
     std::vector<double> arc; // length of the sheet from column a, per column
     double height = 0;       // height of the flat page
     double rise = 0;         // greatest magnification - 1
+    double bend = 0;         // how far the magnification strays from changing evenly across
 };
 
 double Median(std::vector<double> values)
@@ -355,6 +356,21 @@ bool FitPart(const std::vector<int> &topSeen, const std::vector<int> &bottomSeen
         return false;
     part.height = flat;
     part.rise = sorted.back() / flat - 1;
+    // A flat sheet seen at a slant also looks taller on its nearer side, but its height
+    // changes evenly across it; a curved one does not.
+    {
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (int i = 0; i < width; ++i) {
+            sx += i;
+            sy += heights[size_t(i)];
+            sxx += double(i) * i;
+            sxy += i * heights[size_t(i)];
+        }
+        const double slope = (width * sxy - sx * sy) / std::max(1e-9, width * sxx - sx * sx);
+        const double offset = (sy - slope * sx) / width;
+        for (int i = 0; i < width; ++i)
+            part.bend = std::max(part.bend, std::abs(heights[size_t(i)] - (offset + slope * i)) / flat);
+    }
     // Each column's place on the desk and height above it, and from them the length of
     // the sheet along its curve.
     part.arc.assign(size_t(width), 0);
@@ -652,19 +668,21 @@ PageResult FlattenChecked(const cv::Mat &photo, PageFlattener::Spread spreadMode
     if (!split)
         parts.push_back({a, b, {}, {}, {}, 0, 0});
     const double focal = PageFlattener::kFocalLength * std::max(grey.cols, grey.rows);
-    double rise = 0;
+    double rise = 0, bend = 0;
     for (PagePart &part : parts) {
         if (!FitPart(topSeen, bottomSeen, points, lineCount, turnedCentre, focal, part)) {
             result.outcome = PageOutcome::NoPage;
             return result;
         }
         rise = std::max(rise, part.rise);
+        bend = std::max(bend, part.bend);
     }
     result.spread = split;
-    result.curved = rise > 0.012;
+    result.curved = rise > 0.012 && bend > 0.006;
     if (!result.curved && !split) {
         FlatPage page;
         if (StraightenFlat(photo, mask, scale, page)) {
+            result.cropped = true;
             result.pages.push_back(std::move(page));
             return result;
         }

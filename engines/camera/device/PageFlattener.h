@@ -30,7 +30,8 @@ struct FlatPage {
 struct PageResult {
     PageOutcome outcome = PageOutcome::NoPage;
     std::vector<FlatPage> pages;
-    bool curved = false; // the sheet was modelled as curved (false: straightened like auto-crop)
+    bool curved = false;  // the sheet was modelled as curved
+    bool cropped = false; // a flat sheet, cut out exactly as automatic crop cuts it (DocumentFinder)
     bool spread = false; // split at the spine
     // One line saying what was found when there is no page (English, for the command line).
     const char *Reason() const;
