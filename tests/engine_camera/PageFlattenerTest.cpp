@@ -106,6 +106,7 @@ TEST(PageFlattener, CurledPagesComeOutFlatWithStraightLines)
         double rise, degrees;
         bool spineOnLeft;
         cv::Point2d offset;
+        double desk = 95, light = 0.65;
     };
     const Case cases[] = {
         {"English, spine right, upright", Script::Latin, 0.2, 0, false, {0, 0}},
@@ -113,6 +114,8 @@ TEST(PageFlattener, CurledPagesComeOutFlatWithStraightLines)
         {"English, spine right, turned -5 degrees", Script::Latin, 0.15, -5, false, {80, -10}},
         {"Chinese, spine right, turned 3 degrees", Script::Chinese, 0.2, 3, false, {0, 0}},
         {"Chinese, spine left, slightly curled", Script::Chinese, 0.08, -2, true, {30, 0}},
+        {"English, a pale desk, the light falling off to half", Script::Latin, 0.2, 2, false, {0, 0}, 170, 0.5},
+        {"English, a dark desk, the light falling off to half", Script::Latin, 0.2, -3, true, {0, 0}, 40, 0.5},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
@@ -122,6 +125,8 @@ TEST(PageFlattener, CurledPagesComeOutFlatWithStraightLines)
         scene.degrees = row.degrees;
         scene.spineOnLeft = row.spineOnLeft;
         scene.offset = row.offset;
+        scene.desk = row.desk;
+        scene.light = row.light;
         const cv::Mat photo = pagephotos::Photograph({page.pixels}, scene);
         const Straightness before = MeasureLines(photo);
 

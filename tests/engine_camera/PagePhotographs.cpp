@@ -131,7 +131,7 @@ cv::Mat Print(const PageText &text, cv::Size size, int pixelSize)
 namespace {
 
 // A wooden desk: brown with grain along the frame and slow changes of tone.
-cv::Mat Desk(cv::Size frame, std::mt19937 &random)
+cv::Mat Desk(cv::Size frame, double level, std::mt19937 &random)
 {
     cv::Mat noise(std::max(2, frame.height / 40), std::max(2, frame.width / 8), CV_32F);
     cv::randn(noise, 0, 1);
@@ -143,7 +143,7 @@ cv::Mat Desk(cv::Size frame, std::mt19937 &random)
     cv::resize(coarse, tone, frame, 0, 0, cv::INTER_CUBIC);
     cv::Mat desk(frame, CV_8UC3);
     std::uniform_real_distribution<double> jitter(-6, 6);
-    const double base = 95 + jitter(random);
+    const double base = level + jitter(random);
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
             const double level = base + 14 * grain.at<float>(y, x) + 10 * tone.at<float>(y, x);
@@ -181,7 +181,7 @@ void Finish(cv::Mat &photo, const Scene &scene, std::mt19937 &random)
 cv::Mat EmptyDesk(const Scene &scene)
 {
     std::mt19937 random(scene.seed);
-    cv::Mat photo = Desk(scene.frame, random);
+    cv::Mat photo = Desk(scene.frame, scene.desk, random);
     for (int y = 0; y < photo.rows; ++y)
         for (int x = 0; x < photo.cols; ++x) {
             const double light = Light(scene, x, y);
@@ -196,7 +196,7 @@ cv::Mat EmptyDesk(const Scene &scene)
 cv::Mat Photograph(const std::vector<cv::Mat> &pages, const Scene &scene)
 {
     std::mt19937 random(scene.seed);
-    cv::Mat photo = Desk(scene.frame, random);
+    cv::Mat photo = Desk(scene.frame, scene.desk, random);
     const bool spread = pages.size() == 2;
     const int pageWidth = pages[0].cols, pageHeight = pages[0].rows;
     const double k = scene.pageScale; // desk pixels per printed pixel

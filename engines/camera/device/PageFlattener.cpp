@@ -121,6 +121,44 @@ PageOutcome FindSheet(const cv::Mat &grey, cv::Mat &mask)
     return PageOutcome::Pages;
 }
 
+// The picture with the light falling on it evened out: a smooth surface (quadratic in
+// both directions) fitted to the brightness of the print-free picture is divided out.
+cv::Mat EvenLight(const cv::Mat &grey)
+{
+    const int side = std::max(grey.cols, grey.rows);
+    const int k = std::max(3, side / 60) | 1;
+    cv::Mat closed;
+    cv::morphologyEx(grey, closed, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(k, k)));
+    cv::Mat coarse;
+    cv::resize(closed, coarse, cv::Size(64, 48), 0, 0, cv::INTER_AREA);
+    cv::Mat design(int(coarse.total()), 6, CV_64F), target(int(coarse.total()), 1, CV_64F);
+    for (int y = 0, n = 0; y < coarse.rows; ++y) {
+        for (int x = 0; x < coarse.cols; ++x, ++n) {
+            const double u = x / 63.0 - 0.5, v = y / 47.0 - 0.5;
+            const double row[6] = {1, u, v, u * u, v * v, u * v};
+            for (int j = 0; j < 6; ++j)
+                design.at<double>(n, j) = row[j];
+            target.at<double>(n) = std::log(1.0 + coarse.at<uchar>(y, x));
+        }
+    }
+    cv::Mat c;
+    if (!cv::solve(design, target, c, cv::DECOMP_SVD))
+        return grey;
+    cv::Mat even(grey.size(), CV_8U);
+    for (int y = 0; y < grey.rows; ++y) {
+        const uchar *from = grey.ptr<uchar>(y);
+        uchar *to = even.ptr<uchar>(y);
+        const double v = double(y) / std::max(1, grey.rows - 1) - 0.5;
+        for (int x = 0; x < grey.cols; ++x) {
+            const double u = double(x) / std::max(1, grey.cols - 1) - 0.5;
+            const double light = c.at<double>(1) * u + c.at<double>(2) * v + c.at<double>(3) * u * u
+                                 + c.at<double>(4) * v * v + c.at<double>(5) * u * v;
+            to[x] = cv::saturate_cast<uchar>(from[x] * std::exp(-light));
+        }
+    }
+    return even;
+}
+
 // The direction of the sheet's sides, the lines parallel to the spine: (dx, dy), dy > 0.
 cv::Point2d SideDirection(const cv::Mat &mask)
 {
@@ -524,6 +562,15 @@ PageResult FlattenChecked(const cv::Mat &photo, PageFlattener::Spread spreadMode
 
     cv::Mat mask;
     result.outcome = FindSheet(grey, mask);
+    if (result.outcome == PageOutcome::NoPage || result.outcome == PageOutcome::RunsOff) {
+        // Light falling off strongly across a pale desk can make the dim end of the
+        // sheet darker than the bright end of the desk: look again with the light evened.
+        cv::Mat evenMask;
+        if (FindSheet(EvenLight(grey), evenMask) == PageOutcome::Pages) {
+            mask = evenMask;
+            result.outcome = PageOutcome::Pages;
+        }
+    }
     if (result.outcome != PageOutcome::Pages)
         return result;
 
