@@ -85,10 +85,10 @@ int main(int argc, char **argv)
     pixDestroy(&pix);
     const double ourMedian = Median(ours), theirMedian = Median(theirs);
     std::printf("photograph %d x %d; Tervio's flat page %d x %d, Leptonica's %d x %d (%s)\n", photo.cols, photo.rows,
-                ourSize.width, ourSize.height, theirWidth, theirHeight,
-                theirModel ? "with a model" : "no model found, unchanged");
+        ourSize.width, ourSize.height, theirWidth, theirHeight,
+        theirModel ? "with a model" : "no model found, unchanged");
     std::printf("Tervio %.1f ms, Leptonica dewarpSinglePage %.1f ms (medians of %zu runs each, in turns)\n", ourMedian,
-                theirMedian, ours.size());
+        theirMedian, ours.size());
     std::printf("RESULT flatten ratio=%.3f\n", ourMedian / theirMedian);
     return 0;
 }

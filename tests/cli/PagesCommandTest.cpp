@@ -49,11 +49,14 @@ cv::Mat Spread()
     pagephotos::PageText right = pagephotos::Compose(Script::Latin, 5, size, 30);
     right.lines.resize(8); // the end of a chapter: the right page is half empty
     return pagephotos::Photograph({pagephotos::Print(pagephotos::Compose(Script::Latin, 1, size, 30), size, 30),
-                                   pagephotos::Print(right, size, 30)},
-                                  scene);
+                                      pagephotos::Print(right, size, 30)},
+        scene);
 }
 
-QStringList Lines(const QString &text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+QStringList Lines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 QSize JpegSize(const QString &path)
 {
@@ -71,12 +74,13 @@ TEST(PagesCommand, WritesEachPhotographsPagesInReadingOrder)
     const QString spread = Save(Spread(), in + QStringLiteral("/open book.jpg"));
     const QString page = Save(CurledPage(), in + QStringLiteral("/page.png"));
 
-    const CliRun run = RunCli({QStringLiteral("pages"), QStringLiteral("--book"), QStringLiteral("--output"), out, spread, page});
+    const CliRun run
+        = RunCli({QStringLiteral("pages"), QStringLiteral("--book"), QStringLiteral("--output"), out, spread, page});
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     // A single page photographed with --book has no spine: it stays one page.
     ASSERT_EQ(Lines(run.out),
-              (QStringList{out + QStringLiteral("/open book-1.jpg"), out + QStringLiteral("/open book-2.jpg"),
-                           out + QStringLiteral("/page-1.jpg")}));
+        (QStringList {out + QStringLiteral("/open book-1.jpg"), out + QStringLiteral("/open book-2.jpg"),
+            out + QStringLiteral("/page-1.jpg")}));
     // Left page, right page: each a page as the book prints it.
     for (const QString &name : {QStringLiteral("open book-1.jpg"), QStringLiteral("open book-2.jpg")}) {
         SCOPED_TRACE(qPrintable(name));
@@ -94,7 +98,7 @@ TEST(PagesCommand, WritesEachPhotographsPagesInReadingOrder)
     const QString single = testsupport::MakeTempFolder(QStringLiteral("pages-single"));
     const CliRun one = RunCli({QStringLiteral("pages"), QStringLiteral("--output"), single, spread});
     EXPECT_EQ(one.exitCode, 0) << qPrintable(one.err);
-    EXPECT_EQ(Lines(one.out), QStringList{single + QStringLiteral("/open book-1.jpg")});
+    EXPECT_EQ(Lines(one.out), QStringList {single + QStringLiteral("/open book-1.jpg")});
 }
 
 TEST(PagesCommand, NeverReplacesAFileButTakesTheNextFreeName)
@@ -108,9 +112,9 @@ TEST(PagesCommand, NeverReplacesAFileButTakesTheNextFreeName)
     }
     const CliRun first = RunCli({QStringLiteral("pages"), page});
     EXPECT_EQ(first.exitCode, 0) << qPrintable(first.err);
-    EXPECT_EQ(Lines(first.out), QStringList{folder + QStringLiteral("/scan 7-2.jpg")});
+    EXPECT_EQ(Lines(first.out), QStringList {folder + QStringLiteral("/scan 7-2.jpg")});
     const CliRun second = RunCli({QStringLiteral("pages"), page});
-    EXPECT_EQ(Lines(second.out), QStringList{folder + QStringLiteral("/scan 7-3.jpg")});
+    EXPECT_EQ(Lines(second.out), QStringList {folder + QStringLiteral("/scan 7-3.jpg")});
     QFile taken(folder + QStringLiteral("/scan 7-1.jpg"));
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), QByteArray("someone's file"));
@@ -142,14 +146,17 @@ TEST(PagesCommand, PicturesWithoutAPageAreReportedWithTheReasonAndTheOthersGoOn)
 
     const CliRun run = RunCli({QStringLiteral("pages"), desk, noisy, cut, text, page});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(Lines(run.out), QStringList{folder + QStringLiteral("/page-1.jpg")});
+    EXPECT_EQ(Lines(run.out), QStringList {folder + QStringLiteral("/page-1.jpg")});
     const QStringList errors = Lines(run.err);
     ASSERT_EQ(errors.size(), 4) << qPrintable(run.err);
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("tervio-cli: skipped ") + desk + QStringLiteral(": no page found")));
-    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("tervio-cli: skipped ") + noisy + QStringLiteral(": no page found")));
-    EXPECT_EQ(errors[2], QStringLiteral("tervio-cli: skipped ") + cut
-                             + QStringLiteral(": the page runs off the edge of the picture"));
-    EXPECT_EQ(errors[3], QStringLiteral("tervio-cli: skipped ") + text + QStringLiteral(": cannot be read as a picture"));
+    EXPECT_TRUE(
+        errors[0].startsWith(QStringLiteral("tervio-cli: skipped ") + desk + QStringLiteral(": no page found")));
+    EXPECT_TRUE(
+        errors[1].startsWith(QStringLiteral("tervio-cli: skipped ") + noisy + QStringLiteral(": no page found")));
+    EXPECT_EQ(errors[2],
+        QStringLiteral("tervio-cli: skipped ") + cut + QStringLiteral(": the page runs off the edge of the picture"));
+    EXPECT_EQ(
+        errors[3], QStringLiteral("tervio-cli: skipped ") + text + QStringLiteral(": cannot be read as a picture"));
     // Only the one page was written.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 6);
 }
@@ -159,7 +166,7 @@ TEST(PagesCommand, UsageErrorsAndHelp)
     EXPECT_EQ(RunCli({QStringLiteral("pages")}).exitCode, 2);
     EXPECT_EQ(RunCli({QStringLiteral("pages"), QStringLiteral("--colour"), QStringLiteral("a.jpg")}).exitCode, 2);
     const CliRun missing = RunCli({QStringLiteral("pages"), QStringLiteral("--output"),
-                                   testsupport::SandboxRoot() + QStringLiteral("/no such folder"), QStringLiteral("a.jpg")});
+        testsupport::SandboxRoot() + QStringLiteral("/no such folder"), QStringLiteral("a.jpg")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("does not exist")));
     const CliRun help = RunCli({QStringLiteral("pages"), QStringLiteral("--help")});
@@ -184,7 +191,7 @@ TEST(PagesCommand, OcrReadsAPhotographedPageAsWellAsThePagePrintedFlat)
     const QString flatPath = Save(flat, folder + QStringLiteral("/flat.png"));
     const auto read = [](const QString &picture) {
         const CliRun run = RunCli({QStringLiteral("ocr"), QStringLiteral("--lang"), QStringLiteral("eng"),
-                                   QStringLiteral("--output"), QStringLiteral("-"), picture});
+            QStringLiteral("--output"), QStringLiteral("-"), picture});
         EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
         return run.out.toStdString();
     };

@@ -91,8 +91,8 @@ TEST_F(BookPagesAbi, BookModeSplitsAnOpenBookLeftPageFirst)
     // How much the lower half varies: print on the left page, bare paper on the right.
     const auto lowerSpread = [](const cv::Mat &page) {
         cv::Scalar mean, deviation;
-        cv::meanStdDev(page(cv::Rect(page.cols / 8, page.rows * 6 / 10, page.cols * 3 / 4, page.rows / 4)), mean,
-                       deviation);
+        cv::meanStdDev(
+            page(cv::Rect(page.cols / 8, page.rows * 6 / 10, page.cols * 3 / 4, page.rows / 4)), mean, deviation);
         return deviation[0];
     };
     EXPECT_GT(lowerSpread(left), 4 * lowerSpread(right)) << "the left page, full of text, comes first";

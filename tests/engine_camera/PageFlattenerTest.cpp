@@ -1,5 +1,5 @@
-#include "DocumentFinder.h"
 #include "PageFlattener.h"
+#include "DocumentFinder.h"
 #include "PagePhotographs.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,8 @@ namespace {
 
 constexpr int kTextSize = 30; // printed pixels; the camera sees 0.8 of that
 
-struct Printed {
+struct Printed
+{
     pagephotos::PageText text;
     cv::Mat pixels;
 };
@@ -36,7 +37,8 @@ Printed PrintPage(Script script, int paragraph, cv::Size size = {1000, 1400}, in
 // the centre of its ink across the page, a straight line fitted to it, and the largest
 // distance from that line (in pixels), the worst line's figure. Also gives the number of
 // lines measured and their typical height.
-struct Straightness {
+struct Straightness
+{
     double worst = 0;
     int lines = 0;
     double textHeight = 0;
@@ -100,7 +102,8 @@ Straightness MeasureLines(const cv::Mat &page)
 
 TEST(PageFlattener, CurledPagesComeOutFlatWithStraightLines)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         Script script;
         double rise, degrees;
@@ -148,7 +151,8 @@ TEST(PageFlattener, CurledPagesComeOutFlatWithStraightLines)
 
 TEST(PageFlattener, FlatPageComesOutAsAutomaticCropGivesIt)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         double degrees;
         double slant; // the far edge seen this much narrower: a camera looking down at a slant
@@ -166,7 +170,7 @@ TEST(PageFlattener, FlatPageComesOutAsAutomaticCropGivesIt)
             const cv::Point2f from[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
             const cv::Point2f to[4] = {{in, 0}, {w - in, 0}, {w, h}, {0, h}};
             cv::warpPerspective(photo.clone(), photo, cv::getPerspectiveTransform(from, to), photo.size(),
-                                cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+                cv::INTER_LINEAR, cv::BORDER_REPLICATE);
         }
         const PageResult result = PageFlattener::Flatten(photo);
         ASSERT_EQ(result.outcome, PageOutcome::Pages) << result.Reason();
@@ -216,7 +220,7 @@ TEST(PageFlattener, SpreadSplitsIntoLeftThenRightPage)
             const auto lowerInk = [](const cv::Mat &page) {
                 cv::Mat grey;
                 cv::cvtColor(page(cv::Rect(page.cols / 8, page.rows * 6 / 10, page.cols * 3 / 4, page.rows / 4)), grey,
-                             cv::COLOR_RGB2GRAY);
+                    cv::COLOR_RGB2GRAY);
                 cv::Mat ink;
                 cv::adaptiveThreshold(grey, ink, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, 31, 20);
                 return cv::countNonZero(ink) / double(ink.total());
@@ -243,7 +247,8 @@ TEST(PageFlattener, PicturesWithoutAWholePageSayWhy)
     cv::Mat scan;
     cv::resize(page.pixels, scan, {}, 0.8, 0.8, cv::INTER_AREA);
     const cv::Mat grey(900, 1200, CV_8UC3, cv::Scalar(128, 128, 128));
-    struct Case {
+    struct Case
+    {
         const char *name;
         cv::Mat photo;
         PageOutcome outcome;
@@ -299,8 +304,7 @@ TEST(PageFlattener, OddPicturesGiveAnOutcomeNeverACrash)
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
         const int channels = coin(random) == 0 ? 1 : 3;
-        cv::Mat picture(side(random), side(random), channels == 1 ? CV_8UC1 : CV_8UC3,
-                        cv::Scalar::all(level(random)));
+        cv::Mat picture(side(random), side(random), channels == 1 ? CV_8UC1 : CV_8UC3, cv::Scalar::all(level(random)));
         for (int shape = coin(random) * 4; shape > 0; --shape) {
             const cv::Point a(side(random) % picture.cols, side(random) % picture.rows);
             const cv::Point b(side(random) % picture.cols, side(random) % picture.rows);
@@ -316,7 +320,7 @@ TEST(PageFlattener, OddPicturesGiveAnOutcomeNeverACrash)
             picture += noise;
         }
         for (PageFlattener::Spread mode :
-             {PageFlattener::Spread::Single, PageFlattener::Spread::Split, PageFlattener::Spread::Detect}) {
+            {PageFlattener::Spread::Single, PageFlattener::Spread::Split, PageFlattener::Spread::Detect}) {
             const PageResult result = PageFlattener::Flatten(picture, mode);
             EXPECT_FALSE(std::string(result.Reason()).empty());
             EXPECT_EQ(result.outcome == PageOutcome::Pages, !result.pages.empty());

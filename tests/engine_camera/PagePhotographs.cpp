@@ -44,7 +44,8 @@ const char *const kChinese[] = {
     "一张好的书页照片，从外边到书脊，文字都应该笔直清楚。它应该显示书页印刷时的样子，而不是在封面重压下弯曲的样子。",
     "有些书的后面夹着折叠的地图，有些在页边用生锈的针别着收据。办事员把这些单独拍下来，并写下每一件是在哪里找到的。",
     "到周末的时候，书架空了一半，电脑里的文件夹存了几千张照片，每张都以拍摄的日期和所拍页码命名。",
-    "来访的人有时会问，既然有能自动翻页的机器，为什么还要用手工来做。答案很简单：这些书太脆弱了，而办公室只有一台摄像头和一个办事员。",
+    "来访的人有时会问，既然有能自动翻页的机器，为什么还要用手工来做。答案很简单：这些书太脆弱了，而办公室只有一台摄像头"
+    "和一个办事员。",
 };
 
 QFont FontFor(Script script, int pixelSize)
@@ -55,7 +56,10 @@ QFont FontFor(Script script, int pixelSize)
     return font;
 }
 
-int Margin(cv::Size size) { return std::max(8, size.width / 10); }
+int Margin(cv::Size size)
+{
+    return std::max(8, size.width / 10);
+}
 
 } // namespace
 
@@ -79,15 +83,15 @@ PageText Compose(Script script, int first, cv::Size size, int pixelSize)
     const int paragraphs = script == Script::Chinese ? int(std::size(kChinese)) : int(std::size(kEnglish));
     QString line;
     for (int p = first; int(text.lines.size()) < lineCount; ++p) {
-        const QString paragraph = QString::fromUtf8(script == Script::Chinese ? kChinese[p % paragraphs]
-                                                                               : kEnglish[p % paragraphs]);
+        const QString paragraph
+            = QString::fromUtf8(script == Script::Chinese ? kChinese[p % paragraphs] : kEnglish[p % paragraphs]);
         // Words for Latin text, characters for Chinese.
         const QStringList pieces = script == Script::Chinese ? paragraph.split(QString(), Qt::SkipEmptyParts)
                                                              : paragraph.split(QLatin1Char(' '));
         for (const QString &piece : pieces) {
             const QString candidate = line.isEmpty() ? piece
-                                      : script == Script::Chinese ? line + piece
-                                                                  : line + QLatin1Char(' ') + piece;
+                : script == Script::Chinese          ? line + piece
+                                                     : line + QLatin1Char(' ') + piece;
             if (metrics.horizontalAdvance(candidate) > width && !line.isEmpty()) {
                 text.lines.push_back(line.toStdString());
                 line = piece;
@@ -148,8 +152,7 @@ cv::Mat Desk(cv::Size frame, double level, std::mt19937 &random)
         for (int x = 0; x < frame.width; ++x) {
             const double level = base + 14 * grain.at<float>(y, x) + 10 * tone.at<float>(y, x);
             desk.at<cv::Vec3b>(y, x) = cv::Vec3b(cv::saturate_cast<uchar>(level * 1.15),
-                                                 cv::saturate_cast<uchar>(level * 0.82),
-                                                 cv::saturate_cast<uchar>(level * 0.55));
+                cv::saturate_cast<uchar>(level * 0.82), cv::saturate_cast<uchar>(level * 0.55));
         }
     }
     return desk;
@@ -217,7 +220,8 @@ cv::Mat Photograph(const std::vector<cv::Mat> &pages, const Scene &scene)
         const double t = std::max(0.0, 1 - d / curl);
         height[size_t(i)] = rise * t * t;
         if (i > 0)
-            length[size_t(i)] = length[size_t(i) - 1] + std::hypot(d - along[size_t(i) - 1], height[size_t(i)] - height[size_t(i) - 1]);
+            length[size_t(i)] = length[size_t(i) - 1]
+                + std::hypot(d - along[size_t(i) - 1], height[size_t(i)] - height[size_t(i) - 1]);
     }
     // Where the sheet of width widthOnDesk ends on the desk.
     int end = samples;
@@ -298,7 +302,7 @@ cv::Mat Photograph(const std::vector<cv::Mat> &pages, const Scene &scene)
                 mapX.at<float>(y, x) = float(px + (p == 1 ? pageWidth + 4 : 0));
                 mapY.at<float>(y, x) = float(py);
                 const double slope = (height[size_t(std::min(hi, end))] - height[size_t(lo)])
-                                     / std::max(1e-9, along[size_t(hi)] - along[size_t(lo)]);
+                    / std::max(1e-9, along[size_t(hi)] - along[size_t(lo)]);
                 shade.at<float>(y, x) = float(1 - 0.22 * (1 - 1 / std::sqrt(1 + slope * slope)));
             }
         }
@@ -350,7 +354,8 @@ double CharacterErrorRate(const std::string &recognised, const std::string &trut
     for (size_t i = 1; i <= a.size(); ++i) {
         current[0] = i;
         for (size_t j = 1; j <= b.size(); ++j)
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            current[j]
+                = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
         std::swap(previous, current);
     }
     return double(previous[b.size()]) / double(b.size());

@@ -14,7 +14,8 @@ namespace pagephotos {
 enum class Script { Latin, Chinese };
 
 // The text printed on a page: lines of words as the page shows them.
-struct PageText {
+struct PageText
+{
     Script script = Script::Latin;
     std::vector<std::string> lines; // UTF-8
     // The text with all white space left out, to compare recognition with.
@@ -29,16 +30,17 @@ PageText Compose(Script script, int first, cv::Size size, int pixelSize);
 cv::Mat Print(const PageText &text, cv::Size size, int pixelSize);
 
 // How the camera sees the desk and the pages on it.
-struct Scene {
-    cv::Size frame{2000, 1500};
-    double focal = 1.2;      // focal length in units of the frame's long side
-    double degrees = 0;      // the page (or spread) turned anticlockwise as seen
-    double rise = 0.2;       // height of the sheet at the spine, in units of a page's width
-    double curl = 0.4;       // how far from the spine the sheet lifts off the desk, in page widths
-    double light = 0.65;     // light at the far side of the frame (1 at the near side)
-    double desk = 95;        // the desk's brightness (0 to 255, before the light falls on it)
-    double pageScale = 0.8;  // desk pixels (as the camera sees the desk) per printed pixel
-    cv::Point2d offset{0, 0}; // the sheet's centre from the frame's centre, in frame pixels
+struct Scene
+{
+    cv::Size frame {2000, 1500};
+    double focal = 1.2; // focal length in units of the frame's long side
+    double degrees = 0; // the page (or spread) turned anticlockwise as seen
+    double rise = 0.2; // height of the sheet at the spine, in units of a page's width
+    double curl = 0.4; // how far from the spine the sheet lifts off the desk, in page widths
+    double light = 0.65; // light at the far side of the frame (1 at the near side)
+    double desk = 95; // the desk's brightness (0 to 255, before the light falls on it)
+    double pageScale = 0.8; // desk pixels (as the camera sees the desk) per printed pixel
+    cv::Point2d offset {0, 0}; // the sheet's centre from the frame's centre, in frame pixels
     bool spineOnLeft = false; // a single page: its spine side
     unsigned seed = 1;
 };

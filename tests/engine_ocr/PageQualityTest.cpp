@@ -3,15 +3,15 @@
 // flat, and the engine's own recognition of the photograph itself (what tervio-cli ocr
 // and the program's text tab do) against the flat page.
 
-#include "OcrRecognizer.h"
 #include "OcrLanguages.h"
+#include "OcrRecognizer.h"
 #include "OcrTestSupport.h"
 #include "PageFlattener.h"
 #include "PagePhotographs.h"
 #include "PhotographReading.h"
 
-#include "core/PixelBuffer.h"
 #include "common/TestSupport.h"
+#include "core/PixelBuffer.h"
 
 #include <QDir>
 #include <QImage>
@@ -52,9 +52,13 @@ core::PixelBuffer BufferOf(const cv::Mat &rgb)
     return buffer;
 }
 
-const char *Code(Script script) { return script == Script::Chinese ? "chi_sim" : "eng"; }
+const char *Code(Script script)
+{
+    return script == Script::Chinese ? "chi_sim" : "eng";
+}
 
-struct Case {
+struct Case
+{
     const char *name;
     Script script;
     bool spread;
@@ -72,9 +76,13 @@ const Case kCases[] = {
     {"Chinese spread, turned -4 degrees", Script::Chinese, true, 0.18, -4, false, 2},
 };
 
-void PrintTo(const Case &row, std::ostream *out) { *out << row.name; }
+void PrintTo(const Case &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
-struct Photographed {
+struct Photographed
+{
     std::vector<pagephotos::PageText> texts;
     std::vector<cv::Mat> flatAtCameraScale; // each page as printed, at the size the camera sees it
     cv::Mat photo;
@@ -134,7 +142,7 @@ TEST_P(PageQuality, FlattenedPagesReadAsWellAsThePagesPrintedFlat)
         const double flattened = pagephotos::CharacterErrorRate(
             ocrtest::TesseractCommandText(flattenedPath, QString::fromLatin1(Code(row.script))).toStdString(), truth);
         std::printf("character error rate, tesseract command: %s, page %zu: flat %.3f, flattened %.3f\n", row.name,
-                    p + 1, flat, flattened);
+            p + 1, flat, flattened);
         EXPECT_LE(flattened, flat + 0.03);
     }
 }
@@ -146,7 +154,7 @@ TEST_P(PageQuality, RecognitionOfThePhotographReadsAsWellAsTheFlatPage)
     if (InstalledTesseractLanguages(folder, Code(row.script)).empty())
         GTEST_SKIP() << Code(row.script) << " is not installed";
     OcrRecognizer recognizer;
-    const std::atomic<bool> never{false};
+    const std::atomic<bool> never {false};
     ASSERT_TRUE(recognizer.Start(folder, Code(row.script)));
     const Photographed taken = Take(row);
     std::string truth, flatText;
@@ -172,12 +180,12 @@ TEST_P(PageQuality, RecognitionOfThePhotographReadsAsWellAsTheFlatPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageQuality, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case> &info) { return std::to_string(info.index); });
+    [](const testing::TestParamInfo<Case> &info) { return std::to_string(info.index); });
 
 TEST(PageQuality, WordsOfAPhotographedPageLieOverTheirInk)
 {
     OcrRecognizer recognizer;
-    const std::atomic<bool> never{false};
+    const std::atomic<bool> never {false};
     ASSERT_TRUE(recognizer.Start(TessdataFolder(), "eng"));
     const Photographed taken = Take(kCases[0]);
     std::vector<OcrWord> words;
@@ -187,7 +195,8 @@ TEST(PageQuality, WordsOfAPhotographedPageLieOverTheirInk)
     cv::cvtColor(taken.photo, grey, cv::COLOR_RGB2GRAY);
     int overInk = 0;
     for (const OcrWord &word : words) {
-        const cv::Rect box(word.left, word.top, std::max(1, word.right - word.left), std::max(1, word.bottom - word.top));
+        const cv::Rect box(
+            word.left, word.top, std::max(1, word.right - word.left), std::max(1, word.bottom - word.top));
         double darkest = 255;
         cv::minMaxLoc(grey(box & cv::Rect(0, 0, grey.cols, grey.rows)), &darkest);
         overInk += darkest < 100;

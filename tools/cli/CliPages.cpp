@@ -15,25 +15,24 @@
 
 namespace {
 
-const char kPagesUsage[] =
-    "Usage: tervio-cli pages [--book] [--output FOLDER] [--] PICTURE...\n"
-    "\n"
-    "Finds the page in each photograph of a desk and lays it flat: a page curved up\n"
-    "towards the spine of a book, turned or photographed at a slant comes out as a\n"
-    "flat, upright page at its own resolution; a page lying flat comes out as the\n"
-    "camera's automatic crop cuts it. With --book each photograph is of an open book:\n"
-    "it is split at the spine into the left and the right page, each laid flat.\n"
-    "\n"
-    "The pages are written as JPEG into FOLDER (default: beside the picture) as\n"
-    "NAME-1.jpg, NAME-2.jpg, ... (left page first), and each path written is printed\n"
-    "on its own line, in reading order. An existing file is never replaced: the next\n"
-    "free number is taken. Each file is written under a temporary name and renamed\n"
-    "when complete. A picture in which no page is found (no sheet on the desk, a sheet\n"
-    "running off the picture's edge, a blank sheet, a scan without a desk around it)\n"
-    "is reported with the reason on standard error, and the others go on.\n"
-    "\n"
-    "Exit status: 0 when every picture gave its pages, 1 otherwise, 2 for a usage\n"
-    "error.\n";
+const char kPagesUsage[] = "Usage: tervio-cli pages [--book] [--output FOLDER] [--] PICTURE...\n"
+                           "\n"
+                           "Finds the page in each photograph of a desk and lays it flat: a page curved up\n"
+                           "towards the spine of a book, turned or photographed at a slant comes out as a\n"
+                           "flat, upright page at its own resolution; a page lying flat comes out as the\n"
+                           "camera's automatic crop cuts it. With --book each photograph is of an open book:\n"
+                           "it is split at the spine into the left and the right page, each laid flat.\n"
+                           "\n"
+                           "The pages are written as JPEG into FOLDER (default: beside the picture) as\n"
+                           "NAME-1.jpg, NAME-2.jpg, ... (left page first), and each path written is printed\n"
+                           "on its own line, in reading order. An existing file is never replaced: the next\n"
+                           "free number is taken. Each file is written under a temporary name and renamed\n"
+                           "when complete. A picture in which no page is found (no sheet on the desk, a sheet\n"
+                           "running off the picture's edge, a blank sheet, a scan without a desk around it)\n"
+                           "is reported with the reason on standard error, and the others go on.\n"
+                           "\n"
+                           "Exit status: 0 when every picture gave its pages, 1 otherwise, 2 for a usage\n"
+                           "error.\n";
 
 constexpr int kJpegQuality = 90;
 
@@ -53,8 +52,8 @@ struct PagesLibrary
             return false;
         }
         const bool all = library.Bind(find, "FindPagesInPicture") && library.Bind(count, "PagesCount")
-                         && library.Bind(reason, "PagesReason") && library.Bind(jpeg, "PagesJpeg")
-                         && library.Bind(release, "ReleasePages");
+            && library.Bind(reason, "PagesReason") && library.Bind(jpeg, "PagesJpeg")
+            && library.Bind(release, "ReleasePages");
         if (!all)
             std::fputs("tervio-cli: the camera engine libZadidIrur.so is too old to lay pages flat\n", stderr);
         return all;
@@ -100,7 +99,8 @@ int RunPages(const QStringList &arguments)
         }
         const int count = engine.count(pages);
         if (count == 0) {
-            std::fprintf(stderr, "tervio-cli: skipped %s: %s\n", qPrintable(EscapeField(picture)), engine.reason(pages));
+            std::fprintf(
+                stderr, "tervio-cli: skipped %s: %s\n", qPrintable(EscapeField(picture)), engine.reason(pages));
             allPages = false;
         }
         const QFileInfo info(picture);
@@ -117,12 +117,12 @@ int RunPages(const QStringList &arguments)
             std::string error;
             std::string written;
             const bool ok = bytes && file.Create(QFile::encodeName(nameFor(number)).toStdString(), error)
-                            && std::fwrite(bytes, 1, size, file.File()) == size
-                            && file.CommitWithoutReplacing(
-                                error, [&] { return QFile::encodeName(nameFor(++number)).toStdString(); }, written);
+                && std::fwrite(bytes, 1, size, file.File()) == size
+                && file.CommitWithoutReplacing(
+                    error, [&] { return QFile::encodeName(nameFor(++number)).toStdString(); }, written);
             if (!ok) {
                 std::fprintf(stderr, "tervio-cli: cannot write page %d of %s: %s\n", i + 1,
-                             qPrintable(EscapeField(picture)), error.empty() ? "cannot encode it" : error.c_str());
+                    qPrintable(EscapeField(picture)), error.empty() ? "cannot encode it" : error.c_str());
                 allPages = false;
                 break;
             }

@@ -50,7 +50,8 @@ TvPages FindPagesInPicture(const char *picturePath, int book)
         if (!picturePath || !picturemat::Load(picturePath, picture, set->dpiX, set->dpiY)) {
             set->reason = "cannot be read as a picture";
         } else {
-            set->result = PageFlattener::Flatten(picture, book ? PageFlattener::Spread::Split : PageFlattener::Spread::Single);
+            set->result
+                = PageFlattener::Flatten(picture, book ? PageFlattener::Spread::Split : PageFlattener::Spread::Single);
             if (set->result.outcome != PageOutcome::Pages)
                 set->reason = set->result.Reason();
         }
@@ -88,7 +89,8 @@ const uint8_t *PagesJpeg(TvPages handle, int index, int quality, size_t *size)
         view.stride = pixels.step;
         view.format = pixels.channels() == 1 ? core::PixelFormat::Grey8 : core::PixelFormat::Rgb888;
         set->jpeg.clear();
-        if (!core::EncodePicture(view, core::ImageType::Jpeg, set->dpiX, set->dpiY, std::clamp(quality, 1, 100), set->jpeg))
+        if (!core::EncodePicture(
+                view, core::ImageType::Jpeg, set->dpiX, set->dpiY, std::clamp(quality, 1, 100), set->jpeg))
             return nullptr;
     } catch (...) {
         return nullptr;

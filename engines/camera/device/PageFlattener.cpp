@@ -11,13 +11,20 @@
 const char *PageResult::Reason() const
 {
     switch (outcome) {
-    case PageOutcome::Pages: return "page found";
-    case PageOutcome::TooSmall: return "the picture is too small to hold a page";
-    case PageOutcome::NoPage: return "no page found: nothing stands out from the desk as a sheet of paper";
-    case PageOutcome::NoDesk: return "no page found: the sheet fills the picture (a scan or an already cropped page)";
-    case PageOutcome::RunsOff: return "the page runs off the edge of the picture";
-    case PageOutcome::NoText: return "no text found on the sheet (a blank sheet?) to lay it flat by";
-    case PageOutcome::TooLarge: return "the picture is too large to lay its page flat";
+    case PageOutcome::Pages:
+        return "page found";
+    case PageOutcome::TooSmall:
+        return "the picture is too small to hold a page";
+    case PageOutcome::NoPage:
+        return "no page found: nothing stands out from the desk as a sheet of paper";
+    case PageOutcome::NoDesk:
+        return "no page found: the sheet fills the picture (a scan or an already cropped page)";
+    case PageOutcome::RunsOff:
+        return "the page runs off the edge of the picture";
+    case PageOutcome::NoText:
+        return "no text found on the sheet (a blank sheet?) to lay it flat by";
+    case PageOutcome::TooLarge:
+        return "the picture is too large to lay its page flat";
     }
     return "no page found";
 }
@@ -34,7 +41,7 @@ cv::Point2f FlatPage::PhotoPoint(cv::Point2f p) const
     const float tx = gx - float(x0), ty = gy - float(y0);
     const auto at = [&](const cv::Mat &m) {
         return (1 - ty) * ((1 - tx) * m.at<float>(y0, x0) + tx * m.at<float>(y0, x1))
-               + ty * ((1 - tx) * m.at<float>(y1, x0) + tx * m.at<float>(y1, x1));
+            + ty * ((1 - tx) * m.at<float>(y1, x0) + tx * m.at<float>(y1, x1));
     };
     return {at(mapX), at(mapY)};
 }
@@ -91,7 +98,7 @@ PageOutcome FindSheet(const cv::Mat &grey, cv::Mat &mask)
     const bool touchesAll = [&] {
         const auto covered = [&](const cv::Mat &line) { return cv::countNonZero(line) / double(line.total()); };
         return covered(mask.row(0)) > 0.5 && covered(mask.row(mask.rows - 1)) > 0.5 && covered(mask.col(0)) > 0.5
-               && covered(mask.col(mask.cols - 1)) > 0.5;
+            && covered(mask.col(mask.cols - 1)) > 0.5;
     }();
     if (area > 0.92 * imageArea || (touchesAll && area > 0.6 * imageArea) || inside - outside < 25) {
         // One bright tone over the whole picture with print on it is a scan; noise or a
@@ -116,7 +123,8 @@ PageOutcome FindSheet(const cv::Mat &grey, cv::Mat &mask)
         return cv::countNonZero(any) > 0.02 * length;
     };
     if (touches(mask.rowRange(0, margin), mask.cols) || touches(mask.rowRange(mask.rows - margin, mask.rows), mask.cols)
-        || touches(mask.colRange(0, margin), mask.rows) || touches(mask.colRange(mask.cols - margin, mask.cols), mask.rows))
+        || touches(mask.colRange(0, margin), mask.rows)
+        || touches(mask.colRange(mask.cols - margin, mask.cols), mask.rows))
         return PageOutcome::RunsOff;
     return PageOutcome::Pages;
 }
@@ -152,7 +160,7 @@ cv::Mat EvenLight(const cv::Mat &grey)
         for (int x = 0; x < grey.cols; ++x) {
             const double u = double(x) / std::max(1, grey.cols - 1) - 0.5;
             const double light = c.at<double>(1) * u + c.at<double>(2) * v + c.at<double>(3) * u * u
-                                 + c.at<double>(4) * v * v + c.at<double>(5) * u * v;
+                + c.at<double>(4) * v * v + c.at<double>(5) * u * v;
             to[x] = cv::saturate_cast<uchar>(from[x] * std::exp(-light));
         }
     }
@@ -207,13 +215,15 @@ cv::Point2d SideDirection(const cv::Mat &mask)
     return d;
 }
 
-struct LinePoint {
+struct LinePoint
+{
     float x, y;
     int line;
 };
 
 // A smooth curve over the columns [a, b] as values at evenly spaced knots.
-struct Curve {
+struct Curve
+{
     double a = 0, step = 1;
     std::vector<double> knots;
     void Weights(double x, int &k, double &t) const
@@ -231,14 +241,15 @@ struct Curve {
     }
 };
 
-struct PagePart {
-    int a = 0, b = 0;        // columns of the rotated picture
+struct PagePart
+{
+    int a = 0, b = 0; // columns of the rotated picture
     std::vector<double> top; // smooth top and bottom edge per column a..b
     std::vector<double> bottom;
     std::vector<double> arc; // length of the sheet from column a, per column
-    double height = 0;       // height of the flat page
-    double rise = 0;         // greatest magnification - 1
-    double bend = 0;         // how far the magnification strays from changing evenly across
+    double height = 0; // height of the flat page
+    double rise = 0; // greatest magnification - 1
+    double bend = 0; // how far the magnification strays from changing evenly across
 };
 
 double Median(std::vector<double> values)
@@ -252,7 +263,7 @@ double Median(std::vector<double> values)
 
 // Fits the top and bottom edges of the part to the sheet's outline and its text lines.
 bool FitPart(const std::vector<int> &topSeen, const std::vector<int> &bottomSeen, const std::vector<LinePoint> &points,
-             int lineCount, cv::Point2d centre, double focal, PagePart &part)
+    int lineCount, cv::Point2d centre, double focal, PagePart &part)
 {
     const int a = part.a, b = part.b;
     if (b - a < 16)
@@ -262,7 +273,8 @@ bool FitPart(const std::vector<int> &topSeen, const std::vector<int> &bottomSeen
     top.a = bottom.a = a;
     top.step = bottom.step = double(b - a) / (knotCount - 1);
 
-    struct Edge {
+    struct Edge
+    {
         double x, top, bottom;
         double wTop = 1, wBottom = 1;
     };
@@ -428,7 +440,7 @@ bool FitPart(const std::vector<int> &topSeen, const std::vector<int> &bottomSeen
 // The column where an open book's spine lies: the widest column gap without text in
 // the middle of the sheet, with text on both sides; -1 when there is none.
 int FindSpine(const cv::Mat &textInk, int a, int b, double charHeight, const std::vector<int> &topSeen,
-              const std::vector<int> &bottomSeen)
+    const std::vector<int> &bottomSeen)
 {
     cv::Mat columns;
     cv::reduce(textInk, columns, 0, cv::REDUCE_SUM, CV_32S);
@@ -456,7 +468,8 @@ int FindSpine(const cv::Mat &textInk, int a, int b, double charHeight, const std
         return sum;
     };
     const int half = (b - a) / 2;
-    if (inkIn(bestStart - half, bestStart) < 50 * charHeight || inkIn(bestStart + bestLength, bestStart + bestLength + half) < 50 * charHeight)
+    if (inkIn(bestStart - half, bestStart) < 50 * charHeight
+        || inkIn(bestStart + bestLength, bestStart + bestLength + half) < 50 * charHeight)
         return -1;
     // The spine is the ridge (or the fold) where the sheet's height changes direction;
     // failing that, the middle of the gap.
@@ -582,7 +595,7 @@ PageResult FlattenChecked(const cv::Mat &photo, PageFlattener::Spread spreadMode
     const int height = int(std::ceil(grey.cols * std::abs(s) + grey.rows * std::abs(c))) + 4;
     const cv::Point2d turnedCentre((width - 1) / 2.0, (height - 1) / 2.0);
     cv::Mat turn = (cv::Mat_<double>(2, 3) << c, -s, turnedCentre.x - (c * centre.x - s * centre.y), s, c,
-                    turnedCentre.y - (s * centre.x + c * centre.y));
+        turnedCentre.y - (s * centre.x + c * centre.y));
     cv::Mat upright, uprightMask;
     cv::warpAffine(grey, upright, turn, cv::Size(width, height), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
     cv::warpAffine(mask, uprightMask, turn, cv::Size(width, height), cv::INTER_NEAREST, cv::BORDER_CONSTANT);
@@ -654,7 +667,7 @@ PageResult FlattenChecked(const cv::Mat &photo, PageFlattener::Spread spreadMode
         for (int i = 1; i < count; ++i) {
             const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
             keep[size_t(i)] = stats.at<int>(i, cv::CC_STAT_AREA) >= 3 && h <= 3 * charHeight
-                              && stats.at<int>(i, cv::CC_STAT_WIDTH) <= 6 * charHeight;
+                && stats.at<int>(i, cv::CC_STAT_WIDTH) <= 6 * charHeight;
         }
         for (int y = 0; y < height; ++y) {
             const int *l = labels.ptr<int>(y);
@@ -745,7 +758,8 @@ PageResult FlattenChecked(const cv::Mat &photo, PageFlattener::Spread spreadMode
     };
     for (const PagePart &part : parts) {
         const double length = part.arc.back();
-        const cv::Size size(std::max(1, int(std::lround(length * toFull))), std::max(1, int(std::lround(part.height * toFull))));
+        const cv::Size size(
+            std::max(1, int(std::lround(length * toFull))), std::max(1, int(std::lround(part.height * toFull))));
         FlatPage page;
         AllocateMaps(page, size);
         size_t column = 0; // inverse of the arc length, found by walking along it

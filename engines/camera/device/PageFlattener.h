@@ -6,18 +6,19 @@
 
 // Why a photograph gave no page, or that it gave pages.
 enum class PageOutcome {
-    Pages,     // one page, or with a spread split two, in reading order
-    TooSmall,  // the picture is too small to hold a readable page
-    NoPage,    // nothing stands out from the desk as a sheet of paper
-    NoDesk,    // the sheet fills the picture: a scan or an already cropped page
-    RunsOff,   // the sheet runs off the picture's edge
-    NoText,    // a sheet without lines of text (a blank sheet) to model its surface by
-    TooLarge,  // the memory for the flat page could not be had
+    Pages, // one page, or with a spread split two, in reading order
+    TooSmall, // the picture is too small to hold a readable page
+    NoPage, // nothing stands out from the desk as a sheet of paper
+    NoDesk, // the sheet fills the picture: a scan or an already cropped page
+    RunsOff, // the sheet runs off the picture's edge
+    NoText, // a sheet without lines of text (a blank sheet) to model its surface by
+    TooLarge, // the memory for the flat page could not be had
 };
 
 // A page cut out of a photograph and laid flat, with the way back: where each of its
 // pixels was taken from in the photograph.
-struct FlatPage {
+struct FlatPage
+{
     cv::Mat pixels;
     // The photograph's position of the output pixel (x, y) is found in these coarse maps
     // at (x / kMapStep, y / kMapStep), interpolated; see PhotoPoint.
@@ -27,10 +28,11 @@ struct FlatPage {
     cv::Point2f PhotoPoint(cv::Point2f p) const;
 };
 
-struct PageResult {
+struct PageResult
+{
     PageOutcome outcome = PageOutcome::NoPage;
     std::vector<FlatPage> pages;
-    bool curved = false;  // the sheet was modelled as curved
+    bool curved = false; // the sheet was modelled as curved
     bool cropped = false; // a flat sheet, cut out exactly as automatic crop cuts it (DocumentFinder)
     bool spread = false; // split at the spine
     // One line saying what was found when there is no page (English, for the command line).
@@ -60,7 +62,7 @@ class PageFlattener
 public:
     enum class Spread {
         Single, // one page
-        Split,  // an open book: split at the spine into left and right page
+        Split, // an open book: split at the spine into left and right page
         Detect, // split when the sheet looks like a spread (two text blocks about a spine)
     };
     static PageResult Flatten(const cv::Mat &photo, Spread spread = Spread::Single);

@@ -22,7 +22,7 @@ bool Load(const std::string &path, cv::Mat &picture, int &dpiX, int &dpiY)
     const core::PixelBuffer *source = &buffer;
     if (buffer.Format() == core::PixelFormat::Indexed8) {
         converted = core::IsGreyPicture(buffer.View()) ? core::ConvertToGrey(buffer.View())
-                                                        : core::ConvertToRgb(buffer.View());
+                                                       : core::ConvertToRgb(buffer.View());
         source = &converted;
     } else if (buffer.Format() == core::PixelFormat::Argb32) {
         converted = core::FlattenOnWhite(buffer.View(), 127);
@@ -32,8 +32,8 @@ bool Load(const std::string &path, cv::Mat &picture, int &dpiX, int &dpiY)
         return false;
     const int type = source->Format() == core::PixelFormat::Grey8 ? CV_8UC1 : CV_8UC3;
     // The matrix views the buffer, which dies here: copied out.
-    const cv::Mat view(source->Height(), source->Width(), type,
-                       const_cast<uint8_t *>(source->View().pixels), source->Stride());
+    const cv::Mat view(
+        source->Height(), source->Width(), type, const_cast<uint8_t *>(source->View().pixels), source->Stride());
     picture = view.clone();
     dpiX = buffer.dpiX;
     dpiY = buffer.dpiY;

@@ -28,7 +28,7 @@ core::PixelBuffer BufferOf(const cv::Mat &pixels, const core::PixelBuffer &photo
 } // namespace
 
 std::optional<std::string> RecognizePicture(OcrRecognizer &recognizer, const core::PixelBuffer &picture,
-                                            const std::atomic<bool> &cancel, std::vector<OcrWord> *words)
+    const std::atomic<bool> &cancel, std::vector<OcrWord> *words)
 {
     if (words)
         words->clear();
@@ -37,7 +37,7 @@ std::optional<std::string> RecognizePicture(OcrRecognizer &recognizer, const cor
         return recognizer.Recognize(picture, cancel, words);
     // OpenCV only reads the picture.
     const cv::Mat photo(picture.Height(), picture.Width(), format == core::PixelFormat::Grey8 ? CV_8UC1 : CV_8UC3,
-                        const_cast<uint8_t *>(picture.View().pixels), picture.Stride());
+        const_cast<uint8_t *>(picture.View().pixels), picture.Stride());
     PageResult pages = PageFlattener::Flatten(photo, PageFlattener::Spread::Detect);
     if (pages.outcome != PageOutcome::Pages || pages.pages.empty() || cancel.load())
         return recognizer.Recognize(picture, cancel, words);

@@ -18,4 +18,4 @@ class PixelBuffer;
 // their boxes in the picture as given, over the ink they were read from.
 // Same threading as OcrRecognizer::Recognize.
 std::optional<std::string> RecognizePicture(OcrRecognizer &recognizer, const core::PixelBuffer &picture,
-                                            const std::atomic<bool> &cancel, std::vector<OcrWord> *words = nullptr);
+    const std::atomic<bool> &cancel, std::vector<OcrWord> *words = nullptr);
