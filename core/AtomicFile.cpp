@@ -176,6 +176,59 @@ bool AtomicFile::Commit(std::string &error)
     return ok;
 }
 
+bool AtomicFile::CommitWithoutReplacing(std::string &error, const std::function<std::string()> &nextName,
+                                        std::string &written)
+{
+    if (!m_file) {
+        error = "no file open";
+        return false;
+    }
+    bool ok = std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
+    int saved = errno;
+    if (std::fclose(m_file) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    m_file = nullptr;
+    std::string target = m_target;
+    while (ok) {
+        if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            break;
+        int failure = errno;
+        // File systems without the no-replace rename: a hard link is refused just as
+        // atomically when the name is taken.
+        if (failure == EINVAL || failure == ENOSYS) {
+            if (::link(m_temporary.c_str(), target.c_str()) == 0) {
+                ::unlink(m_temporary.c_str());
+                break;
+            }
+            failure = errno;
+        }
+        if (failure != EEXIST) {
+            ok = false;
+            saved = failure;
+            break;
+        }
+        const std::string next = nextName ? nextName() : std::string();
+        if (next.empty() || next == target) {
+            ok = false;
+            saved = EEXIST;
+            break;
+        }
+        target = next;
+    }
+    if (ok) {
+        written = target;
+    } else {
+        error = Describe("Cannot write file", target, saved);
+        ::unlink(m_temporary.c_str());
+    }
+    ReleaseSignalSlot(m_signalSlot);
+    m_temporary.clear();
+    m_target.clear();
+    return ok;
+}
+
 void AtomicFile::Discard()
 {
     if (m_file) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ public:
     bool IsOpen() const { return m_file != nullptr; }
     // Flushes to disk, closes and renames over the target; the file is gone on failure.
     bool Commit(std::string &error);
+    // Like Commit, but an existing file is never replaced: while the name is taken,
+    // nextName gives the next one to try (an empty name gives up). The name the file
+    // got goes to written.
+    bool CommitWithoutReplacing(std::string &error, const std::function<std::string()> &nextName,
+                                std::string &written);
     void Discard();
 
 private:

@@ -34,6 +34,10 @@
     X(GetImageFromCamD, const TvImage *,                                                                       \
       (TvDevice dev, int colourMode, int reserved0, int reserved200, int quality, int removeBackground),       \
       (dev, colourMode, reserved0, reserved200, quality, removeBackground))                           \
+    X(GetImagePagesFromCam, int,                                                                               \
+      (TvDevice dev, int colourMode, int reserved0, int reserved200, int quality, int removeBackground),       \
+      (dev, colourMode, reserved0, reserved200, quality, removeBackground))                                   \
+    X(GetImagePageAt, const TvImage *, (TvDevice dev, int index), (dev, index))                               \
     X(StartRecord, int, (TvDevice dev, const char *path, int reserved, int sizeIndex),                         \
       (dev, path, reserved, sizeIndex))                                                                     \
     X(GetResolutionNum, int, (TvDevice dev), (dev))                                                         \

@@ -6,6 +6,8 @@
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
 #include "prefs/CVideoOptionPage.h"
+#include "settings/CIniFile.h"
+#include "settings/SettingsKeys.h"
 #include "widgets/DialogControls.h"
 #include "widgets/DrawStyle.h"
 #include "widgets/Gradients.h"
@@ -42,6 +44,7 @@ constexpr ControlTemplate kControls[] = {
     {CVideoControl::kAutoCrop, ControlKind::CheckBox, "自动切边", 19, 89, kBoxWidth, kBoxHeight},
     {CVideoControl::kAutoCapture, ControlKind::CheckBox, "自动抓拍", 87, 88, kBoxWidth, kBoxHeight},
     {CVideoControl::kRemoveBackground, ControlKind::CheckBox, "去底色", 152, 87, kBoxWidth, kBoxHeight},
+    {CVideoControl::kBookMode, ControlKind::CheckBox, "书本模式", 19, 100, kBoxWidth, kBoxHeight},
 };
 
 // Buttons whose click is one capture command (sent, lparam 0).
@@ -103,7 +106,10 @@ void CVideoControl::OnInitDialog()
                 OnAutoCrop(checked);
             else if (id == kAutoCapture)
                 OnAutoCapture(checked);
-            else if (id != kRemoveBackground)
+            else if (id == kBookMode) {
+                if (m_settings)
+                    m_settings->WriteInt(settings::kBookMode, checked ? 1 : 0);
+            } else if (id != kRemoveBackground)
                 OnButton(id);
         });
     }
@@ -111,6 +117,8 @@ void CVideoControl::OnInitDialog()
     m_page->show();
     if (m_autoCrop)
         platform::DlgItemAs<QCheckBox>(this, kAutoCrop)->setChecked(*m_autoCrop);
+    if (m_settings)
+        platform::DlgItemAs<QCheckBox>(this, kBookMode)->setChecked(m_settings->ReadInt(settings::kBookMode, 0) == 1);
     PlacePage();
 }
 
@@ -262,6 +270,7 @@ CaptureParameters CVideoControl::CurrentCaptureParameters() const
     p.dpi = options->Dpi();
     p.resolutionIndex = options->ResolutionIndex();
     p.removeBackground = platform::DlgItemAs<QCheckBox>(this, kRemoveBackground)->isChecked();
+    p.bookMode = platform::DlgItemAs<QCheckBox>(this, kBookMode)->isChecked();
     p.recordingExtension = options->RecordingFormat().toLower();
     p.recordingSizeIndex = options->RecordingSize();
     return p;

@@ -9,8 +9,11 @@
 
 class CameraEngine;
 class CVideoCtrlPage;
+namespace settings {
+class CIniFile;
+}
 
-// The capture panel on the right of the capture window: twelve buttons and three check
+// The capture panel on the right of the capture window: twelve buttons and four check
 // boxes that become capture commands for the window (msg::kCaptureCommand), the burst
 // timer, the recording and burst toggles with their captions, automatic crop and
 // capture and the region selection straight on the engine, and below them the two
@@ -43,6 +46,7 @@ public:
         kAutoCrop = 1008,
         kAutoCapture = 1013,
         kRemoveBackground = 1009,
+        kBookMode = 1010,
     };
 
     // window receives the capture commands; it must outlive the panel.
@@ -51,6 +55,9 @@ public:
     // The window's automatic crop and capture flags, which the check boxes set. Given
     // before Create.
     void SetFlagReferences(bool *autoCrop, bool *autoCapture);
+    // Where the book mode box keeps its state between capture windows; given before
+    // Create. Without it the box starts unticked and is not kept.
+    void SetSettings(settings::CIniFile *settings) { m_settings = settings; }
     // Builds the panel once as a child of parent.
     bool Create(QWidget *parent);
     // The camera the window has opened (after start and every switch); handed on to
@@ -89,6 +96,7 @@ private:
     platform::MessageTarget *m_window;
     bool *m_autoCrop = nullptr;
     bool *m_autoCapture = nullptr;
+    settings::CIniFile *m_settings = nullptr;
     CVideoCtrlPage *m_page = nullptr;
     TvDevice m_device = 0;
     int m_cameraIndex = 0;

@@ -122,6 +122,7 @@ void CVideoDialog::OnInitDialog()
 
     m_panel = new CVideoControl(m_engine, this, this);
     m_panel->SetFlagReferences(&m_autoCrop, &m_autoCapture);
+    m_panel->SetSettings(&m_capture.Settings());
     m_panel->Create(this);
     m_panel->SetDevice(m_device, m_cameraIndex);
     m_panel->show();

@@ -12,6 +12,7 @@ struct CaptureParameters
     int dpi = 0;                // resolution written into the file
     int resolutionIndex = -1;   // index into the engine's resolution list
     bool removeBackground = false;
+    bool bookMode = false;      // an open book is saved as its left and right page
     QString recordingExtension; // "wmv", "avi"
     int recordingSizeIndex = 0; // 0 = 640 x 480, 1 = 1600 x 1200
 

@@ -11,6 +11,9 @@
 
 #include <QSize>
 
+#include <algorithm>
+#include <vector>
+
 QSize CaptureTargetSize(const CameraEngine &engine, TvDevice device, int chosenIndex, int width, int height)
 {
     if (chosenIndex < 0 || chosenIndex >= engine.GetResolutionNum(device))
@@ -22,6 +25,40 @@ QSize CaptureTargetSize(const CameraEngine &engine, TvDevice device, int chosenI
         return QSize(width, height);
     return QSize(int(float(width) * scale->x), int(float(height) * scale->y));
 }
+
+namespace {
+
+// One picture of the engine saved under path: resampled, DPI and quality set, saved by
+// the extension's type, handed to the strip. False when the save failed.
+bool SavePicture(CaptureContext &context, const CaptureParameters &parameters, const TvImage &image, const QString &path)
+{
+    // The engine keeps its picture, valid until its next capture. Grey and colour frames
+    // are borrowed instead of copied: resampling detaches into our own pixels, and the
+    // common case of saving the frame as it is costs no copy of a large frame. A receiver
+    // that keeps the picture keeps a copy with pixels of its own.
+    imagekit::Picture picture = imagekit::Picture::Borrow(image.pixels, image.width, image.height, image.stride,
+                                                          image.channels, image.dpi_x, image.dpi_y);
+    if (!picture.IsValid())
+        return false;
+    const QSize target = CaptureTargetSize(context.Engine(), context.device, parameters.resolutionIndex,
+                                           picture.Width(), picture.Height());
+    if (target != QSize(picture.Width(), picture.Height()))
+        picture.Resample(target.width(), target.height(), imagekit::ResampleMode::Nearest);
+
+    picture.SetDpi(parameters.dpi, parameters.dpi);
+    picture.SetJpegQuality(parameters.quality);
+    const bool saved = !path.isEmpty() && picture.Save(path, imagekit::ImageTypeOfPath(path));
+    if (context.addPicture)
+        context.addPicture(path, picture);
+    return saved;
+}
+
+bool IsPicture(const TvImage *image)
+{
+    return image && image->pixels && image->width > 0 && image->height > 0;
+}
+
+} // namespace
 
 PhotographResult TakePhotograph(CaptureContext &context, bool twoFaces)
 {
@@ -36,34 +73,33 @@ PhotographResult TakePhotograph(CaptureContext &context, bool twoFaces)
 
     const CameraEngine &engine = context.Engine();
     const int removeBackground = parameters.removeBackground ? 1 : 0;
-    const TvImage *image =
-        twoFaces ? engine.GetImageFromCamD(context.device, parameters.colourMode, 0, 200, parameters.quality, removeBackground)
-                 : engine.GetImageFromCam(context.device, parameters.colourMode, 0, 200, parameters.quality, removeBackground);
-    if (!image || !image->pixels || image->width <= 0 || image->height <= 0)
+    // Book mode: an open book gives its left and right page, saved one after the other.
+    std::vector<const TvImage *> images;
+    if (!twoFaces && parameters.bookMode && engine.HasGetImagePagesFromCam()) {
+        const int count =
+            engine.GetImagePagesFromCam(context.device, parameters.colourMode, 0, 200, parameters.quality, removeBackground);
+        for (int i = 0; i < count && i < 2; ++i)
+            images.push_back(engine.GetImagePageAt(context.device, i));
+    } else {
+        images.push_back(twoFaces ? engine.GetImageFromCamD(context.device, parameters.colourMode, 0, 200,
+                                                            parameters.quality, removeBackground)
+                                  : engine.GetImageFromCam(context.device, parameters.colourMode, 0, 200,
+                                                           parameters.quality, removeBackground));
+    }
+    if (images.empty() || !std::all_of(images.begin(), images.end(), IsPicture))
         return result;
     result.captured = true;
 
-    // The engine keeps its picture, valid until its next capture. Grey and colour frames
-    // are borrowed instead of copied: resampling detaches into our own pixels, and the
-    // common case of saving the frame as it is costs no copy of a large frame. A receiver
-    // that keeps the picture keeps a copy with pixels of its own.
-    imagekit::Picture picture = imagekit::Picture::Borrow(image->pixels, image->width, image->height, image->stride, image->channels,
-                                      image->dpi_x, image->dpi_y);
-    if (!picture.IsValid())
-        return result;
-
-    const QSize target =
-        CaptureTargetSize(engine, context.device, parameters.resolutionIndex, picture.Width(), picture.Height());
-    if (target != QSize(picture.Width(), picture.Height()))
-        picture.Resample(target.width(), target.height(), imagekit::ResampleMode::Nearest);
-
-    picture.SetDpi(parameters.dpi, parameters.dpi);
-    picture.SetJpegQuality(parameters.quality);
-    if (!result.path.isEmpty())
-        result.saved = picture.Save(result.path, imagekit::ImageTypeOfPath(result.path));
-
-    if (context.addPicture)
-        context.addPicture(result.path, picture);
+    result.saved = SavePicture(context, parameters, *images[0], result.path);
+    result.paths.push_back(result.path);
+    for (size_t i = 1; i < images.size(); ++i) {
+        // The next page takes the next name.
+        const QString path = MakeCaptureName(context.Settings(), context.namingMethod, settings::kPictureIndex,
+                                             context.pictureFolder, parameters.pictureExtension)
+                                 .path;
+        result.saved = SavePicture(context, parameters, *images[i], path) && result.saved;
+        result.paths.push_back(path);
+    }
     context.mainWindow.Post(msg::kCommand, msg::kCommandPictureSaved);
     return result;
 }

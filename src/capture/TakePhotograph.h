@@ -5,6 +5,7 @@
 #include "platform/MessageTarget.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -58,11 +59,13 @@ private:
 struct PhotographResult
 {
     QString path;         // the name used (the counter has moved on either way)
+    QStringList paths;    // every picture saved, in order: two for a book's spread in book mode
     bool captured = false; // the engine gave a picture
-    bool saved = false;    // the file was written
+    bool saved = false;    // the file (every file) was written
 };
 
-// Takes one photograph (or both faces as one picture) and saves it under the next
+// Takes one photograph (or both faces as one picture; or, in book mode, an open book's
+// left and right page as two pictures, each under its own name) and saves it under the next
 // name: name and counter, picture from the engine, a copy resampled to the chosen
 // camera resolution, DPI and quality set, saved by the extension's type, handed to the
 // strip, and the main window told. UI thread.

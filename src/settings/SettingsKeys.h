@@ -13,6 +13,7 @@ inline const QString kOpenPictureMethod = QStringLiteral("OPENPICMETHOD");
 inline const QString kOcrLanguage = QStringLiteral("OCRLANG");
 inline const QString kPictureIndex = QStringLiteral("PICINDEX");
 inline const QString kRecordIndex = QStringLiteral("RECORDINDEX");
+inline const QString kBookMode = QStringLiteral("BOOKMODE");       // the capture panel's book mode box, 0 or 1
 
 inline const QString kDefaultPictureFolder = QStringLiteral("Picture");
 inline const QString kDefaultRecordFolder = QStringLiteral("Record");

@@ -4,6 +4,9 @@
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
 #include "prefs/CVideoOptionPage.h"
+#include "settings/CIniFile.h"
+#include "settings/SettingsKeys.h"
+#include "common/TestSupport.h"
 #include "widgets/MessageRecorder.h"
 
 #include <QAbstractButton>
@@ -183,5 +186,44 @@ TEST_F(VideoControlTest, AutomaticCropFollowsTheCameraIndexWhileAutomaticCapture
         EXPECT_TRUE(autoCapture);
         EXPECT_EQ(control.TakeCalls({QStringLiteral("EnableAutoCrop"), QStringLiteral("EnableAutoGrap")}),
                   (QStringList{QString::fromUtf8(r.crop), QString::fromUtf8(r.capture)}));
+    }
+}
+
+TEST(VideoControlBookMode, TheFourthBoxFollowsRemoveBackgroundAndKeepsItsStateInTheSettings)
+{
+    TestEngineControl control;
+    ASSERT_TRUE(control.Bind());
+    settings::CIniFile ini(testsupport::MakeTempFolder(QStringLiteral("book")) + QStringLiteral("/QLTX.ini"));
+    bool autoCrop = false, autoCapture = false;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first capture window" : "the next capture window");
+        MessageRecorder window;
+        auto *panel = new Panel(control.engine, &window, &window);
+        panel->SetFlagReferences(&autoCrop, &autoCapture);
+        panel->SetSettings(&ini);
+        ASSERT_TRUE(panel->Create(&window));
+        panel->setGeometry(0, 0, 400, 560);
+        window.resize(400, 560);
+        window.show();
+        auto *book = platform::DlgItemAs<QCheckBox>(panel, Panel::kBookMode);
+        auto *background = platform::DlgItemAs<QCheckBox>(panel, Panel::kRemoveBackground);
+        ASSERT_TRUE(book && background);
+        EXPECT_EQ(book->text(), QStringLiteral("书本模式"));
+        EXPECT_EQ(book->accessibleName(), QStringLiteral("书本模式"));
+        // The same look as the other boxes, next in the tab order, and clear of the tabs.
+        EXPECT_NEAR(book->width(), background->width(), 1);
+        EXPECT_NEAR(book->height(), background->height(), 1);
+        EXPECT_EQ(book->palette().color(QPalette::Window), background->palette().color(QPalette::Window));
+        EXPECT_EQ(background->nextInFocusChain(), book);
+        EXPECT_LE(book->geometry().bottom(), Panel::kPageTop);
+        EXPECT_EQ(book->isChecked(), round == 1);
+        EXPECT_EQ(panel->CurrentCaptureParameters().bookMode, round == 1);
+        if (round == 0) {
+            QTest::mouseClick(book, Qt::LeftButton, {}, QPoint(4, book->height() / 2));
+            EXPECT_TRUE(book->isChecked());
+            EXPECT_TRUE(panel->CurrentCaptureParameters().bookMode);
+            EXPECT_EQ(ini.ReadInt(settings::kBookMode, 0), 1);
+            EXPECT_TRUE(window.messages.empty()) << "no capture command";
+        }
     }
 }

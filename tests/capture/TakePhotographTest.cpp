@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -335,3 +336,64 @@ TEST(CameraEngineBinding, AMissingLibraryBindsNothing)
 }
 
 } // namespace
+
+TEST_F(TakePhotographTest, BookModeSavesAnOpenBooksLeftThenRightPageUnderTheNextNames)
+{
+    auto setSpread = reinterpret_cast<void (*)(int)>(engine.Library().Symbol("TestEngine_SetSpread"));
+    ASSERT_TRUE(setSpread);
+    source.params.bookMode = true;
+    struct Row
+    {
+        const char *name;
+        int spread;
+        int noPicture;
+        QStringList names; // saved, in order
+        int nextIndex;
+    };
+    const Row rows[] = {
+        {"a spread", 1, 0, {"41.jpg", "42.jpg"}, 43},
+        {"no spread found: the one picture", 0, 0, {"41.jpg"}, 42},
+        {"no picture: the number is used, nothing saved", 1, 1, {}, 42},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        configure(800, 600, 3, 800, 600, 0, row.noPicture);
+        setSpread(row.spread);
+        ini.WriteInt(settings::kPictureIndex, 41);
+        strip.clear();
+        mainWindow.messages.clear();
+        for (const QString &file : QDir(context.pictureFolder).entryList(QDir::Files))
+            QFile::remove(context.pictureFolder + QLatin1Char('/') + file);
+
+        const PhotographResult result = TakePhotograph(context, false);
+        int args[7];
+        lastCall(args);
+        EXPECT_EQ(args[6], 3) << "asked for the pages of a book";
+        EXPECT_EQ(result.captured, !row.names.isEmpty());
+        EXPECT_EQ(result.saved, !row.names.isEmpty());
+        QStringList saved;
+        for (const QString &path : result.paths)
+            saved << QFileInfo(path).fileName();
+        EXPECT_EQ(saved, row.names);
+        EXPECT_EQ(QDir(context.pictureFolder).entryList(QDir::Files), row.names);
+        ASSERT_EQ(strip.size(), size_t(row.names.size()));
+        for (size_t i = 0; i < strip.size(); ++i) {
+            EXPECT_EQ(QFileInfo(strip[i].first).fileName(), row.names[int(i)]);
+            imagekit::Picture picture;
+            ASSERT_TRUE(picture.Load(strip[i].first));
+            EXPECT_EQ(picture.Width(), row.spread ? 400 : 800);
+            EXPECT_EQ(picture.Height(), 600);
+        }
+        EXPECT_EQ(ini.ReadInt(settings::kPictureIndex, 0), row.nextIndex);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mainWindow.messages.size(), row.names.isEmpty() ? 0u : 1u) << "told once";
+    }
+    // Both faces ignore book mode.
+    configure(800, 600, 3, 800, 600, 0, 0);
+    setSpread(1);
+    const PhotographResult both = TakePhotograph(context, true);
+    EXPECT_EQ(both.paths.size(), 1);
+    int args[7];
+    lastCall(args);
+    EXPECT_EQ(args[6], 2);
+}

@@ -23,6 +23,10 @@ struct State
     std::vector<uint8_t> pixels;
     std::vector<uint8_t> doubled;
     TvImage image{};
+    int spread = 0; // book mode finds an open book: the frame's halves as its two pages
+    std::vector<uint8_t> halves[2];
+    TvImage pages[2]{};
+    int pageCount = 0;
     int lastArgs[7] = {};
     int imageCalls = 0;
     int cameras = 1;
@@ -202,6 +206,41 @@ TV_EXPORT const TvImage *GetImageFromCamD(TvDevice dev, int colourMode, int r0, 
     return Capture(dev, colourMode, r0, r200, quality, rb, true);
 }
 
+TV_EXPORT int GetImagePagesFromCam(TvDevice dev, int colourMode, int r0, int r200, int quality, int rb)
+{
+    State &s = S();
+    s.pageCount = 0;
+    const TvImage *whole = Capture(dev, colourMode, r0, r200, quality, rb, false);
+    s.lastArgs[6] = 3;
+    if (!whole)
+        return 0;
+    if (!s.spread) {
+        s.pages[0] = *whole;
+        return s.pageCount = 1;
+    }
+    const int half = s.width / 2;
+    for (int p = 0; p < 2; ++p) {
+        s.halves[p].clear();
+        for (int y = 0; y < s.height; ++y) {
+            const uint8_t *row = s.pixels.data() + size_t(y) * size_t(s.width * s.channels);
+            s.halves[p].insert(s.halves[p].end(), row + p * half * s.channels, row + (p + 1) * half * s.channels);
+        }
+        s.pages[p] = TvImage{half, s.height, half * s.channels, s.channels, 300, 300, quality, s.halves[p].data()};
+    }
+    return s.pageCount = 2;
+}
+
+TV_EXPORT const TvImage *GetImagePageAt(TvDevice, int index)
+{
+    State &s = S();
+    return index >= 0 && index < s.pageCount ? &s.pages[index] : nullptr;
+}
+
+TV_EXPORT void TestEngine_SetSpread(int on)
+{
+    S().spread = on;
+}
+
 // Like a real engine, closing the device releases the buffer of its last picture.
 TV_EXPORT void CloseVideoDevice(TvDevice dev)
 {
@@ -309,6 +348,7 @@ TV_EXPORT void TestEngine_Configure(int width, int height, int channels, int cur
     s.bian = bian;
     s.noPicture = noPicture;
     s.pattern = 0;
+    s.spread = 0;
     s.imageCalls = 0;
     s.pixels.clear();
     Fill();

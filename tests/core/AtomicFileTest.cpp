@@ -82,3 +82,56 @@ TEST(AtomicFile, NothingChangesWithoutCommit)
 }
 
 } // namespace
+
+TEST(AtomicFile, CommitWithoutReplacingTakesTheNextFreeName)
+{
+    const std::string folder = testsupport::MakeTempFolder(QStringLiteral("atomic")).toStdString();
+    for (const char *name : {"/page-1.jpg", "/page-2.jpg", "/page-4.jpg", "/link-1.jpg"}) {
+        if (std::string(name) == "/link-1.jpg")
+            ASSERT_EQ(::symlink((folder + "/absent").c_str(), (folder + name).c_str()), 0); // a dangling link is taken too
+        else
+            std::ofstream(folder + name) << "kept";
+    }
+    struct Case {
+        const char *first;
+        int giveUpAfter; // names nextName offers before it gives up
+        const char *written; // nullptr: nothing written
+    };
+    const Case cases[] = {
+        {"page-1.jpg", 9, "page-3.jpg"},
+        {"page-3.jpg", 9, "page-5.jpg"},
+        {"link-1.jpg", 9, "link-2.jpg"},
+        {"page-1.jpg", 1, nullptr},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.first);
+        const std::string stem = std::string(row.first).substr(0, std::string(row.first).find('-'));
+        int number = 1;
+        int offered = 0;
+        core::AtomicFile file;
+        std::string error, written;
+        ASSERT_TRUE(file.Create(folder + "/" + row.first, error));
+        std::fputs("new", file.File());
+        const bool ok = file.CommitWithoutReplacing(
+            error,
+            [&]() -> std::string {
+                if (offered++ >= row.giveUpAfter)
+                    return {};
+                return folder + "/" + stem + "-" + std::to_string(++number) + ".jpg";
+            },
+            written);
+        if (row.written) {
+            ASSERT_TRUE(ok) << error;
+            EXPECT_EQ(written, folder + "/" + row.written);
+            EXPECT_EQ(Read(written), "new");
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    for (const char *name : {"/page-1.jpg", "/page-2.jpg", "/page-4.jpg"})
+        EXPECT_EQ(Read(folder + name), "kept");
+    // No temporary file is left behind, whether the commit worked or not.
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"link-1.jpg", "link-2.jpg", "page-1.jpg", "page-2.jpg",
+                                                          "page-3.jpg", "page-4.jpg", "page-5.jpg"}));
+}

@@ -2,6 +2,7 @@
 
 #include "CliArguments.h"
 #include "CliBarcode.h"
+#include "CliPages.h"
 #include "CliRecognition.h"
 #include "core/AtomicFile.h"
 #include "pdf/WritePdf.h"
@@ -24,6 +25,7 @@ const char kUsage[] =
     "  pdf OUTPUT.pdf PICTURE...   write the pictures into one PDF document\n"
     "  ocr PICTURE...              recognise the text in each picture\n"
     "  barcode PICTURE...          read the barcodes in each picture\n"
+    "  pages [--book] PICTURE...   lay the photographed page (or book spread) in each picture flat\n"
     "\n"
     "Run 'tervio-cli COMMAND --help' for the details of a command.\n";
 
@@ -209,6 +211,8 @@ int RunCli(const QStringList &arguments)
         return RunOcr(rest);
     if (command == QLatin1String("barcode"))
         return RunBarcode(rest);
+    if (command == QLatin1String("pages"))
+        return RunPages(rest);
     std::fprintf(stderr, "tervio-cli: unknown command '%s'\n\n%s", qPrintable(command), kUsage);
     return 2;
 }

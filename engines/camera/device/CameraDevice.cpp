@@ -1,6 +1,7 @@
 #include "CameraDevice.h"
 
 #include "ImageFilters.h"
+#include "PageFlattener.h"
 #include "Recorder.h"
 #include "ViewTransform.h"
 
@@ -458,14 +459,32 @@ FramePtr CameraDevice::LatestFrame()
 
 const TvImage *CameraDevice::Photograph(int colourMode, int dpi, int quality, bool removeBackground, bool twoFaces)
 {
+    return TakePictures(colourMode, dpi, quality, removeBackground, twoFaces ? Shot::TwoFaces : Shot::OneFace) > 0
+               ? &m_photoViews[0]
+               : nullptr;
+}
+
+int CameraDevice::PhotographBook(int colourMode, int dpi, int quality, bool removeBackground)
+{
+    return TakePictures(colourMode, dpi, quality, removeBackground, Shot::Book);
+}
+
+const TvImage *CameraDevice::PhotographAt(int index) const
+{
+    return index >= 0 && size_t(index) < m_photos.size() ? &m_photoViews[size_t(index)] : nullptr;
+}
+
+int CameraDevice::TakePictures(int colourMode, int dpi, int quality, bool removeBackground, Shot shot)
+{
+    m_photos.clear();
     if (!m_source)
-        return nullptr;
+        return 0;
     const FramePtr frame = LatestFrame();
     if (!frame)
-        return nullptr;
+        return 0;
     const cv::Mat full = frame->Decode();
     if (full.empty())
-        return nullptr;
+        return 0;
     ViewState view;
     {
         std::lock_guard lock(m_viewMutex);
@@ -480,34 +499,53 @@ const TvImage *CameraDevice::Photograph(int colourMode, int dpi, int quality, bo
         cut = cv::Rect(0, 0, full.cols, full.rows);
     const cv::Mat picture = imagefilters::Turn(full(cut), view.turns);
 
-    cv::Mat result;
-    if (twoFaces) {
+    std::vector<cv::Mat> results;
+    if (shot == Shot::TwoFaces) {
         auto documents = DocumentFinder::Find(picture, 2);
         if (documents.size() == 2)
-            result = ComposeTwoFaces(picture, documents);
+            results.push_back(ComposeTwoFaces(picture, documents));
     }
-    if (result.empty() && view.autoCrop) {
-        const auto documents = DocumentFinder::Find(picture, 1);
-        if (!documents.empty())
-            result = DocumentFinder::Straighten(picture, documents[0]);
+    if (shot == Shot::Book) {
+        // An open book: its two pages, each laid flat. Anything else is photographed as
+        // usual.
+        PageResult pages = PageFlattener::Flatten(picture, PageFlattener::Spread::Split);
+        if (pages.outcome == PageOutcome::Pages && pages.spread && pages.pages.size() == 2)
+            for (FlatPage &page : pages.pages)
+                results.push_back(std::move(page.pixels));
     }
-    if (result.empty())
-        result = picture;
-    if (removeBackground)
-        result = imagefilters::RemoveBackground(result);
-    result = imagefilters::ApplyColourMode(result, colourMode);
-    m_photo = result.isContinuous() && result.data != full.data ? result : result.clone();
-    if (!m_photo.isContinuous())
-        m_photo = m_photo.clone();
-
-    m_photoView.width = m_photo.cols;
-    m_photoView.height = m_photo.rows;
-    m_photoView.stride = int(m_photo.step);
-    m_photoView.channels = m_photo.channels();
-    m_photoView.dpi_x = m_photoView.dpi_y = (dpi > 0 && dpi <= 10000) ? dpi : 200;
-    m_photoView.quality = quality <= 0 ? 75 : std::min(quality, 100);
-    m_photoView.pixels = m_photo.data;
-    return &m_photoView;
+    if (results.empty() && view.autoCrop) {
+        // A curved page is laid flat; a flat one is cut out as before (the flattener
+        // does that itself when it finds the sheet flat).
+        PageResult page = PageFlattener::Flatten(picture, PageFlattener::Spread::Single);
+        if (page.outcome == PageOutcome::Pages && (page.curved || page.cropped) && page.pages.size() == 1) {
+            results.push_back(std::move(page.pages[0].pixels));
+        } else {
+            const auto documents = DocumentFinder::Find(picture, 1);
+            if (!documents.empty())
+                results.push_back(DocumentFinder::Straighten(picture, documents[0]));
+        }
+    }
+    if (results.empty())
+        results.push_back(picture);
+    for (size_t i = 0; i < results.size() && i < m_photoViews.size(); ++i) {
+        cv::Mat result = results[i];
+        if (removeBackground)
+            result = imagefilters::RemoveBackground(result);
+        result = imagefilters::ApplyColourMode(result, colourMode);
+        cv::Mat photo = result.isContinuous() && result.data != full.data ? result : result.clone();
+        if (!photo.isContinuous())
+            photo = photo.clone();
+        m_photos.push_back(photo);
+        TvImage &photoView = m_photoViews[i];
+        photoView.width = photo.cols;
+        photoView.height = photo.rows;
+        photoView.stride = int(photo.step);
+        photoView.channels = photo.channels();
+        photoView.dpi_x = photoView.dpi_y = (dpi > 0 && dpi <= 10000) ? dpi : 200;
+        photoView.quality = quality <= 0 ? 75 : std::min(quality, 100);
+        photoView.pixels = photo.data;
+    }
+    return int(m_photos.size());
 }
 
 // ---- recording ----------------------------------------------------------------------

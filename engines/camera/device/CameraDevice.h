@@ -7,6 +7,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -61,6 +62,11 @@ public:
 
     // Photographs: the picture stays valid until the next photograph on this device.
     const TvImage *Photograph(int colourMode, int dpi, int quality, bool removeBackground, bool twoFaces);
+    // A photograph of an open book: its left and right page, each laid flat, when a
+    // spread is found; else the one picture Photograph gives. The number of pictures
+    // (0 when there is no frame); PhotographAt gives them, valid as Photograph's.
+    int PhotographBook(int colourMode, int dpi, int quality, bool removeBackground);
+    const TvImage *PhotographAt(int index) const;
 
     // Recording: size index 0 is 640 x 480, 1 is 1600 x 1200.
     bool StartRecord(const std::string &path, int sizeIndex);
@@ -169,7 +175,10 @@ private:
     Clock::time_point m_lastSample;
     Clock::time_point m_started;
 
-    // UI thread only: the last photograph.
-    cv::Mat m_photo;
-    TvImage m_photoView{};
+    enum class Shot { OneFace, TwoFaces, Book };
+    int TakePictures(int colourMode, int dpi, int quality, bool removeBackground, Shot shot);
+
+    // UI thread only: the last photograph (two pictures for a book's spread).
+    std::vector<cv::Mat> m_photos;
+    std::array<TvImage, 2> m_photoViews{};
 };

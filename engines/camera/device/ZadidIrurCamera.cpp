@@ -133,6 +133,18 @@ const TvImage *GetImageFromCamD(TvDevice dev, int colourMode, int, int reserved2
     });
 }
 
+int GetImagePagesFromCam(TvDevice dev, int colourMode, int, int reserved200, int quality, int removeBackground)
+{
+    return FromDevice(dev, 0, [&](CameraDevice &d) {
+        return d.PhotographBook(colourMode, reserved200, quality, removeBackground != 0);
+    });
+}
+
+const TvImage *GetImagePageAt(TvDevice dev, int index)
+{
+    return FromDevice<const TvImage *>(dev, nullptr, [&](CameraDevice &d) { return d.PhotographAt(index); });
+}
+
 int StartRecord(TvDevice dev, const char *path, int, int sizeIndex)
 {
     if (!path)

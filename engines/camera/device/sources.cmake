@@ -21,6 +21,8 @@ add_library(tervio_camera_core STATIC
   ${_camera_dir}/FileSource.cpp
   ${_camera_dir}/Frame.cpp
   ${_camera_dir}/ImageFilters.cpp
+  ${_camera_dir}/PageFlattener.cpp
+  ${_camera_dir}/PictureMat.cpp
   ${_camera_dir}/Recorder.cpp
   ${_camera_dir}/V4l2Camera.cpp
   ${_camera_dir}/V4l2FileIo.cpp
@@ -36,6 +38,6 @@ target_link_libraries(tervio_camera_core
   PUBLIC tervio_camera_api tervio_core ${TERVIO_OPENCV_IMGPROC} ${TERVIO_OPENCV_CORE} Threads::Threads
   PRIVATE PkgConfig::TERVIO_FFMPEG)
 
-list(APPEND TERVIO_ENGINE_SOURCES ${_camera_dir}/ZadidIrurCamera.cpp)
+list(APPEND TERVIO_ENGINE_SOURCES ${_camera_dir}/ZadidIrurCamera.cpp ${_camera_dir}/PageExports.cpp)
 list(APPEND TERVIO_ENGINE_LIBS tervio_camera_core)
 list(APPEND TERVIO_ENGINE_INCLUDES ${_camera_dir})

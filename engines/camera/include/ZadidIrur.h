@@ -147,7 +147,9 @@ typedef struct TvOcrWord {
  *  - Automatic crop: the largest convex quadrilateral covering at least 5% of the
  *    picture and standing out from the desk (one covering nearly all of it is the whole
  *    view, not a document); its perspective is straightened to an upright rectangle as
- *    large as its longer edges. No document: the whole picture.
+ *    large as its longer edges. A page curved up towards a book's spine is laid flat
+ *    instead (the surface modelled from its outline and text lines). No document: the
+ *    whole picture.
  *  - GetImageFromCamD: the two largest documents, each straightened, the left one (or
  *    the upper one, when they lie one above the other) above the other, each centred on
  *    white, with no gap. Fewer than two: exactly what GetImageFromCam gives.
@@ -202,6 +204,15 @@ TV_EXPORT const TvImage *GetImageFromCam(TvDevice dev, int colourMode, int reser
                                          int removeBackground);
 TV_EXPORT const TvImage *GetImageFromCamD(TvDevice dev, int colourMode, int reserved0, int reserved200, int quality,
                                           int removeBackground);
+/* Book mode (ours): GetImagePagesFromCam photographs as GetImageFromCam does, but an
+ * open book is split at its spine into its left and right page, each laid flat, before
+ * background removal and the colour mode. It gives the number of pictures: 2 for a
+ * spread, 1 when no spread is found (the picture GetImageFromCam gives), 0 when there is
+ * no frame. GetImagePageAt gives picture index (0 the left page), valid until the next
+ * capture call on the device; NULL for another index. */
+TV_EXPORT int GetImagePagesFromCam(TvDevice dev, int colourMode, int reserved0, int reserved200, int quality,
+                                   int removeBackground);
+TV_EXPORT const TvImage *GetImagePageAt(TvDevice dev, int index);
 
 /* Recording */
 TV_EXPORT int StartRecord(TvDevice dev, const char *path, int reserved, int sizeIndex);
@@ -285,6 +296,27 @@ TV_EXPORT int OcrReadPicture(TvOcrReader reader, const char *picturePath);
 TV_EXPORT int OcrReaderWordCount(TvOcrReader reader);
 TV_EXPORT const TvOcrWord *OcrReaderWord(TvOcrReader reader, int index);
 TV_EXPORT const char *OcrReaderResult(TvOcrReader reader, const char *format, const char *title, size_t *size);
+
+/* Photographed pages laid flat (the command-line tools): a page photographed on a desk,
+ * curved up towards a book's spine, turned and lit unevenly, is found, its curve and
+ * perspective taken out, and it is cut out as a flat page at its own resolution; with
+ * book non-zero an open book is split at its spine into its left and right page.
+ *
+ * FindPagesInPicture: reads the picture file (the decode limits of every picture apply)
+ * and looks for its page(s); 0 only when out of memory. Each handle is used by one
+ * thread at a time; handles on different threads work in parallel.
+ * PagesCount: the pages found, in reading order; 0 when none (PagesReason says why, in
+ * one English line; "" when pages were found).
+ * PagesJpeg: a page encoded as JPEG with the picture's resolution, its size in *size;
+ * valid until the next call on the handle; NULL for a bad index or when it cannot be
+ * encoded.
+ * ReleasePages: frees the handle; bad handles are ignored. */
+typedef intptr_t TvPages; /* 0 = none */
+TV_EXPORT TvPages FindPagesInPicture(const char *picturePath, int book);
+TV_EXPORT int PagesCount(TvPages pages);
+TV_EXPORT const char *PagesReason(TvPages pages);
+TV_EXPORT const uint8_t *PagesJpeg(TvPages pages, int index, int quality, size_t *size);
+TV_EXPORT void ReleasePages(TvPages pages);
 
 #ifdef __cplusplus
 }

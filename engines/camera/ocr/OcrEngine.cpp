@@ -2,6 +2,7 @@
 
 #include "OcrRecognizer.h"
 #include "OcrResultFiles.h"
+#include "PhotographReading.h"
 
 #include "core/PictureCodec.h"
 
@@ -169,7 +170,7 @@ std::string OcrEngine::RecognizeJob(OcrRecognizer &recognizer, const Job &job, b
         cancelled = true;
         return {};
     }
-    std::optional<std::string> text = recognizer.Recognize(picture, m_cancel);
+    std::optional<std::string> text = RecognizePicture(recognizer, picture, m_cancel);
     if (!text) {
         cancelled = true;
         return {};

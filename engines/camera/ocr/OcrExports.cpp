@@ -4,6 +4,7 @@
 #include "OcrLanguages.h"
 #include "OcrRecognizer.h"
 #include "OcrResultFormats.h"
+#include "PhotographReading.h"
 #include "ZadidIrur.h"
 
 #include "core/PictureCodec.h"
@@ -163,7 +164,7 @@ int OcrReadPicture(TvOcrReader handle, const char *picturePath)
             || !core::LoadPictureFile(picturePath, core::ImageType::None, picture))
             return 0;
         const std::atomic<bool> never {false};
-        const std::optional<std::string> text = reader->recognizer.Recognize(picture, never, &reader->words);
+        const std::optional<std::string> text = RecognizePicture(reader->recognizer, picture, never, &reader->words);
         reader->text = CleanOcrText(text.value_or(std::string()));
         for (const OcrWord &word : reader->words)
             reader->wordViews.push_back({word.left, word.top, word.right, word.bottom, word.text.c_str()});

@@ -10,16 +10,18 @@ add_library(tervio_engine_ocr STATIC
   ${CMAKE_CURRENT_LIST_DIR}/OcrRecognizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OcrResultFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OcrResultFormats.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PhotographReading.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XlsWorkbook.cpp
 )
 set_target_properties(tervio_engine_ocr PROPERTIES
   AUTOMOC OFF CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_include_directories(tervio_engine_ocr PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-# OpenCV (found by the camera half) scales pictures too large for recognition.
+# OpenCV (found by the camera half) scales pictures too large for recognition; the
+# camera half's page flattening lays photographed pages flat before they are read.
 target_include_directories(tervio_engine_ocr SYSTEM PRIVATE ${TERVIO_OPENCV_INCLUDE})
 target_link_libraries(tervio_engine_ocr
   PUBLIC tervio_camera_api tervio_core Threads::Threads
-  PRIVATE PkgConfig::TERVIO_TESSERACT ${TERVIO_OPENCV_IMGPROC} ${TERVIO_OPENCV_CORE})
+  PRIVATE PkgConfig::TERVIO_TESSERACT tervio_camera_core ${TERVIO_OPENCV_IMGPROC} ${TERVIO_OPENCV_CORE})
 
 list(APPEND TERVIO_ENGINE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/OcrExports.cpp)
 list(APPEND TERVIO_ENGINE_LIBS tervio_engine_ocr)

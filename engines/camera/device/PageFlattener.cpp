@@ -1,0 +1,801 @@
+#include "PageFlattener.h"
+
+#include "DocumentFinder.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+const char *PageResult::Reason() const
+{
+    switch (outcome) {
+    case PageOutcome::Pages:
+        return "page found";
+    case PageOutcome::TooSmall:
+        return "the picture is too small to hold a page";
+    case PageOutcome::NoPage:
+        return "no page found: nothing stands out from the desk as a sheet of paper";
+    case PageOutcome::NoDesk:
+        return "no page found: the sheet fills the picture (a scan or an already cropped page)";
+    case PageOutcome::RunsOff:
+        return "the page runs off the edge of the picture";
+    case PageOutcome::NoText:
+        return "no text found on the sheet (a blank sheet?) to lay it flat by";
+    case PageOutcome::TooLarge:
+        return "the picture is too large to lay its page flat";
+    }
+    return "no page found";
+}
+
+cv::Point2f FlatPage::PhotoPoint(cv::Point2f p) const
+{
+    if (mapX.empty())
+        return p;
+    const float gx = std::clamp(p.x / float(kMapStep), 0.f, float(mapX.cols - 1));
+    const float gy = std::clamp(p.y / float(kMapStep), 0.f, float(mapX.rows - 1));
+    const int x0 = std::min(int(gx), mapX.cols - 2 < 0 ? 0 : mapX.cols - 2);
+    const int y0 = std::min(int(gy), mapX.rows - 2 < 0 ? 0 : mapX.rows - 2);
+    const int x1 = std::min(x0 + 1, mapX.cols - 1), y1 = std::min(y0 + 1, mapX.rows - 1);
+    const float tx = gx - float(x0), ty = gy - float(y0);
+    const auto at = [&](const cv::Mat &m) {
+        return (1 - ty) * ((1 - tx) * m.at<float>(y0, x0) + tx * m.at<float>(y0, x1))
+            + ty * ((1 - tx) * m.at<float>(y1, x0) + tx * m.at<float>(y1, x1));
+    };
+    return {at(mapX), at(mapY)};
+}
+
+namespace {
+
+cv::Mat GreyOf(const cv::Mat &picture)
+{
+    cv::Mat grey;
+    if (picture.channels() == 3)
+        cv::cvtColor(picture, grey, cv::COLOR_RGB2GRAY);
+    else if (picture.channels() == 4)
+        cv::cvtColor(picture, grey, cv::COLOR_RGBA2GRAY);
+    else
+        grey = picture;
+    return grey;
+}
+
+// The sheet: the largest bright, solid region once the print on it is closed over.
+PageOutcome FindSheet(const cv::Mat &grey, cv::Mat &mask)
+{
+    const int side = std::max(grey.cols, grey.rows);
+    const int k = std::max(3, side / 60) | 1;
+    cv::Mat closed;
+    cv::morphologyEx(grey, closed, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(k, k)));
+    cv::GaussianBlur(closed, closed, cv::Size(5, 5), 0);
+    cv::Mat bright;
+    cv::threshold(closed, bright, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    cv::morphologyEx(bright, bright, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
+
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(bright, labels, stats, centroids, 8, CV_32S);
+    int best = 0;
+    for (int i = 1; i < count; ++i)
+        if (best == 0 || stats.at<int>(i, cv::CC_STAT_AREA) > stats.at<int>(best, cv::CC_STAT_AREA))
+            best = i;
+    const double imageArea = double(grey.cols) * grey.rows;
+    // Nothing bright, or the paper spread over everything: a scan, or one flat tone.
+    if (best == 0) {
+        return PageOutcome::NoPage;
+    }
+    mask = labels == best;
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    if (contours.empty())
+        return PageOutcome::NoPage;
+    mask.setTo(0);
+    cv::drawContours(mask, contours, 0, cv::Scalar(255), cv::FILLED);
+    const double area = cv::countNonZero(mask);
+
+    // The sheet must stand out: paper clearly brighter than what lies around it.
+    const double inside = cv::mean(closed, mask)[0];
+    const double outside = area < imageArea ? cv::mean(closed, ~mask)[0] : inside;
+    const bool touchesAll = [&] {
+        const auto covered = [&](const cv::Mat &line) { return cv::countNonZero(line) / double(line.total()); };
+        return covered(mask.row(0)) > 0.5 && covered(mask.row(mask.rows - 1)) > 0.5 && covered(mask.col(0)) > 0.5
+            && covered(mask.col(mask.cols - 1)) > 0.5;
+    }();
+    if (area > 0.92 * imageArea || (touchesAll && area > 0.6 * imageArea) || inside - outside < 25) {
+        // One bright tone over the whole picture with print on it is a scan; noise or a
+        // flat tone is nothing at all.
+        cv::Mat ink;
+        cv::adaptiveThreshold(grey, ink, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, 25, 20);
+        const double inkShare = cv::countNonZero(ink) / imageArea;
+        const bool paper = cv::mean(closed)[0] > 140 && inkShare > 0.002 && inkShare < 0.25;
+        return paper ? PageOutcome::NoDesk : PageOutcome::NoPage;
+    }
+    if (area < 0.08 * imageArea)
+        return PageOutcome::NoPage;
+    std::vector<cv::Point> hull;
+    cv::convexHull(contours[0], hull);
+    if (area < 0.85 * cv::contourArea(hull))
+        return PageOutcome::NoPage;
+    // A sheet cut by the picture's edge cannot be measured as a whole.
+    const int margin = 2;
+    const auto touches = [&](const cv::Mat &band, int length) {
+        cv::Mat any;
+        cv::reduce(band, any, band.rows > band.cols ? 1 : 0, cv::REDUCE_MAX);
+        return cv::countNonZero(any) > 0.02 * length;
+    };
+    if (touches(mask.rowRange(0, margin), mask.cols) || touches(mask.rowRange(mask.rows - margin, mask.rows), mask.cols)
+        || touches(mask.colRange(0, margin), mask.rows)
+        || touches(mask.colRange(mask.cols - margin, mask.cols), mask.rows))
+        return PageOutcome::RunsOff;
+    return PageOutcome::Pages;
+}
+
+// The picture with the light falling on it evened out: a smooth surface (quadratic in
+// both directions) fitted to the brightness of the print-free picture is divided out.
+cv::Mat EvenLight(const cv::Mat &grey)
+{
+    const int side = std::max(grey.cols, grey.rows);
+    const int k = std::max(3, side / 60) | 1;
+    cv::Mat closed;
+    cv::morphologyEx(grey, closed, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(k, k)));
+    cv::Mat coarse;
+    cv::resize(closed, coarse, cv::Size(64, 48), 0, 0, cv::INTER_AREA);
+    cv::Mat design(int(coarse.total()), 6, CV_64F), target(int(coarse.total()), 1, CV_64F);
+    for (int y = 0, n = 0; y < coarse.rows; ++y) {
+        for (int x = 0; x < coarse.cols; ++x, ++n) {
+            const double u = x / 63.0 - 0.5, v = y / 47.0 - 0.5;
+            const double row[6] = {1, u, v, u * u, v * v, u * v};
+            for (int j = 0; j < 6; ++j)
+                design.at<double>(n, j) = row[j];
+            target.at<double>(n) = std::log(1.0 + coarse.at<uchar>(y, x));
+        }
+    }
+    cv::Mat c;
+    if (!cv::solve(design, target, c, cv::DECOMP_SVD))
+        return grey;
+    cv::Mat even(grey.size(), CV_8U);
+    for (int y = 0; y < grey.rows; ++y) {
+        const uchar *from = grey.ptr<uchar>(y);
+        uchar *to = even.ptr<uchar>(y);
+        const double v = double(y) / std::max(1, grey.rows - 1) - 0.5;
+        for (int x = 0; x < grey.cols; ++x) {
+            const double u = double(x) / std::max(1, grey.cols - 1) - 0.5;
+            const double light = c.at<double>(1) * u + c.at<double>(2) * v + c.at<double>(3) * u * u
+                + c.at<double>(4) * v * v + c.at<double>(5) * u * v;
+            to[x] = cv::saturate_cast<uchar>(from[x] * std::exp(-light));
+        }
+    }
+    return even;
+}
+
+// The direction of the sheet's sides, the lines parallel to the spine: (dx, dy), dy > 0.
+cv::Point2d SideDirection(const cv::Mat &mask)
+{
+    const cv::Rect box = cv::boundingRect(mask);
+    std::vector<cv::Point2f> left, right;
+    for (int y = box.y + box.height / 5; y < box.y + box.height * 4 / 5; ++y) {
+        const uchar *row = mask.ptr<uchar>(y);
+        int first = -1, last = -1;
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            if (row[x]) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first >= 0) {
+            left.emplace_back(float(first), float(y));
+            right.emplace_back(float(last), float(y));
+        }
+    }
+    const auto fit = [](const std::vector<cv::Point2f> &points, double &spread) {
+        cv::Vec4f line;
+        cv::fitLine(points, line, cv::DIST_HUBER, 0, 0.01, 0.01);
+        cv::Point2d d(line[0], line[1]);
+        if (d.y < 0)
+            d = -d;
+        double sum = 0;
+        for (const cv::Point2f &p : points)
+            sum += std::abs((p.x - line[2]) * d.y - (p.y - line[3]) * d.x);
+        spread = sum / double(points.size());
+        return d;
+    };
+    if (left.size() < 10)
+        return {0, 1};
+    double leftSpread = 0, rightSpread = 0;
+    const cv::Point2d l = fit(left, leftSpread), r = fit(right, rightSpread);
+    cv::Point2d d;
+    if (std::abs(leftSpread - rightSpread) < 1.0)
+        d = l + r;
+    else
+        d = leftSpread < rightSpread ? l : r;
+    d *= 1.0 / std::hypot(d.x, d.y);
+    // Turned further than a page lies by hand: take it as upright rather than guess.
+    if (std::abs(std::atan2(d.x, d.y)) > 25 * CV_PI / 180)
+        return {0, 1};
+    return d;
+}
+
+struct LinePoint
+{
+    float x, y;
+    int line;
+};
+
+// A smooth curve over the columns [a, b] as values at evenly spaced knots.
+struct Curve
+{
+    double a = 0, step = 1;
+    std::vector<double> knots;
+    void Weights(double x, int &k, double &t) const
+    {
+        const double g = std::clamp((x - a) / step, 0.0, double(knots.size() - 1) - 1e-9);
+        k = int(g);
+        t = g - k;
+    }
+    double At(double x) const
+    {
+        int k;
+        double t;
+        Weights(x, k, t);
+        return (1 - t) * knots[size_t(k)] + t * knots[size_t(k) + 1];
+    }
+};
+
+struct PagePart
+{
+    int a = 0, b = 0; // columns of the rotated picture
+    std::vector<double> top; // smooth top and bottom edge per column a..b
+    std::vector<double> bottom;
+    std::vector<double> arc; // length of the sheet from column a, per column
+    double height = 0; // height of the flat page
+    double rise = 0; // greatest magnification - 1
+    double bend = 0; // how far the magnification strays from changing evenly across
+};
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + long(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Fits the top and bottom edges of the part to the sheet's outline and its text lines.
+bool FitPart(const std::vector<int> &topSeen, const std::vector<int> &bottomSeen, const std::vector<LinePoint> &points,
+    int lineCount, cv::Point2d centre, double focal, PagePart &part)
+{
+    const int a = part.a, b = part.b;
+    if (b - a < 16)
+        return false;
+    const int knotCount = std::clamp((b - a) / 12, 6, 40);
+    Curve top, bottom;
+    top.a = bottom.a = a;
+    top.step = bottom.step = double(b - a) / (knotCount - 1);
+
+    struct Edge
+    {
+        double x, top, bottom;
+        double wTop = 1, wBottom = 1;
+    };
+    std::vector<Edge> edges;
+    for (int x = a + 2; x <= b - 2; x += 2) {
+        if (topSeen[size_t(x)] >= 0)
+            edges.push_back({double(x), double(topSeen[size_t(x)]), double(bottomSeen[size_t(x)])});
+    }
+    if (edges.size() < 8)
+        return false;
+    std::vector<LinePoint> used;
+    for (const LinePoint &p : points)
+        if (p.x >= a && p.x <= b)
+            used.push_back(p);
+    std::vector<double> pointWeight(used.size(), 1.0);
+    std::vector<double> v(size_t(lineCount), -1.0);
+
+    const int n = 2 * knotCount;
+    const double smooth = 4.0;
+    const double textWeight = 0.5;
+    top.knots.assign(size_t(knotCount), 0);
+    bottom.knots.assign(size_t(knotCount), 0);
+    for (int iteration = 0; iteration < 8; ++iteration) {
+        cv::Mat normal = cv::Mat::zeros(n, n, CV_64F), rhs = cv::Mat::zeros(n, 1, CV_64F);
+        const auto add = [&](const int *index, const double *coefficient, int terms, double value, double weight) {
+            for (int i = 0; i < terms; ++i) {
+                for (int j = 0; j < terms; ++j)
+                    normal.at<double>(index[i], index[j]) += weight * coefficient[i] * coefficient[j];
+                rhs.at<double>(index[i]) += weight * coefficient[i] * value;
+            }
+        };
+        for (const Edge &e : edges) {
+            int k;
+            double t;
+            top.Weights(e.x, k, t);
+            const int it[2] = {k, k + 1};
+            const int ib[2] = {knotCount + k, knotCount + k + 1};
+            const double c[2] = {1 - t, t};
+            add(it, c, 2, e.top, e.wTop);
+            add(ib, c, 2, e.bottom, e.wBottom);
+        }
+        if (iteration > 0) {
+            for (size_t i = 0; i < used.size(); ++i) {
+                const double vi = v[size_t(used[i].line)];
+                if (vi < 0)
+                    continue;
+                int k;
+                double t;
+                top.Weights(used[i].x, k, t);
+                const int index[4] = {k, k + 1, knotCount + k, knotCount + k + 1};
+                const double c[4] = {(1 - vi) * (1 - t), (1 - vi) * t, vi * (1 - t), vi * t};
+                add(index, c, 4, used[i].y, textWeight * pointWeight[i]);
+            }
+        }
+        for (int curve = 0; curve < 2; ++curve) {
+            for (int k = 1; k + 1 < knotCount; ++k) {
+                const int index[3] = {curve * knotCount + k - 1, curve * knotCount + k, curve * knotCount + k + 1};
+                const double c[3] = {1, -2, 1};
+                add(index, c, 3, 0, smooth);
+            }
+        }
+        cv::Mat solution;
+        if (!cv::solve(normal, rhs, solution, cv::DECOMP_CHOLESKY) && !cv::solve(normal, rhs, solution, cv::DECOMP_SVD))
+            return false;
+        for (int k = 0; k < knotCount; ++k) {
+            top.knots[size_t(k)] = solution.at<double>(k);
+            bottom.knots[size_t(k)] = solution.at<double>(knotCount + k);
+        }
+        // Each text line at its own fraction of the way from the top edge to the bottom.
+        std::vector<double> num(size_t(lineCount), 0), den(size_t(lineCount), 0);
+        for (size_t i = 0; i < used.size(); ++i) {
+            const double t0 = top.At(used[i].x), span = bottom.At(used[i].x) - t0;
+            num[size_t(used[i].line)] += pointWeight[i] * (used[i].y - t0) * span;
+            den[size_t(used[i].line)] += pointWeight[i] * span * span;
+        }
+        for (int l = 0; l < lineCount; ++l)
+            v[size_t(l)] = den[size_t(l)] > 0 ? std::clamp(num[size_t(l)] / den[size_t(l)], 0.0, 1.0) : -1.0;
+        // Outliers (a misjoined line, a notch in the outline) lose their weight.
+        std::vector<double> residuals;
+        for (size_t i = 0; i < used.size(); ++i) {
+            const double vi = v[size_t(used[i].line)];
+            const double r = vi < 0 ? 0 : used[i].y - ((1 - vi) * top.At(used[i].x) + vi * bottom.At(used[i].x));
+            residuals.push_back(std::abs(r));
+        }
+        const double textScale = std::max(1.0, 1.4826 * Median(residuals));
+        for (size_t i = 0; i < used.size(); ++i) {
+            const double r = residuals[i] / (2.5 * textScale);
+            pointWeight[i] = 1 / (1 + r * r);
+        }
+        std::vector<double> edgeResiduals;
+        for (const Edge &e : edges) {
+            edgeResiduals.push_back(std::abs(e.top - top.At(e.x)));
+            edgeResiduals.push_back(std::abs(e.bottom - bottom.At(e.x)));
+        }
+        const double edgeScale = std::max(0.7, 1.4826 * Median(edgeResiduals));
+        for (Edge &e : edges) {
+            const double rt = (e.top - top.At(e.x)) / (2.5 * edgeScale);
+            const double rb = (e.bottom - bottom.At(e.x)) / (2.5 * edgeScale);
+            e.wTop = 1 / (1 + rt * rt);
+            e.wBottom = 1 / (1 + rb * rb);
+        }
+    }
+
+    // Dense, smooth edges; the knots' corners are rounded off.
+    const int width = b - a + 1;
+    cv::Mat t(1, width, CV_64F), u(1, width, CV_64F);
+    for (int x = a; x <= b; ++x) {
+        t.at<double>(x - a) = top.At(x);
+        u.at<double>(x - a) = bottom.At(x);
+    }
+    const int blur = std::max(3, int(top.step) | 1);
+    cv::GaussianBlur(t, t, cv::Size(blur, 1), 0, 0, cv::BORDER_REPLICATE);
+    cv::GaussianBlur(u, u, cv::Size(blur, 1), 0, 0, cv::BORDER_REPLICATE);
+    // The outline lies on the sheet's blurred rim: a pixel inwards is paper.
+    t += 1.0;
+    u -= 1.0;
+    part.top.assign(t.begin<double>(), t.end<double>());
+    part.bottom.assign(u.begin<double>(), u.end<double>());
+
+    // Magnification: how much nearer the camera each column of the sheet lies than its
+    // flattest part, which lies on the desk.
+    std::vector<double> heights(static_cast<size_t>(width));
+    for (int i = 0; i < width; ++i)
+        heights[size_t(i)] = part.bottom[size_t(i)] - part.top[size_t(i)];
+    std::vector<double> sorted = heights;
+    std::sort(sorted.begin(), sorted.end());
+    const double flat = sorted[sorted.size() * 3 / 100];
+    if (flat < 8)
+        return false;
+    part.height = flat;
+    part.rise = sorted.back() / flat - 1;
+    // A flat sheet seen at a slant also looks taller on its nearer side, but its height
+    // changes evenly across it; a curved one does not.
+    {
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (int i = 0; i < width; ++i) {
+            sx += i;
+            sy += heights[size_t(i)];
+            sxx += double(i) * i;
+            sxy += i * heights[size_t(i)];
+        }
+        const double slope = (width * sxy - sx * sy) / std::max(1e-9, width * sxx - sx * sx);
+        const double offset = (sy - slope * sx) / width;
+        for (int i = 0; i < width; ++i)
+            part.bend = std::max(part.bend, std::abs(heights[size_t(i)] - (offset + slope * i)) / flat);
+    }
+    // Each column's place on the desk and height above it, and from them the length of
+    // the sheet along its curve.
+    part.arc.assign(size_t(width), 0);
+    double previousX = 0, previousZ = 0;
+    for (int i = 0; i < width; ++i) {
+        const double m = std::max(1.0, heights[size_t(i)] / flat);
+        const double deskX = centre.x + (a + i - centre.x) / m;
+        const double z = focal * (1 - 1 / m);
+        if (i > 0)
+            part.arc[size_t(i)] = part.arc[size_t(i) - 1] + std::hypot(deskX - previousX, z - previousZ);
+        previousX = deskX;
+        previousZ = z;
+    }
+    return part.arc.back() > 8;
+}
+
+// The column where an open book's spine lies: the widest column gap without text in
+// the middle of the sheet, with text on both sides; -1 when there is none.
+int FindSpine(const cv::Mat &textInk, int a, int b, double charHeight, const std::vector<int> &topSeen,
+    const std::vector<int> &bottomSeen)
+{
+    cv::Mat columns;
+    cv::reduce(textInk, columns, 0, cv::REDUCE_SUM, CV_32S);
+    const int from = a + (b - a) * 3 / 10, to = a + (b - a) * 7 / 10;
+    int bestStart = -1, bestLength = 0, start = -1;
+    for (int x = from; x <= to + 1; ++x) {
+        const bool empty = x <= to && columns.at<int>(x) <= 255 * 1;
+        if (empty && start < 0)
+            start = x;
+        if (!empty && start >= 0) {
+            if (x - start > bestLength) {
+                bestLength = x - start;
+                bestStart = start;
+            }
+            start = -1;
+        }
+    }
+    if (bestStart < 0 || bestLength < 1.5 * charHeight)
+        return -1;
+    // Text on both sides.
+    const auto inkIn = [&](int x0, int x1) {
+        long sum = 0;
+        for (int x = std::max(a, x0); x < std::min(b, x1); ++x)
+            sum += columns.at<int>(x) / 255;
+        return sum;
+    };
+    const int half = (b - a) / 2;
+    if (inkIn(bestStart - half, bestStart) < 50 * charHeight
+        || inkIn(bestStart + bestLength, bestStart + bestLength + half) < 50 * charHeight)
+        return -1;
+    // The spine is the ridge (or the fold) where the sheet's height changes direction;
+    // failing that, the middle of the gap.
+    int spine = bestStart + bestLength / 2;
+    int ridge = -1;
+    double ridgeHeight = 0, lowest = 1e9;
+    for (int x = bestStart + bestLength / 4; x <= bestStart + bestLength * 3 / 4; ++x) {
+        if (topSeen[size_t(x)] < 0)
+            continue;
+        const double h = bottomSeen[size_t(x)] - topSeen[size_t(x)];
+        if (h > ridgeHeight) {
+            ridgeHeight = h;
+            ridge = x;
+        }
+        lowest = std::min(lowest, h);
+    }
+    if (ridge >= 0 && ridgeHeight - lowest > 0.005 * ridgeHeight)
+        spine = ridge;
+    return spine;
+}
+
+// Fills the page's pixels from the photograph through the coarse maps, a band of rows
+// at a time so that even a huge page needs no full-size maps.
+void Remap(const cv::Mat &photo, FlatPage &page, cv::Size size)
+{
+    page.pixels.create(size, photo.type());
+    const int band = 64;
+    cv::Mat mx(band, size.width, CV_32F), my(band, size.width, CV_32F);
+    for (int y0 = 0; y0 < size.height; y0 += band) {
+        const int rows = std::min(band, size.height - y0);
+        for (int r = 0; r < rows; ++r) {
+            float *px = mx.ptr<float>(r), *py = my.ptr<float>(r);
+            const float gy = float(y0 + r) / FlatPage::kMapStep;
+            const int j = std::min(int(gy), page.mapX.rows - 2);
+            const float ty = gy - float(j);
+            const float *ax = page.mapX.ptr<float>(j), *bx = page.mapX.ptr<float>(j + 1);
+            const float *ay = page.mapY.ptr<float>(j), *by = page.mapY.ptr<float>(j + 1);
+            for (int x = 0; x < size.width; ++x) {
+                const float gx = float(x) / FlatPage::kMapStep;
+                const int i = std::min(int(gx), page.mapX.cols - 2);
+                const float tx = gx - float(i);
+                px[x] = (1 - ty) * ((1 - tx) * ax[i] + tx * ax[i + 1]) + ty * ((1 - tx) * bx[i] + tx * bx[i + 1]);
+                py[x] = (1 - ty) * ((1 - tx) * ay[i] + tx * ay[i + 1]) + ty * ((1 - tx) * by[i] + tx * by[i + 1]);
+            }
+        }
+        cv::Mat target = page.pixels.rowRange(y0, y0 + rows);
+        cv::remap(photo, target, mx.rowRange(0, rows), my.rowRange(0, rows), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    }
+}
+
+// Coarse maps large enough for a page of this size, at least two nodes each way.
+void AllocateMaps(FlatPage &page, cv::Size size)
+{
+    const int cols = std::max(2, size.width / FlatPage::kMapStep + 2);
+    const int rows = std::max(2, size.height / FlatPage::kMapStep + 2);
+    page.mapX.create(rows, cols, CV_32F);
+    page.mapY.create(rows, cols, CV_32F);
+}
+
+// The flat sheet straightened as automatic crop does it.
+bool StraightenFlat(const cv::Mat &photo, const cv::Mat &mask, double scale, FlatPage &page)
+{
+    const auto found = DocumentFinder::Find(photo, 1);
+    if (found.empty())
+        return false;
+    const double sheetArea = cv::countNonZero(mask) / (scale * scale);
+    if (found[0].area < 0.8 * sheetArea || found[0].area > 1.25 * sheetArea)
+        return false;
+    page.pixels = DocumentFinder::Straighten(photo, found[0]);
+    const auto &c = found[0].corners;
+    const float w = float(page.pixels.cols), h = float(page.pixels.rows);
+    const cv::Point2f target[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    const cv::Mat back = cv::getPerspectiveTransform(target, c.data());
+    AllocateMaps(page, page.pixels.size());
+    std::vector<cv::Point2f> nodes, mapped;
+    for (int j = 0; j < page.mapX.rows; ++j)
+        for (int i = 0; i < page.mapX.cols; ++i)
+            nodes.emplace_back(float(i * FlatPage::kMapStep), float(j * FlatPage::kMapStep));
+    cv::perspectiveTransform(nodes, mapped, back);
+    for (int j = 0, n = 0; j < page.mapX.rows; ++j)
+        for (int i = 0; i < page.mapX.cols; ++i, ++n) {
+            page.mapX.at<float>(j, i) = mapped[size_t(n)].x;
+            page.mapY.at<float>(j, i) = mapped[size_t(n)].y;
+        }
+    return true;
+}
+
+PageResult FlattenChecked(const cv::Mat &photo, PageFlattener::Spread spreadMode)
+{
+    PageResult result;
+    if (photo.empty() || photo.cols < PageFlattener::kMinSide || photo.rows < PageFlattener::kMinSide
+        || (photo.depth() != CV_8U)) {
+        result.outcome = PageOutcome::TooSmall;
+        return result;
+    }
+    const cv::Mat fullGrey = GreyOf(photo);
+    const double scale = std::min(1.0, double(PageFlattener::kWorkSide) / std::max(photo.cols, photo.rows));
+    cv::Mat grey;
+    if (scale < 1)
+        cv::resize(fullGrey, grey, cv::Size(), scale, scale, cv::INTER_AREA);
+    else
+        grey = fullGrey.clone();
+
+    cv::Mat mask;
+    result.outcome = FindSheet(grey, mask);
+    if (result.outcome == PageOutcome::NoPage || result.outcome == PageOutcome::RunsOff) {
+        // Light falling off strongly across a pale desk can make the dim end of the
+        // sheet darker than the bright end of the desk: look again with the light evened.
+        cv::Mat evenMask;
+        if (FindSheet(EvenLight(grey), evenMask) == PageOutcome::Pages) {
+            mask = evenMask;
+            result.outcome = PageOutcome::Pages;
+        }
+    }
+    if (result.outcome != PageOutcome::Pages)
+        return result;
+
+    // Turn the sheet upright: its sides, parallel to the spine, become columns.
+    const cv::Point2d d = SideDirection(mask);
+    const cv::Point2d centre((grey.cols - 1) / 2.0, (grey.rows - 1) / 2.0);
+    const double c = d.y, s = d.x; // rotation taking d to (0, 1)
+    const int width = int(std::ceil(grey.cols * std::abs(c) + grey.rows * std::abs(s))) + 4;
+    const int height = int(std::ceil(grey.cols * std::abs(s) + grey.rows * std::abs(c))) + 4;
+    const cv::Point2d turnedCentre((width - 1) / 2.0, (height - 1) / 2.0);
+    cv::Mat turn = (cv::Mat_<double>(2, 3) << c, -s, turnedCentre.x - (c * centre.x - s * centre.y), s, c,
+        turnedCentre.y - (s * centre.x + c * centre.y));
+    cv::Mat upright, uprightMask;
+    cv::warpAffine(grey, upright, turn, cv::Size(width, height), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    cv::warpAffine(mask, uprightMask, turn, cv::Size(width, height), cv::INTER_NEAREST, cv::BORDER_CONSTANT);
+
+    // The outline: each column's first and last sheet pixel.
+    std::vector<int> topSeen(size_t(width), -1), bottomSeen(size_t(width), -1);
+    int a = -1, b = -1;
+    {
+        cv::Mat counts;
+        cv::reduce(uprightMask, counts, 0, cv::REDUCE_SUM, CV_32S);
+        int most = 0;
+        for (int x = 0; x < width; ++x)
+            most = std::max(most, counts.at<int>(x) / 255);
+        for (int x = 0; x < width; ++x) {
+            if (counts.at<int>(x) / 255 < most / 5)
+                continue;
+            if (a < 0)
+                a = x;
+            b = x;
+            for (int y = 0; y < height; ++y)
+                if (uprightMask.at<uchar>(y, x)) {
+                    topSeen[size_t(x)] = y;
+                    break;
+                }
+            for (int y = height - 1; y >= 0; --y)
+                if (uprightMask.at<uchar>(y, x)) {
+                    bottomSeen[size_t(x)] = y + 1;
+                    break;
+                }
+        }
+        a += 2;
+        b -= 2;
+    }
+    if (a < 0 || b - a < 32) {
+        result.outcome = PageOutcome::NoPage;
+        return result;
+    }
+
+    // The print: dark marks inside the sheet, away from its edge.
+    cv::Mat ink, inner;
+    cv::adaptiveThreshold(upright, ink, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, 25, 12);
+    const int sheetHeight = int(Median([&] {
+        std::vector<double> h;
+        for (int x = a; x <= b; ++x)
+            h.push_back(bottomSeen[size_t(x)] - topSeen[size_t(x)]);
+        return h;
+    }()));
+    const int edge = std::max(3, sheetHeight / 50) | 1;
+    cv::erode(uprightMask, inner, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(edge, edge)));
+    ink &= inner;
+
+    cv::Mat labels, stats, centroids;
+    int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+    std::vector<double> heights;
+    for (int i = 1; i < count; ++i) {
+        const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT), w = stats.at<int>(i, cv::CC_STAT_WIDTH);
+        if (stats.at<int>(i, cv::CC_STAT_AREA) >= 4 && h >= 3 && h <= sheetHeight / 8 && w <= 5 * h)
+            heights.push_back(h);
+    }
+    if (heights.size() < 20) {
+        result.outcome = PageOutcome::NoText;
+        return result;
+    }
+    const double charHeight = std::max(3.0, Median(heights));
+    // Letters only: no specks, no pictures or rules.
+    cv::Mat textInk = cv::Mat::zeros(ink.size(), CV_8U);
+    {
+        std::vector<uchar> keep(size_t(count), 0);
+        for (int i = 1; i < count; ++i) {
+            const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+            keep[size_t(i)] = stats.at<int>(i, cv::CC_STAT_AREA) >= 3 && h <= 3 * charHeight
+                && stats.at<int>(i, cv::CC_STAT_WIDTH) <= 6 * charHeight;
+        }
+        for (int y = 0; y < height; ++y) {
+            const int *l = labels.ptr<int>(y);
+            uchar *t = textInk.ptr<uchar>(y);
+            for (int x = 0; x < width; ++x)
+                t[x] = keep[size_t(l[x])] ? 255 : 0;
+        }
+    }
+    // Text lines: the letters of a line joined across their gaps.
+    cv::Mat joined;
+    const int gap = int(std::lround(2 * charHeight)) | 1;
+    cv::morphologyEx(textInk, joined, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(gap, 1)));
+    count = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 8, CV_32S);
+    std::vector<LinePoint> points;
+    int lineCount = 0;
+    const int step = std::max(2, int(charHeight));
+    for (int i = 1; i < count; ++i) {
+        const int w = stats.at<int>(i, cv::CC_STAT_WIDTH);
+        const double thickness = stats.at<int>(i, cv::CC_STAT_AREA) / double(std::max(1, w));
+        if (w < 6 * charHeight || thickness > 2.5 * charHeight || thickness < 0.3 * charHeight)
+            continue;
+        const int x0 = stats.at<int>(i, cv::CC_STAT_LEFT), y0 = stats.at<int>(i, cv::CC_STAT_TOP);
+        const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        const int line = lineCount++;
+        for (int xs = x0; xs + step <= x0 + w; xs += step) {
+            double sum = 0;
+            int n = 0;
+            for (int y = y0; y < y0 + h; ++y) {
+                const int *l = labels.ptr<int>(y);
+                for (int x = xs; x < xs + step; ++x)
+                    if (l[x] == i) {
+                        sum += y;
+                        ++n;
+                    }
+            }
+            if (n >= step)
+                points.push_back({float(xs + step / 2.0), float(sum / n + 0.5), line});
+        }
+    }
+    if (lineCount < 3) {
+        result.outcome = PageOutcome::NoText;
+        return result;
+    }
+
+    std::vector<PagePart> parts;
+    bool split = false;
+    if (spreadMode != PageFlattener::Spread::Single) {
+        const bool wide = (b - a) > 1.05 * sheetHeight;
+        if (spreadMode == PageFlattener::Spread::Split || wide) {
+            const int spine = FindSpine(textInk, a, b, charHeight, topSeen, bottomSeen);
+            if (spine > 0) {
+                split = true;
+                parts.push_back({a, spine - 1, {}, {}, {}, 0, 0});
+                parts.push_back({spine + 1, b, {}, {}, {}, 0, 0});
+            }
+        }
+    }
+    if (!split)
+        parts.push_back({a, b, {}, {}, {}, 0, 0});
+    const double focal = PageFlattener::kFocalLength * std::max(grey.cols, grey.rows);
+    double rise = 0, bend = 0;
+    for (PagePart &part : parts) {
+        if (!FitPart(topSeen, bottomSeen, points, lineCount, turnedCentre, focal, part)) {
+            result.outcome = PageOutcome::NoPage;
+            return result;
+        }
+        rise = std::max(rise, part.rise);
+        bend = std::max(bend, part.bend);
+    }
+    result.spread = split;
+    result.curved = rise > 0.012 && bend > 0.006;
+    if (!result.curved && !split) {
+        FlatPage page;
+        if (StraightenFlat(photo, mask, scale, page)) {
+            result.cropped = true;
+            result.pages.push_back(std::move(page));
+            return result;
+        }
+    }
+
+    // From a point of the upright working picture back to the photograph.
+    const double toFull = 1 / scale;
+    const auto back = [&](double x, double y, float &px, float &py) {
+        const double dx = x - turnedCentre.x, dy = y - turnedCentre.y;
+        const double wx = c * dx + s * dy + centre.x, wy = -s * dx + c * dy + centre.y;
+        px = float((wx + 0.5) * toFull - 0.5);
+        py = float((wy + 0.5) * toFull - 0.5);
+    };
+    for (const PagePart &part : parts) {
+        const double length = part.arc.back();
+        const cv::Size size(
+            std::max(1, int(std::lround(length * toFull))), std::max(1, int(std::lround(part.height * toFull))));
+        FlatPage page;
+        AllocateMaps(page, size);
+        size_t column = 0; // inverse of the arc length, found by walking along it
+        for (int i = 0; i < page.mapX.cols; ++i) {
+            const double u = std::min(length, (i * FlatPage::kMapStep + 0.5) * scale - 0.5);
+            while (column + 2 < part.arc.size() && part.arc[column + 1] < u)
+                ++column;
+            const double span = part.arc[column + 1] - part.arc[column];
+            const double t = span > 0 ? std::clamp((u - part.arc[column]) / span, 0.0, 1.0) : 0.0;
+            const double x = part.a + column + t;
+            const double top = part.top[column] * (1 - t) + part.top[column + 1] * t;
+            const double bottom = part.bottom[column] * (1 - t) + part.bottom[column + 1] * t;
+            for (int j = 0; j < page.mapX.rows; ++j) {
+                const double v = ((j * FlatPage::kMapStep + 0.5) * scale - 0.5) / part.height;
+                back(x, top + v * (bottom - top), page.mapX.at<float>(j, i), page.mapY.at<float>(j, i));
+            }
+        }
+        Remap(photo, page, size);
+        result.pages.push_back(std::move(page));
+    }
+    return result;
+}
+
+} // namespace
+
+PageResult PageFlattener::Flatten(const cv::Mat &photo, Spread spread)
+{
+    try {
+        return FlattenChecked(photo, spread);
+    } catch (const cv::Exception &) {
+        PageResult result;
+        result.outcome = PageOutcome::NoPage;
+        return result;
+    } catch (const std::bad_alloc &) {
+        PageResult result;
+        result.outcome = PageOutcome::TooLarge;
+        return result;
+    }
+}
