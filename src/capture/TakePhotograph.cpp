@@ -11,6 +11,9 @@
 
 #include <QSize>
 
+#include <system_error>
+#include <thread>
+
 QSize CaptureTargetSize(const CameraEngine &engine, TvDevice device, int chosenIndex, int width, int height)
 {
     if (chosenIndex < 0 || chosenIndex >= engine.GetResolutionNum(device))
@@ -23,13 +26,52 @@ QSize CaptureTargetSize(const CameraEngine &engine, TvDevice device, int chosenI
     return QSize(int(float(width) * scale->x), int(float(height) * scale->y));
 }
 
+namespace {
+
+// Writes the next picture counter back to the settings file on a thread of its own,
+// and is waited for by Wait() or the destructor, whichever comes first. The write
+// replaces the file and waits until it is on the disk, which takes as long as a good
+// part of the encoding; done meanwhile, it costs the photograph nothing. The settings
+// store is touched by that thread alone until it is waited for: the photograph reads
+// nothing from it after its name is chosen. Where no thread can be started, the write
+// is made at once.
+class CounterWriteBack
+{
+public:
+    CounterWriteBack(settings::CIniFile &settings, const QString &key, int value)
+    {
+        try {
+            m_writer = std::thread([&settings, key, value] { settings.WriteInt(key, value); });
+        } catch (const std::system_error &) {
+            settings.WriteInt(key, value);
+        }
+    }
+    ~CounterWriteBack() { Wait(); }
+    CounterWriteBack(const CounterWriteBack &) = delete;
+    CounterWriteBack &operator=(const CounterWriteBack &) = delete;
+
+    void Wait()
+    {
+        if (m_writer.joinable())
+            m_writer.join();
+    }
+
+private:
+    std::thread m_writer;
+};
+
+} // namespace
+
 PhotographResult TakePhotograph(CaptureContext &context, bool twoFaces)
 {
     PhotographResult result;
     const CaptureParameters parameters = context.Parameters();
-    result.path = MakeCaptureName(context.Settings(), context.namingMethod, settings::kPictureIndex,
-                                  context.pictureFolder, parameters.pictureExtension)
-                      .path;
+    const CaptureName name = ChooseCaptureName(context.Settings(), context.namingMethod, settings::kPictureIndex,
+                                               context.pictureFolder, parameters.pictureExtension);
+    result.path = name.path;
+    // The counter is written back whatever becomes of the photograph, and is in the
+    // file before anything is reported.
+    CounterWriteBack counter(context.Settings(), settings::kPictureIndex, name.nextCounter);
 
     context.lastColourMode = parameters.colourMode;
     context.lastQuality = parameters.quality;
@@ -61,6 +103,7 @@ PhotographResult TakePhotograph(CaptureContext &context, bool twoFaces)
     picture.SetJpegQuality(parameters.quality);
     if (!result.path.isEmpty())
         result.saved = picture.Save(result.path, imagekit::ImageTypeOfPath(result.path));
+    counter.Wait();
 
     if (context.addPicture)
         context.addPicture(result.path, picture);
