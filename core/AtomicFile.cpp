@@ -195,6 +195,18 @@ void AtomicFile::Discard()
     m_target.clear();
 }
 
+bool SyncFolderOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 bool WriteFileAtomically(const std::string &path, std::string_view bytes, int mode)
 {
     AtomicFile file;
