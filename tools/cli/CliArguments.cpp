@@ -94,7 +94,6 @@ QString EscapeField(const QString &text)
     return escaped;
 }
 
-
 QString WhyUnreadable(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
