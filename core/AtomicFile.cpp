@@ -115,8 +115,11 @@ bool AtomicFile::Create(const std::string &target, std::string &error, int mode)
             suffix += kLetters[random() % (sizeof kLetters - 1)];
         const std::string temporary = folder + "." + name + "." + suffix + ".part";
         m_signalSlot = ClaimSignalSlot(temporary);
-        // 0666 and the umask, as any newly created file of the user's.
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Created with no more than the asked permissions (and the umask may take some
+        // away), so nobody else can open the file before it holds what it is to hold;
+        // without a mode, 0666 and the umask, as any newly created file of the user's.
+        const mode_t createMode = mode >= 0 ? static_cast<mode_t>(mode) & 07777 : 0666;
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
         if (fd < 0) {
             const int failure = errno;
             ReleaseSignalSlot(m_signalSlot); // not ours: never remove another's file
@@ -126,7 +129,9 @@ bool AtomicFile::Create(const std::string &target, std::string &error, int mode)
             error = Describe("Cannot create file", target, errno);
             return false;
         }
-        if (mode >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+        // Then exactly the asked permissions, whatever the umask took away: only ever
+        // narrower than asked before this, never wider.
+        if (mode >= 0 && ::fchmod(fd, createMode) != 0) {
             error = Describe("Cannot create file", target, errno);
             ::close(fd);
             ::unlink(temporary.c_str());
@@ -241,6 +246,18 @@ void AtomicFile::Discard()
     }
     ReleaseSignalSlot(m_signalSlot);
     m_target.clear();
+}
+
+bool SyncFolderOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 bool WriteFileAtomically(const std::string &path, std::string_view bytes, int mode)

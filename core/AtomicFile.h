@@ -52,6 +52,11 @@ private:
 // action. Any thread.
 void RemoveTemporaryFilesOnSignals();
 
+// Makes the entry of a file just renamed into place as lasting as its content: the
+// folder holding path is flushed to disk. False where that fails (a file system may
+// not sync folders); the file is in place either way. Any thread.
+bool SyncFolderOf(const std::string &path);
+
 // Writes a whole file with AtomicFile; false (the target as it was) on any failure.
 bool WriteFileAtomically(const std::string &path, std::string_view bytes, int mode = -1);
 

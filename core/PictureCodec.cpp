@@ -1,11 +1,14 @@
 #include "core/PictureCodec.h"
 
 #include "core/BmpCodec.h"
+#include "core/CodecSupport.h"
 #include "core/JpegCodec.h"
 #include "core/PngCodec.h"
 #include "core/TiffCodec.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -47,20 +50,51 @@ bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer
 
 namespace {
 
+uint32_t Be32(const uint8_t *b) { return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]; }
+uint32_t Le16(const uint8_t *b) { return uint32_t(b[1]) << 8 | b[0]; }
+uint32_t Le32(const uint8_t *b) { return Le16(b + 2) << 16 | Le16(b); }
+
+// What the first bytes of a PNG or BMP file already tell: the header its decoder
+// needs, and a size the decode limits allow. Other formats hold their size further in.
+bool StartingHeaderAllows(ImageType type, const uint8_t *data, size_t size)
+{
+    if (type == ImageType::Png) {
+        // The IHDR chunk comes first, right after the signature.
+        if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
+            return false;
+        return DimensionsAllowed(Be32(data + 16), Be32(data + 20));
+    }
+    if (type == ImageType::Bmp) {
+        if (size < 26)
+            return false;
+        const uint32_t headerSize = Le32(data + 14);
+        if (headerSize == 12)
+            return DimensionsAllowed(Le16(data + 18), Le16(data + 20));
+        if (headerSize < 40 || headerSize > 124)
+            return false;
+        const int64_t height = int32_t(Le32(data + 22));
+        return DimensionsAllowed(int32_t(Le32(data + 18)), height < 0 ? -height : height);
+    }
+    return true;
+}
+
 // Whether a file that starts with these bytes can be a picture of that type (any of
-// the four for None): each decoder refuses a file without its format's signature.
+// the four for None): each decoder refuses a file without its format's signature, or
+// without the header that follows it where the first bytes hold that header.
 bool CanStartAs(ImageType type, const uint8_t *data, size_t size)
 {
     switch (type) {
-    case ImageType::None:
-        return DetectImageType(data, size) != ImageType::None;
+    case ImageType::None: {
+        const ImageType detected = DetectImageType(data, size);
+        return detected != ImageType::None && StartingHeaderAllows(detected, data, size);
+    }
     case ImageType::Jpeg:
         // libjpeg wants the start-of-image marker first, and skips junk after it.
         return size >= 2 && data[0] == 0xff && data[1] == 0xd8;
     case ImageType::Bmp:
     case ImageType::Png:
     case ImageType::Tiff:
-        return DetectImageType(data, size) == type;
+        return DetectImageType(data, size) == type && StartingHeaderAllows(type, data, size);
     }
     return false;
 }
@@ -97,40 +131,65 @@ bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, 
                 return n;
         }
     };
-    std::vector<uint8_t> bytes;
+    // The first bytes tell whether the file is a picture of the wanted format at all (no
+    // decoder reads a file whose signature is not its format's). They are read into a
+    // small buffer of their own, so that a large file that is none, such as a recording
+    // clicked in the file list, costs a read of 64 bytes and no more.
+    constexpr size_t kSniffBytes = 64;
+    uint8_t start[kSniffBytes];
+    size_t size = 0;
+    for (;;) {
+        const ssize_t n = readSome(start + size, kSniffBytes - size);
+        if (n < 0)
+            return false;
+        size += static_cast<size_t>(n);
+        if (n == 0 || size == kSniffBytes)
+            break;
+    }
+    if (!CanStartAs(type, start, size))
+        return false;
+    // Only now room for the whole file, as large as it is now, left uninitialised: every
+    // byte used is read into it. A file that grows while it is read grows the buffer, up
+    // to the limit.
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t capacity = 0;
     try {
-        // Room for what the file holds now; a file that grows while it is read grows
-        // the buffer, up to the limit.
-        bytes.resize(static_cast<size_t>(std::max<int64_t>(info.st_size, 64)));
-        size_t size = 0;
-        // The first bytes tell whether the file is a picture of the wanted format at all
-        // (no decoder reads a file whose signature is not its format's), before a large
-        // file that is none, such as a recording given a picture's name, is read whole.
-        bool sniffed = false;
+        capacity = static_cast<size_t>(std::max<int64_t>(info.st_size, int64_t(kSniffBytes) * 2));
+        bytes = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+        std::memcpy(bytes.get(), start, size);
         for (;;) {
-            if (size == bytes.size()) {
-                if (static_cast<int64_t>(size) >= kMaxFileBytes)
+            if (size == capacity) {
+                // Full: the end of the file is usually right here, which a small read
+                // finds without making room for more.
+                uint8_t more[4096];
+                const ssize_t n = readSome(more, sizeof more);
+                if (n < 0)
                     return false;
-                bytes.resize(size * 2);
+                if (n == 0)
+                    break;
+                if (static_cast<int64_t>(capacity) + n > kMaxFileBytes)
+                    return false;
+                const size_t larger = std::min<size_t>(std::max<size_t>(capacity * 2, size + static_cast<size_t>(n)),
+                                                       static_cast<size_t>(kMaxFileBytes));
+                auto grown = std::make_unique_for_overwrite<uint8_t[]>(larger);
+                std::memcpy(grown.get(), bytes.get(), size);
+                std::memcpy(grown.get() + size, more, static_cast<size_t>(n));
+                bytes = std::move(grown);
+                capacity = larger;
+                size += static_cast<size_t>(n);
+                continue;
             }
-            const size_t want = sniffed ? bytes.size() - size : std::min<size_t>(bytes.size() - size, 64 - size);
-            const ssize_t n = readSome(bytes.data() + size, want);
+            const ssize_t n = readSome(bytes.get() + size, capacity - size);
             if (n < 0)
                 return false;
-            size += static_cast<size_t>(n);
-            if (!sniffed && (n == 0 || size >= 64)) {
-                if (!CanStartAs(type, bytes.data(), size))
-                    return false;
-                sniffed = true;
-            }
             if (n == 0)
                 break;
+            size += static_cast<size_t>(n);
         }
-        bytes.resize(size);
     } catch (const std::bad_alloc &) {
         return false;
     }
-    return DecodePicture(bytes.data(), bytes.size(), type, out, grey);
+    return DecodePicture(bytes.get(), size, type, out, grey);
 }
 
 bool EncodePicture(const PixelView &image, ImageType type, int dpiX, int dpiY, int quality, std::vector<uint8_t> &out)

@@ -22,7 +22,9 @@ bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer
 // Reads the file at `path` whole and decodes it as DecodePicture does. Only a regular
 // file is read: a folder, a FIFO (never waited on), a device or a socket fails at once,
 // and so do files over 2 GiB. A file whose first bytes show no picture format, or
-// another format than the one named, fails before the rest of it is read.
+// another format than the one named, fails after a read of its first 64 bytes, before
+// any room is made for the rest of it; so does a PNG or BMP file whose header, in those
+// bytes, is missing or gives a size beyond the decode limits.
 bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, bool grey = false);
 
 // Encodes with the codec of `type` (quality is used by JPEG only). False for None.

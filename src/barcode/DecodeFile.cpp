@@ -78,7 +78,7 @@ void AppendPassResults(BarcodeResultSet &set, const BarcodeResultSet &passResult
 namespace {
 
 BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library,
-                              const std::function<bool()> &stillWanted)
+                              const std::function<bool()> &stillWanted, PictureReading &reading)
 {
     BarcodeResultSet results;
     const auto wanted = [&] { return !stillWanted || stillWanted(); };
@@ -92,8 +92,11 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
     if (!wanted())
         return results;
     imagekit::Picture picture;
-    if (!imagekit::LoadGreyImageByExtension(path, picture))
+    if (!imagekit::LoadGreyImageByExtension(path, picture)) {
+        reading = PictureReading::Unreadable;
         return results;
+    }
+    reading = PictureReading::Read;
     const imagekit::Picture &view = picture;   // read only: the pixels are never detached
     const int width = view.Width();
     const int height = view.Height();
@@ -196,12 +199,18 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
 } // namespace
 
 BarcodeResultSet DecodeFile(const QString &path, const BarcodeLibrary &library,
-                            const std::function<bool()> &stillWanted)
+                            const std::function<bool()> &stillWanted, PictureReading *reading)
 {
+    PictureReading how = PictureReading::NotAsked;
+    BarcodeResultSet results;
     try {
-        return DecodePasses(path, library, stillWanted);
+        results = DecodePasses(path, library, stillWanted, how);
     } catch (const std::bad_alloc &) {
         // A picture too large for the pass copies reads as one without codes.
-        return {};
+        how = how == PictureReading::Read ? PictureReading::TooLarge : PictureReading::Unreadable;
+        results = {};
     }
+    if (reading)
+        *reading = how;
+    return results;
 }

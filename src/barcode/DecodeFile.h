@@ -19,6 +19,13 @@ void AppendPassResults(BarcodeResultSet &set, const BarcodeResultSet &passResult
 //
 // stillWanted is asked before every pass; when it says no, decoding stops and the
 // codes gathered so far are returned (the caller discards them). A picture that cannot
-// be loaded, or a library that is missing, gives an empty set. Runs on a worker thread.
+// be loaded, or a library that is missing, gives an empty set; reading, when given,
+// tells the first apart from a picture that holds no code. Runs on a worker thread.
+enum class PictureReading {
+    NotAsked,   // stopped before the picture was loaded
+    Read,       // the picture was loaded and every pass asked for was read
+    Unreadable, // missing, not a picture, damaged, or beyond the decode limits
+    TooLarge,   // loaded, but the memory for its passes could not be had
+};
 BarcodeResultSet DecodeFile(const QString &path, const BarcodeLibrary &library,
-                            const std::function<bool()> &stillWanted = {});
+                            const std::function<bool()> &stillWanted = {}, PictureReading *reading = nullptr);

@@ -48,6 +48,14 @@ QString CaptureStem(int method, long long counter, const QDateTime &now)
 CaptureName MakeCaptureName(settings::CIniFile &settings, int method, const QString &counterKey, const QString &folder,
                             const QString &extension, const QDateTime &now)
 {
+    const CaptureName name = ChooseCaptureName(settings, method, counterKey, folder, extension, now);
+    settings.WriteInt(counterKey, name.nextCounter);
+    return name;
+}
+
+CaptureName ChooseCaptureName(const settings::CIniFile &settings, int method, const QString &counterKey,
+                              const QString &folder, const QString &extension, const QDateTime &now)
+{
     const NamingMethod effective = EffectiveMethod(method);
     const long long step = Step(effective);
     long long counter = FirstStem(effective, settings.ReadInt(counterKey, 0));
@@ -67,6 +75,5 @@ CaptureName MakeCaptureName(settings::CIniFile &settings, int method, const QStr
         name.path.clear(); // no free name at all: the caller saves nothing rather than replace a file
     const long long next = counter + step;
     name.nextCounter = next > INT_MAX ? 0 : int(next);
-    settings.WriteInt(counterKey, name.nextCounter);
     return name;
 }

@@ -29,5 +29,12 @@ struct CaptureName
 CaptureName MakeCaptureName(settings::CIniFile &settings, int method, const QString &counterKey, const QString &folder,
                             const QString &extension, const QDateTime &now = QDateTime::currentDateTime());
 
+// The same name without writing anything: the caller writes nextCounter back under
+// counterKey before the capture it names is reported (TakePhotograph does so while
+// the camera delivers and the picture is encoded).
+CaptureName ChooseCaptureName(const settings::CIniFile &settings, int method, const QString &counterKey,
+                              const QString &folder, const QString &extension,
+                              const QDateTime &now = QDateTime::currentDateTime());
+
 // The stem for one counter value (no file system, no settings); used by MakeCaptureName.
 QString CaptureStem(int method, long long counter, const QDateTime &now);

@@ -12,6 +12,8 @@
 #include <QSize>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 QSize CaptureTargetSize(const CameraEngine &engine, TvDevice device, int chosenIndex, int width, int height)
@@ -28,9 +30,43 @@ QSize CaptureTargetSize(const CameraEngine &engine, TvDevice device, int chosenI
 
 namespace {
 
+// Writes the next picture counter back to the settings file on a thread of its own,
+// and is waited for by Wait() or the destructor, whichever comes first. The write
+// replaces the file and waits until it is on the disk, which takes as long as a good
+// part of the encoding; done meanwhile, it costs the photograph nothing. The settings
+// store is touched by that thread alone until it is waited for: the photograph reads
+// nothing from it after its name is chosen. Where no thread can be started, the write
+// is made at once.
+class CounterWriteBack
+{
+public:
+    CounterWriteBack(settings::CIniFile &settings, const QString &key, int value)
+    {
+        try {
+            m_writer = std::thread([&settings, key, value] { settings.WriteInt(key, value); });
+        } catch (const std::system_error &) {
+            settings.WriteInt(key, value);
+        }
+    }
+    ~CounterWriteBack() { Wait(); }
+    CounterWriteBack(const CounterWriteBack &) = delete;
+    CounterWriteBack &operator=(const CounterWriteBack &) = delete;
+
+    void Wait()
+    {
+        if (m_writer.joinable())
+            m_writer.join();
+    }
+
+private:
+    std::thread m_writer;
+};
+
 // One picture of the engine saved under path: resampled, DPI and quality set, saved by
-// the extension's type, handed to the strip. False when the save failed.
-bool SavePicture(CaptureContext &context, const CaptureParameters &parameters, const TvImage &image, const QString &path)
+// the extension's type, and handed to the strip once the counter is in the settings
+// file. False when the save failed.
+bool SavePicture(CaptureContext &context, const CaptureParameters &parameters, const TvImage &image, const QString &path,
+                 CounterWriteBack &counter)
 {
     // The engine keeps its picture, valid until its next capture. Grey and colour frames
     // are borrowed instead of copied: resampling detaches into our own pixels, and the
@@ -48,6 +84,7 @@ bool SavePicture(CaptureContext &context, const CaptureParameters &parameters, c
     picture.SetDpi(parameters.dpi, parameters.dpi);
     picture.SetJpegQuality(parameters.quality);
     const bool saved = !path.isEmpty() && picture.Save(path, imagekit::ImageTypeOfPath(path));
+    counter.Wait();
     if (context.addPicture)
         context.addPicture(path, picture);
     return saved;
@@ -64,9 +101,12 @@ PhotographResult TakePhotograph(CaptureContext &context, bool twoFaces)
 {
     PhotographResult result;
     const CaptureParameters parameters = context.Parameters();
-    result.path = MakeCaptureName(context.Settings(), context.namingMethod, settings::kPictureIndex,
-                                  context.pictureFolder, parameters.pictureExtension)
-                      .path;
+    const CaptureName name = ChooseCaptureName(context.Settings(), context.namingMethod, settings::kPictureIndex,
+                                               context.pictureFolder, parameters.pictureExtension);
+    result.path = name.path;
+    // The counter is written back whatever becomes of the photograph, and is in the
+    // file before anything is reported.
+    CounterWriteBack counter(context.Settings(), settings::kPictureIndex, name.nextCounter);
 
     context.lastColourMode = parameters.colourMode;
     context.lastQuality = parameters.quality;
@@ -90,14 +130,15 @@ PhotographResult TakePhotograph(CaptureContext &context, bool twoFaces)
         return result;
     result.captured = true;
 
-    result.saved = SavePicture(context, parameters, *images[0], result.path);
+    result.saved = SavePicture(context, parameters, *images[0], result.path, counter);
     result.paths.push_back(result.path);
     for (size_t i = 1; i < images.size(); ++i) {
-        // The next page takes the next name.
+        // The next page takes the next name, once the first counter is in the file.
+        counter.Wait();
         const QString path = MakeCaptureName(context.Settings(), context.namingMethod, settings::kPictureIndex,
                                              context.pictureFolder, parameters.pictureExtension)
                                  .path;
-        result.saved = SavePicture(context, parameters, *images[i], path) && result.saved;
+        result.saved = SavePicture(context, parameters, *images[i], path, counter) && result.saved;
         result.paths.push_back(path);
     }
     context.mainWindow.Post(msg::kCommand, msg::kCommandPictureSaved);

@@ -27,7 +27,7 @@ bool CExplorerListTarget::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (!explorer::HasFileList(drag->mimeData())) {
+        if (!m_draggedFiles.Carried(drag, event->type())) {
             drag->ignore();
             return true;
         }

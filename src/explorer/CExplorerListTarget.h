@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileListMime.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -24,4 +26,5 @@ protected:
 private:
     CExplorerListView *m_list;
     QPointer<QWidget> m_viewport;
+    explorer::DraggedFiles m_draggedFiles;
 };

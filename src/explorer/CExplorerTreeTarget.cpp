@@ -40,7 +40,7 @@ bool CExplorerTreeTarget::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
         // Entering is accepted for a file list, so that moves over the folders follow.
-        if (!explorer::HasFileList(drag->mimeData())) {
+        if (!m_draggedFiles.Carried(drag, event->type())) {
             SetHighlight({});
             drag->ignore();
             return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileListMime.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -27,5 +29,6 @@ private:
 
     CExplorerTreeView *m_tree;
     QPointer<QWidget> m_viewport;
+    explorer::DraggedFiles m_draggedFiles;
     QPersistentModelIndex m_highlight;
 };

@@ -29,6 +29,20 @@ QMimeData *MakeFileListMimeData(const QStringList &paths, bool cut);
 FileList ReadFileList(const QMimeData *data);
 bool HasFileList(const QMimeData *data);
 
+// Whether the drag under way carries files, for a drop target asked on every move:
+// read when the drag enters (or brings other data), then remembered while it moves,
+// so that a move costs nothing however many files the drag holds. One per target; UI
+// thread.
+class DraggedFiles
+{
+public:
+    bool Carried(const QDragMoveEvent *drag, QEvent::Type type);
+
+private:
+    const QMimeData *m_data = nullptr;
+    bool m_carried = false;
+};
+
 // True for the events of dragging over a window and dropping on it.
 bool IsDragEvent(QEvent::Type type);
 

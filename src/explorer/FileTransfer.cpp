@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace explorer {
 
@@ -55,9 +56,22 @@ QStringList ChildNames(const QString &folder, QString *error, bool *ok)
     return names;
 }
 
-bool CopyFileContent(const QString &source, const QString &target, mode_t mode, const TransferHooks &hooks,
-                     QString *error)
+// What a copy made itself, in the order it made it: the only entries its clean-up may
+// remove. Whatever else turns up at a target's name meanwhile (another program's file
+// or folder, or one it puts into a folder the copy made) is left alone.
+struct MadeEntry
 {
+    QString path;
+    bool folder = false;
+};
+using MadeEntries = std::vector<MadeEntry>;
+
+// Copies a regular file into a new file at target; created tells whether that file was
+// made (on failure it is removed again, and only then).
+bool CopyFileContent(const QString &source, const QString &target, mode_t mode, const TransferHooks &hooks,
+                     QString *error, bool *created)
+{
+    *created = false;
     const int in = open(Native(source).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0)
         return Fail(error, QStringLiteral("“%1”：%2").arg(source, ErrnoText(errno)));
@@ -67,6 +81,7 @@ bool CopyFileContent(const QString &source, const QString &target, mode_t mode, 
         close(in);
         return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(e)));
     }
+    *created = true;
     static constexpr size_t kChunk = 1 << 20;
     QByteArray buffer(kChunk, Qt::Uninitialized);
     bool ok = true;
@@ -100,12 +115,31 @@ bool CopyFileContent(const QString &source, const QString &target, mode_t mode, 
     close(in);
     if (close(out) != 0 && ok)
         ok = Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(errno)));
-    if (!ok)
+    if (!ok) {
         unlink(Native(target).constData());
+        *created = false;
+    }
     return ok;
 }
 
-bool CopyTree(const QString &source, const QString &target, const TransferHooks &hooks, QString *error)
+// Removes what a failed or stopped copy made, newest first: files, links and FIFOs it
+// made, and the folders it made once they are empty. Folders get their owner's access
+// back first, as a copied read-only folder would keep its content.
+void RemoveMade(const MadeEntries &made)
+{
+    for (const MadeEntry &entry : made)
+        if (entry.folder)
+            chmod(Native(entry.path).constData(), 0700);
+    for (auto entry = made.rbegin(); entry != made.rend(); ++entry) {
+        if (entry->folder)
+            rmdir(Native(entry->path).constData());
+        else
+            unlink(Native(entry->path).constData());
+    }
+}
+
+bool CopyTree(const QString &source, const QString &target, const TransferHooks &hooks, QString *error,
+              MadeEntries &made)
 {
     if (!Going(hooks))
         return false;
@@ -123,20 +157,26 @@ bool CopyTree(const QString &source, const QString &target, const TransferHooks 
         link.truncate(n);
         if (symlink(link.constData(), Native(target).constData()) != 0)
             return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(errno)));
+        made.push_back({target, false});
     } else if (S_ISREG(st.st_mode)) {
-        ok = CopyFileContent(source, target, st.st_mode, hooks, error);
+        bool created = false;
+        ok = CopyFileContent(source, target, st.st_mode, hooks, error, &created);
+        if (created && ok)
+            made.push_back({target, false});
     } else if (S_ISFIFO(st.st_mode)) {
         if (mkfifo(Native(target).constData(), st.st_mode & 07777) != 0)
             return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(errno)));
+        made.push_back({target, false});
     } else if (S_ISDIR(st.st_mode)) {
         // Owner access while filling it; its own mode is set once it is full.
         if (mkdir(Native(target).constData(), 0700) != 0)
             return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(errno)));
+        made.push_back({target, true});
         const QStringList names = ChildNames(source, error, &ok);
         for (const QString &name : names) {
             if (!ok)
                 break;
-            ok = CopyTree(source + QLatin1Char('/') + name, target + QLatin1Char('/') + name, hooks, error);
+            ok = CopyTree(source + QLatin1Char('/') + name, target + QLatin1Char('/') + name, hooks, error, made);
         }
         chmod(Native(target).constData(), st.st_mode & 07777);
     } else {
@@ -209,11 +249,12 @@ bool CopyEntry(const QString &source, const QString &target, const TransferHooks
 {
     if (EntryExists(target))
         return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(EEXIST)));
-    if (CopyTree(source, target, hooks, error))
+    MadeEntries made;
+    if (CopyTree(source, target, hooks, error, made))
         return true;
-    // Nothing half-copied is left behind.
-    if (EntryExists(target))
-        RemoveTree(target, {}, nullptr);
+    // Nothing half-copied is left behind; what was there before the copy or came from
+    // elsewhere meanwhile (the target's name taken since the check) stays.
+    RemoveMade(made);
     if (error && error->isEmpty())
         *error = QStringLiteral("已取消");
     return false;

@@ -4,8 +4,34 @@
 #include "CardFiles.h"
 #include "platform/Messages.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <unistd.h>
+
+namespace {
+
+// Reading threads let go by Stop() that have not ended yet.
+std::atomic<int> g_threadsLetGo {0};
+std::once_flag g_endHandlerInstalled;
+
+// Runs when the process ends through exit() (main returning included), before the
+// clean-up of static objects and of the loaded libraries. With a reading thread still
+// inside the reader library, that clean-up would run under it: the library's own
+// destructors, and ours of what the thread may still touch. The process then ends at
+// once with the status it was given, its output flushed, and leaves the rest to the
+// system.
+void EndWithoutCleanUpUnderReaders(int status, void *)
+{
+    if (g_threadsLetGo.load() > 0) {
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+}
+
+} // namespace
 
 struct CardReadingThread::Shared
 {
@@ -22,6 +48,7 @@ struct CardReadingThread::Shared
     std::condition_variable stateChanged;
     bool stop = false;
     bool finished = false;
+    bool letGo = false; // Stop() stopped waiting for it
 
     // Waits for the pause; true when a stop was asked for meanwhile.
     bool PauseOrStop(std::chrono::milliseconds pause)
@@ -49,7 +76,19 @@ void CardReadingThread::Start()
 {
     if (m_thread.joinable())
         return;
-    m_thread = std::thread(&CardReadingThread::Run, m_shared);
+    m_thread = std::thread([shared = m_shared]() mutable {
+        Run(shared);
+        bool letGo;
+        {
+            std::lock_guard<std::mutex> lock(shared->stateLock);
+            letGo = shared->letGo;
+        }
+        // Its state goes with the last share; a thread let go owns that share, so the
+        // reader library is unloaded by it, after its last call has returned.
+        shared.reset();
+        if (letGo)
+            --g_threadsLetGo;
+    });
 }
 
 void CardReadingThread::Run(std::shared_ptr<Shared> shared)
@@ -95,10 +134,17 @@ bool CardReadingThread::Stop(std::chrono::milliseconds wait)
     {
         std::unique_lock<std::mutex> lock(m_shared->stateLock);
         finished = m_shared->stateChanged.wait_for(lock, wait, [this] { return m_shared->finished; });
+        if (!finished) {
+            // Counted before the thread can see it let go, under the lock it reads that under.
+            m_shared->letGo = true;
+            ++g_threadsLetGo;
+        }
     }
     if (!finished) {
         // Still inside the reader library: it ends on its own and deletes what its
-        // poll left, with its own share of the state.
+        // poll left, with its own share of the state. Should the process end first, it
+        // ends without unloading anything under the thread.
+        std::call_once(g_endHandlerInstalled, [] { ::on_exit(EndWithoutCleanUpUnderReaders, nullptr); });
         m_thread.detach();
         return false;
     }

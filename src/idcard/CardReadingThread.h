@@ -19,8 +19,11 @@
 // Owned by the dialog, which starts it on the UI thread and stops it when it closes.
 // Stop() asks the cycle to end (a wait between polls ends at once, a call into the
 // library is let finish) and waits a bounded time; a thread still inside the library
-// then is let go and ends on its own, holding its own share of the state, so nothing
-// it touches goes away under it. Record() may be called from any thread.
+// then is let go and ends on its own, holding its own share of the state (the reader
+// with its library, loaded until the thread's last call has returned), so nothing it
+// touches goes away under it. Should the process end while such a thread is still
+// inside the library, it ends without the clean-up of its static objects and loaded
+// libraries, with the status it was given. Record() may be called from any thread.
 class CardReadingThread
 {
 public:

@@ -2,12 +2,14 @@
 
 #include "CoreImage.h"
 
+#include "core/AtomicFile.h"
 #include "core/CodecSupport.h"
 #include "core/JpegCodec.h"
 #include "core/PictureCodec.h"
 #include "core/PixelConversion.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -273,6 +275,20 @@ bool Picture::LoadResource(const QString &resourcePath)
     return LoadMemory(file.readAll(), ImageType::None);
 }
 
+namespace {
+
+// Puts a saved picture in place for good: QSaveFile flushes the file to disk before
+// it takes the name; the folder is flushed after, so that the name lasts as well.
+bool CommitDurably(QSaveFile &file, const QString &path)
+{
+    if (!file.commit())
+        return false;
+    core::SyncFolderOf(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+    return true;
+}
+
+} // namespace
+
 bool Picture::Save(const QString &path, ImageType type) const
 {
     if (!IsValid())
@@ -293,7 +309,7 @@ bool Picture::Save(const QString &path, ImageType type) const
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitDurably(file, path);
 }
 
 bool Picture::SaveJpegStreaming(const QString &path) const
@@ -325,7 +341,7 @@ bool Picture::SaveJpegStreaming(const QString &path) const
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitDurably(file, path);
 }
 
 bool Picture::SaveMemory(std::vector<uint8_t> &out, ImageType type) const

@@ -190,6 +190,24 @@ TEST_F(TakePhotographTest, NoPictureFromTheEngineSavesNothingButUsesTheNumber)
     EXPECT_TRUE(mainWindow.messages.empty());
 }
 
+// The counter goes back to the settings file while the picture is taken and saved; by
+// the time the strip receives the photograph it is there, for photographs that come in
+// a row as for one whose save fails.
+TEST_F(TakePhotographTest, TheCounterIsWrittenBackBeforeThePhotographIsHandedOn)
+{
+    ini.WriteInt(settings::kPictureIndex, 7);
+    std::vector<int> counterSeen;
+    context.addPicture = [&](const QString &, const imagekit::Picture &) {
+        counterSeen.push_back(ini.ReadInt(settings::kPictureIndex, -1));
+    };
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(TakePhotograph(context, false).saved);
+    EXPECT_EQ(counterSeen, (std::vector<int>{8, 9, 10, 11, 12}));
+    context.pictureFolder = folder + QStringLiteral("/missing");
+    EXPECT_FALSE(TakePhotograph(context, false).saved);
+    EXPECT_EQ(counterSeen.back(), 13);
+}
+
 TEST_F(TakePhotographTest, AFailedSaveIsStillShownAndAnnounced)
 {
     context.pictureFolder = folder + QStringLiteral("/vanished");

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,6 +33,10 @@ TEST(TervioCli, HelpAndUsage)
         {{QStringLiteral("scan")}, 2, "unknown command 'scan'"},
         {{QStringLiteral("pdf")}, 2, "Usage: tervio-cli pdf"},
         {{QStringLiteral("barcode"), QStringLiteral("--fast"), QStringLiteral("a.png")}, 2, "unknown option '--fast'"},
+        {{QStringLiteral("--help")}, 0, "--version"},
+        {{QStringLiteral("--version")}, 0, "tervio-cli " TERVIO_VERSION "\n"},
+        {{QStringLiteral("-V")}, 0, "tervio-cli " TERVIO_VERSION "\n"},
+        {{QStringLiteral("barcode"), QStringLiteral("--help")}, 0, "1 when\na picture could not be read"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
@@ -108,12 +115,86 @@ TEST(TervioCli, BarcodePrintsOneLinePerCodeWithControlCharactersEscaped)
     const QString empty = folder + QStringLiteral("/blank.png");
     ASSERT_TRUE(imagekit::Picture(barcodepage::WhitePage(50, 50).convertToFormat(QImage::Format_RGB888)).Save(empty, core::ImageType::Png));
 
-    const CliRun run = RunCli({QStringLiteral("barcode"), picture, empty, folder + QStringLiteral("/missing.jpg")});
-    EXPECT_EQ(run.exitCode, 0);
+    // The picture that cannot be read is named on standard error; the others are still read.
+    const QString missing = folder + QStringLiteral("/missing.jpg");
+    const CliRun run = RunCli({QStringLiteral("barcode"), picture, missing, empty});
+    EXPECT_EQ(run.exitCode, 1);
     QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     lines.sort();
     EXPECT_EQ(lines, (QStringList{picture + QStringLiteral("\tCode128\tTV-128"),
                                   picture + QStringLiteral("\tQRCode\t第一行\\n\\tsecond\\\\line")}));
+    EXPECT_EQ(run.err, QStringLiteral("tervio-cli: skipped %1: no such file\n").arg(missing));
+
+    // Pictures that are read, with or without codes: success.
+    const CliRun read = RunCli({QStringLiteral("barcode"), empty, picture});
+    EXPECT_EQ(read.exitCode, 0);
+    EXPECT_EQ(read.out.count(QLatin1Char('\n')), 2);
+    EXPECT_TRUE(read.err.isEmpty()) << read.err.toStdString();
+    const CliRun blank = RunCli({QStringLiteral("barcode"), empty});
+    EXPECT_EQ(blank.exitCode, 0);
+    EXPECT_TRUE(blank.out.isEmpty() && blank.err.isEmpty()) << (blank.out + blank.err).toStdString();
+}
+
+QStringList FolderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Every command meets the same bad input the same way: one "skipped" line naming the
+// file, a failure status, and nothing written beside the picture (no output, no
+// temporary file).
+TEST(TervioCli, EveryCommandSkipsWhatCannotBeReadAndSaysSo)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("cli-bad"));
+    const auto path = [&](const char *name) { return folder + QLatin1Char('/') + QString::fromUtf8(name); };
+    ASSERT_TRUE(QDir().mkpath(path("folder.jpg")));
+    ASSERT_TRUE(testsupport::WriteFile(path("empty.jpg"), QByteArray()));
+    ASSERT_TRUE(testsupport::WriteFile(path("notes.jpg"), QByteArrayLiteral("a shopping list, not a picture\n")));
+    // A JPEG whose copy was cut off halfway: it still decodes to its upper rows.
+    imagekit::Picture whole(240, 180, 24);
+    for (int y = 0; y < whole.Height(); ++y)
+        for (int x = 0; x < whole.Width() * 3; ++x)
+            whole.ScanLine(y)[x] = uint8_t((x * 7 + y * 13) ^ (x * y));
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(whole.SaveMemory(jpeg, core::ImageType::Jpeg));
+    ASSERT_TRUE(testsupport::WriteFile(path("cut.jpg"), QByteArray(reinterpret_cast<const char *>(jpeg.data()),
+                                                                   qsizetype(jpeg.size() / 2))));
+    ASSERT_TRUE(whole.Save(path("locked.jpg"), core::ImageType::Jpeg));
+    ASSERT_TRUE(QFile::setPermissions(path("locked.jpg"), QFileDevice::Permissions()));
+
+    struct Row
+    {
+        const char *name;
+        const char *reason;
+    };
+    const std::vector<Row> rows = {
+        {"missing.jpg", "no such file"},
+        {"folder.jpg", "a folder, not a picture"},
+        {"empty.jpg", "the file is empty"},
+        {"notes.jpg", "cannot be read as a picture"},
+        {"cut.jpg", "the JPEG data is damaged or cut short"},
+        {"locked.jpg", "no permission to read it"},
+    };
+    const QStringList before = FolderEntries(folder);
+    for (const Row &row : rows) {
+        if (QByteArray(row.name) == "locked.jpg" && geteuid() == 0)
+            continue; // the administrator reads any file
+        const QString picture = path(row.name);
+        const QList<QStringList> commands = {
+            {QStringLiteral("pdf"), path("out.pdf"), picture},
+            {QStringLiteral("ocr"), QStringLiteral("--lang"), QStringLiteral("eng"), picture},
+            {QStringLiteral("barcode"), picture},
+        };
+        for (const QStringList &command : commands) {
+            SCOPED_TRACE(command.first().toStdString() + " " + row.name);
+            const CliRun run = RunCli(command);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("tervio-cli: skipped %1: ").arg(picture))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(row.reason))) << run.err.toStdString();
+            EXPECT_EQ(FolderEntries(folder), before);
+        }
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -169,6 +170,72 @@ TEST(FileTransfer, AStoppedCopyLeavesNothingHalfDone)
         EXPECT_FALSE(explorer::EntryExists(target)) << "the partial copy is removed";
         EXPECT_EQ(explorer::CountEntries(source), 11) << "the source is untouched";
     }
+}
+
+// Another program creates the target's name after the copy looked and before it made
+// its own: the copy fails, and its clean-up removes only what the copy itself made.
+// The hook that tells which item is being entered runs in exactly that gap.
+TEST(FileTransfer, ATargetNameTakenMeanwhileIsLeftToItsOwner)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("race"));
+    const QString file = folder + QStringLiteral("/scan.jpg");
+    testsupport::WriteFile(file, "mine");
+    const QString tree = folder + QStringLiteral("/Batch");
+    for (const char *name : {"1.jpg", "2.jpg", "3.jpg"})
+        testsupport::WriteFile(tree + QLatin1Char('/') + QString::fromLatin1(name), name);
+    // On another file system a move is a copy, and its clean-up was the same.
+    struct stat here, shm;
+    const bool otherFileSystem = stat(QFile::encodeName(folder).constData(), &here) == 0 &&
+                                 stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev && access("/dev/shm", W_OK) == 0;
+    const QString far = QStringLiteral("/dev/shm/tervio-race-test-%1").arg(getpid());
+
+    struct Row
+    {
+        const char *name;
+        bool move;
+        QString source;
+        QString trigger; // the item of the source (relative to it) whose turn it is
+        QString appears; // what the other program makes then (relative to the target)
+    };
+    const std::vector<Row> rows = {
+        {"file copied, a file appears", false, file, QString(), QString()},
+        {"folder copied, a folder appears", false, tree, QString(), QStringLiteral("/theirs.txt")},
+        {"folder copied, a file appears inside the copy", false, tree, QStringLiteral("/2.jpg"), QStringLiteral("/2.jpg")},
+        {"file moved across file systems", true, far + QStringLiteral("/scan.jpg"), QString(), QString()},
+        {"folder moved across file systems", true, far + QStringLiteral("/Batch"), QString(), QStringLiteral("/theirs.txt")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.move && !otherFileSystem)
+            continue; // no second writable file system here
+        if (row.move) {
+            QDir(far).removeRecursively();
+            testsupport::WriteFile(far + QStringLiteral("/scan.jpg"), "mine");
+            for (const char *name : {"1.jpg", "2.jpg", "3.jpg"})
+                testsupport::WriteFile(far + QStringLiteral("/Batch/") + QString::fromLatin1(name), name);
+        }
+        const QString target = folder + QStringLiteral("/Target");
+        QDir(target).removeRecursively();
+        QFile::remove(target);
+        const QString theirs = target + row.appears;
+        bool made = false;
+        const explorer::TransferHooks hooks{{}, {}, [&](const QString &entering) {
+            if (!made && entering == row.source + row.trigger)
+                made = testsupport::WriteFile(theirs, "theirs");
+        }};
+        const int before = explorer::CountEntries(row.source);
+        QString error;
+        const bool done = row.move ? explorer::MoveEntry(row.source, target, hooks, &error)
+                                   : explorer::CopyEntry(row.source, target, hooks, &error);
+        ASSERT_TRUE(made);
+        EXPECT_FALSE(done);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(testsupport::ReadFile(theirs), "theirs") << "the other program's file stays";
+        EXPECT_EQ(explorer::CountEntries(row.source), before) << "the source is untouched";
+        if (!row.trigger.isEmpty())
+            EXPECT_EQ(Entries(target), QStringList{QStringLiteral("2.jpg")}) << "only the copy's own files go";
+    }
+    QDir(far).removeRecursively();
 }
 
 TEST(CFileOperation, DeletesToTheTrashOrForGoodAfterAsking)

@@ -1,5 +1,6 @@
 #include "explorer/FileListMime.h"
 
+#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -59,6 +60,50 @@ TEST(FileListMime, TakesOnlyLocalAbsolutePathsFromOutside)
     kde.setUrls({QUrl::fromLocalFile(QStringLiteral("/a/b.jpg"))});
     kde.setData(QStringLiteral("application/x-kde-cutselection"), "1");
     EXPECT_TRUE(explorer::ReadFileList(&kde).cut);
+}
+
+// A large selection from a file manager, some files offered twice: each once, in the
+// order first given (drag speed with such a list: bench_drag_files).
+TEST(FileListMime, ALargeListKeepsEachFileOnceInItsOrder)
+{
+    QStringList offered;
+    QStringList expected;
+    for (int i = 0; i < 10000; ++i) {
+        offered << QStringLiteral("/data/Scans/%1.jpg").arg(i);
+        expected << offered.last();
+        if (i % 7 == 0)
+            offered << QStringLiteral("/data/Scans/%1.jpg").arg(i / 2);
+    }
+    offered << QStringLiteral("/data/Scans/../Scans/0.jpg") << QStringLiteral("/data/Scans/9999.jpg");
+    for (const char *form : {"both", "text/uri-list"}) {
+        SCOPED_TRACE(form);
+        std::unique_ptr<QMimeData> data(explorer::MakeFileListMimeData(offered, true));
+        if (QByteArray(form) == "text/uri-list")
+            data->removeFormat(QStringLiteral("x-special/gnome-copied-files"));
+        const explorer::FileList list = explorer::ReadFileList(data.get());
+        EXPECT_EQ(list.paths, expected);
+        EXPECT_TRUE(list.cut);
+        EXPECT_TRUE(explorer::HasFileList(data.get()));
+    }
+}
+
+// A drop target asked on every move of a drag reads the drag's data when it enters,
+// and remembers the answer while it moves.
+TEST(FileListMime, ADragIsReadWhenItEnters)
+{
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), "http://example.com/a.jpg\r\n");
+    explorer::DraggedFiles dragged;
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(QPoint(1, 1), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(dragged.Carried(&enter, QEvent::DragEnter));
+    data.setData(QStringLiteral("text/uri-list"), "file:///a/b.jpg\r\n");
+    QDragMoveEvent move(QPoint(2, 2), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(dragged.Carried(&move, QEvent::DragMove)) << "remembered from the entering";
+    EXPECT_TRUE(dragged.Carried(&enter, QEvent::DragEnter)) << "a new drag is read again";
+    QMimeData other;
+    QDragMoveEvent otherMove(QPoint(2, 2), actions, &other, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(dragged.Carried(&otherMove, QEvent::DragMove)) << "other data is read";
 }
 
 TEST(FileListMime, ADropMovesWhenAskedForAMoveOrWithShift)

@@ -8,10 +8,41 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The trash of /dev/shm is shared by every test that uses it, and tests run as
+// processes of their own, side by side: one at a time holds it.
+class ShmTrashLock
+{
+public:
+    ShmTrashLock() : m_fd(open("/dev/shm/.tervio-test-trash.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0)
+            flock(m_fd, LOCK_EX);
+    }
+    ~ShmTrashLock()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    ShmTrashLock(const ShmTrashLock &) = delete;
+    ShmTrashLock &operator=(const ShmTrashLock &) = delete;
+
+private:
+    int m_fd;
+};
+
+bool ShmIsAnotherFileSystem()
+{
+    struct stat home, shm;
+    return stat(QFile::encodeName(testsupport::SandboxRoot()).constData(), &home) == 0 && stat("/dev/shm", &shm) == 0 &&
+           home.st_dev != shm.st_dev && access("/dev/shm", W_OK) == 0;
+}
 
 QString InfoPathLine(const QString &infoPath)
 {
@@ -116,6 +147,7 @@ TEST(FreedesktopTrash, AFileOnAnotherFileSystemStaysOnIt)
     if (stat(QFile::encodeName(testsupport::SandboxRoot()).constData(), &home) != 0 ||
         stat("/dev/shm", &shm) != 0 || home.st_dev == shm.st_dev || access("/dev/shm", W_OK) != 0)
         GTEST_SKIP() << "no second writable file system at /dev/shm";
+    const ShmTrashLock lock;
     const QString ownTrash = QStringLiteral("/dev/shm/.Trash-%1").arg(getuid());
     const bool existed = QFileInfo::exists(ownTrash);
     const QString folder = QStringLiteral("/dev/shm/tervio-trash-test-%1").arg(getpid());
@@ -139,6 +171,45 @@ TEST(FreedesktopTrash, AFileOnAnotherFileSystemStaysOnIt)
     QDir(folder).removeRecursively();
     if (!existed)
         QDir(ownTrash).removeRecursively();
+}
+
+// Where the file's own file system has no usable trash, it is copied into the home
+// trash. Should another program take the claimed name there meanwhile, the failed copy
+// leaves that program's file alone, and the file stays where it was.
+TEST(FreedesktopTrash, ACopyIntoTheHomeTrashLeavesANameTakenMeanwhileToItsOwner)
+{
+    if (!ShmIsAnotherFileSystem())
+        GTEST_SKIP() << "no second writable file system at /dev/shm";
+    const ShmTrashLock lock;
+    const QString ownTrash = QStringLiteral("/dev/shm/.Trash-%1").arg(getuid());
+    if (QFileInfo::exists(ownTrash) || QFileInfo::exists(QStringLiteral("/dev/shm/.Trash")))
+        GTEST_SKIP() << "/dev/shm has a trash that this test cannot block";
+    // A file where the trash folder would be: this file system's trash cannot be used.
+    ASSERT_TRUE(testsupport::WriteFile(ownTrash, "not a folder"));
+    const QString folder = QStringLiteral("/dev/shm/tervio-trash-race-%1").arg(getpid());
+    const QString name = QStringLiteral("race-%1.jpg").arg(getpid());
+    const QString path = folder + QLatin1Char('/') + name;
+    ASSERT_TRUE(testsupport::WriteFile(path, "mine"));
+    const QString theirs = explorer::HomeTrashFolder() + QStringLiteral("/files/") + name;
+
+    bool made = false;
+    const explorer::TransferHooks hooks{{}, {}, [&](const QString &entering) {
+        if (!made && entering == path)
+            made = testsupport::WriteFile(theirs, "theirs");
+    }};
+    const explorer::TrashOutcome outcome = explorer::MoveToTrash(path, hooks);
+    EXPECT_TRUE(made) << "the file was copied into the home trash";
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(outcome.error.isEmpty());
+    EXPECT_EQ(testsupport::ReadFile(theirs), "theirs") << "the other program's file stays";
+    EXPECT_EQ(testsupport::ReadFile(path), "mine") << "the file stays where it was";
+    EXPECT_FALSE(QFileInfo::exists(explorer::HomeTrashFolder() + QStringLiteral("/info/") + name +
+                                   QStringLiteral(".trashinfo")))
+        << "the claimed name is given back";
+
+    QFile::remove(ownTrash);
+    QFile::remove(theirs);
+    QDir(folder).removeRecursively();
 }
 
 } // namespace

@@ -1,6 +1,15 @@
 #include "CliArguments.h"
 
+#include "core/JpegCheck.h"
+
+#include <QFile>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool IsHelp(const QString &argument)
 {
@@ -85,3 +94,36 @@ QString EscapeField(const QString &text)
     return escaped;
 }
 
+QString WhyUnreadable(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info
+    {
+    };
+    errno = ENOENT;
+    if (path.isEmpty() || ::stat(name.constData(), &info) != 0)
+        return errno == EACCES ? QStringLiteral("no permission to reach it") : QStringLiteral("no such file");
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("a folder, not a picture");
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("not a regular file");
+    // Opened without waiting, as the picture readers do; a regular file never blocks.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == EACCES ? QStringLiteral("no permission to read it") : QString::fromLocal8Bit(std::strerror(errno));
+    unsigned char start[3] = {};
+    const ssize_t n = ::read(fd, start, sizeof start);
+    ::close(fd);
+    if (info.st_size == 0 || n == 0)
+        return QStringLiteral("the file is empty");
+    // A JPEG cut short still decodes to what it holds, the rest mid grey: its codes or
+    // text would be reported as if the picture were whole.
+    if (n == 3 && start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF && !core::JpegFileIsSound(name.toStdString()))
+        return QStringLiteral("the JPEG data is damaged or cut short");
+    return {};
+}
+
+void ReportSkipped(const QString &path, const QString &reason)
+{
+    std::fprintf(stderr, "tervio-cli: skipped %s: %s\n", qPrintable(EscapeField(path)), qPrintable(reason));
+}

@@ -23,3 +23,13 @@ std::optional<int> ReadArguments(QStringList arguments, const QStringList &value
 // A text made safe for one tab-separated output line: backslash, tab, line breaks and
 // other control characters are written as escapes (\\, \t, \n, \r, \xHH).
 QString EscapeField(const QString &text);
+
+// Why the file at path cannot be read at all, as a short phrase for a "skipped" line
+// ("no such file", "a folder, not a picture", "no permission to read it", "the file is
+// empty", "not a regular file"), or, for a JPEG whose data is damaged or cut short, "the
+// JPEG data is damaged or cut short"; an empty string when none of these holds.
+QString WhyUnreadable(const QString &path);
+
+// The line every command writes for a file it leaves out:
+// "tervio-cli: skipped FILE: REASON", the file name escaped as by EscapeField.
+void ReportSkipped(const QString &path, const QString &reason);

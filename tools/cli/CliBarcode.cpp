@@ -19,8 +19,12 @@ const char kBarcodeUsage[] =
     "Backslashes, tabs, line breaks and other control characters in a file name or a\n"
     "content are printed as \\\\, \\t, \\n, \\r and \\xHH.\n"
     "\n"
-    "Exit status: 0, also when a picture holds no code or cannot be read;\n"
-    "2 for a usage error.\n";
+    "A picture that cannot be read (missing, not a picture, damaged or cut short, too\n"
+    "large to decode) is skipped with one line on standard error; the others are still\n"
+    "read. A picture without codes prints nothing.\n"
+    "\n"
+    "Exit status: 0 when every picture was read (also when none holds a code), 1 when\n"
+    "a picture could not be read or the barcode library is missing, 2 for a usage error.\n";
 
 } // namespace
 
@@ -35,14 +39,30 @@ extern "C" int TervioCliBarcode(const QStringList &arguments)
         return 2;
     }
     BarcodeLibrary library;
-    if (!library.Bind())
+    if (!library.Bind()) {
         std::fputs("tervio-cli: the barcode library libXBarcodeKit.so was not found; no codes can be read\n", stderr);
+        return 1;
+    }
     QTextStream out(stdout);
+    bool allRead = true;
     for (const QString &path : operands) {
+        if (const QString why = WhyUnreadable(path); !why.isEmpty()) {
+            ReportSkipped(path, why);
+            allRead = false;
+            continue;
+        }
+        PictureReading reading = PictureReading::NotAsked;
+        const BarcodeResultSet results = DecodeFile(path, library, {}, &reading);
+        if (reading != PictureReading::Read) {
+            ReportSkipped(path, reading == PictureReading::TooLarge ? QStringLiteral("too large to decode")
+                                                                    : QStringLiteral("cannot be read as a picture"));
+            allRead = false;
+            continue;
+        }
         const QString file = EscapeField(path);
-        for (const BarcodeResult &result : DecodeFile(path, library))
+        for (const BarcodeResult &result : results)
             out << file << '\t' << EscapeField(result.type) << '\t' << EscapeField(result.content) << '\n';
         out.flush();
     }
-    return 0;
+    return allRead ? 0 : 1;
 }

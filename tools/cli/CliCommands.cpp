@@ -20,12 +20,17 @@ namespace {
 
 const char kUsage[] =
     "Usage: tervio-cli COMMAND [ARGUMENTS]\n"
+    "       tervio-cli --version\n"
     "\n"
     "Commands:\n"
     "  pdf OUTPUT.pdf PICTURE...   write the pictures into one PDF document\n"
     "  ocr PICTURE...              recognise the text in each picture\n"
     "  barcode PICTURE...          read the barcodes in each picture\n"
     "  pages [--book] PICTURE...   lay the photographed page (or book spread) in each picture flat\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help                  print this help\n"
+    "  -V, --version               print the program's name and version\n"
     "\n"
     "Run 'tervio-cli COMMAND --help' for the details of a command.\n";
 
@@ -55,7 +60,8 @@ const char kOcrUsage[] =
     "or NAME.xls, the formats the program itself exports; each file is written under a\n"
     "temporary name and renamed when complete. With --format txt --output - the texts\n"
     "go to standard output instead, in the order given.\n"
-    "A picture that cannot be read is skipped with one line on standard error.\n"
+    "A picture that cannot be read (missing, not a picture, damaged or cut short) is\n"
+    "skipped with one line on standard error.\n"
     "\n"
     "Exit status: 0 when every picture's text was written, 1 otherwise (also when\n"
     "language data is missing: nothing is written then), 2 for a usage error.\n";
@@ -115,9 +121,11 @@ int RunPdf(QStringList arguments)
     } else {
         report = WritePdf(PdfDocInfo::Program(), operands, output, EmptyDocument::Refuse);
     }
-    for (const PdfWriteReport::Skipped &skipped : report.skipped)
-        std::fprintf(stderr, "tervio-cli: skipped %s: %s\n", qPrintable(EscapeField(skipped.path)),
-                     qPrintable(skipped.reason));
+    for (const PdfWriteReport::Skipped &skipped : report.skipped) {
+        // The file's own trouble, where it has one, says more than what the writer met.
+        const QString why = WhyUnreadable(skipped.path);
+        ReportSkipped(skipped.path, why.isEmpty() ? skipped.reason : why);
+    }
     if (report.pages == 0) {
         std::fprintf(stderr, "tervio-cli: no picture could be used; %s was not written\n",
                      qPrintable(EscapeField(output)));
@@ -164,14 +172,28 @@ int RunOcr(QStringList arguments)
     if (!PrepareRecognition(library, languages))
         return 1;
 
-    ParallelRecognition recognition(library, languages.toStdString(), operands, format.toStdString());
+    // Files that cannot be read at all, and JPEG pictures cut short (whose text would be
+    // only what the rows they hold show), are left out before any recognition starts.
+    QStringList unreadable;
+    QStringList readable;
+    for (const QString &picture : operands) {
+        unreadable << WhyUnreadable(picture);
+        if (unreadable.last().isEmpty())
+            readable << picture;
+    }
+    ParallelRecognition recognition(library, languages.toStdString(), readable, format.toStdString());
     bool allWritten = true;
+    int next = 0;
     for (int i = 0; i < operands.size(); ++i) {
         const QString &picture = operands[i];
-        const ParallelRecognition::Page page = recognition.Take(i);
+        if (!unreadable[i].isEmpty()) {
+            ReportSkipped(picture, unreadable[i]);
+            allWritten = false;
+            continue;
+        }
+        const ParallelRecognition::Page page = recognition.Take(next++);
         if (!page.recognised) {
-            std::fprintf(stderr, "tervio-cli: skipped %s: cannot be read as a picture\n",
-                         qPrintable(EscapeField(picture)));
+            ReportSkipped(picture, QStringLiteral("cannot be read as a picture"));
             allWritten = false;
             continue;
         }
@@ -203,6 +225,10 @@ int RunCli(const QStringList &arguments)
     const QStringList rest = arguments.mid(1);
     if (IsHelp(command)) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (command == QLatin1String("--version") || command == QLatin1String("-V")) {
+        std::fputs("tervio-cli " TERVIO_VERSION "\n", stdout);
         return 0;
     }
     if (command == QLatin1String("pdf"))
