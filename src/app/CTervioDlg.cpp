@@ -9,6 +9,7 @@
 #include "capture/CVideoDialog.h"
 #include "composer/CPDFDlg.h"
 #include "explorer/CExplorerListView.h"
+#include "explorer/CExplorerTreeView.h"
 #include "explorer/CQDirPane.h"
 #include "explorer/CQExplorerView.h"
 #include "idcard/CIDCardDlg.h"
@@ -21,6 +22,8 @@
 #include "settings/OcrLanguageTable.h"
 #include "sound/Sound.h"
 #include "viewer/CQPicProperty.h"
+#include "widgets/CDSButton.h"
+#include "widgets/CToolCellButton.h"
 #include "widgets/CXWinBar.h"
 
 #include <QDesktopServices>
@@ -92,6 +95,14 @@ void CTervioDlg::OnInitDialog()
     if (!m_cardReader.IsPresent())
         m_toolBar->SetIdCardCellVisible(false);
     m_toolBar->show();
+    // Tab goes as the eye does: the window bar, the tool cells left to right, the folder
+    // tree, the file list, the picture pane.
+    QWidget *previous = WinBar()->Button(CXWinBar::kMaximiseId);
+    for (int i = 0; i < m_toolBar->CellCount(); ++i) {
+        QWidget::setTabOrder(previous, m_toolBar->Cell(i).Button());
+        previous = m_toolBar->Cell(i).Button();
+    }
+    QWidget::setTabOrder(previous, m_dirPane->Tree());
 
     if (!IsMaximised())
         platform::SendMessage(this, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);

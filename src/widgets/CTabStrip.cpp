@@ -45,6 +45,9 @@ void CTabStrip::Layout(int index)
         if (!page)
             continue;
         page->setGeometry(i == index ? area : QRect(0, 0, 0, 0));
+        // A page out of sight is hidden too, so that Tab and screen readers pass over
+        // its controls.
+        page->setVisible(i == index);
         if (RepaintMovedPages())
             page->update();
     }

@@ -515,3 +515,21 @@ TEST(CTervioDlg, ThePropertyPaneGetsItsReadingPagesWithTheEngines)
     EXPECT_EQ(captions, expected);
     EXPECT_EQ(m.context.OcrAvailable(), m.engine.OCRisSupport() != 0);
 }
+TEST(CTervioDlg, TabGoesThroughTheWindowAsTheEyeDoesAndPassesOverHiddenPages)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    MainWindow m;
+    QApplication::setActiveWindow(m.window.get());
+    m.window->WinBar()->Button(CXWinBar::kRestoreId)->setFocus(Qt::TabFocusReason);
+    QStringList order;
+    for (int i = 0; i < 14; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        order << focused->accessibleName();
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    const QStringList expected = {"还原", "最小化", "关闭", "打开工作目录", "左旋", "右旋", "影像采集",
+                                  "PDF合成", "工作区域切换", "设置", "文件夹", "文件列表", "图片属性", "预览"};
+    EXPECT_EQ(order, expected) << "the pages behind other tabs are passed over";
+    EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("还原")) << "and round again";
+}
