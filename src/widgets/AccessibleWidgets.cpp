@@ -13,37 +13,18 @@ constexpr const char *kAccessibleRole = "tervioAccessibleRole";
 
 // One tab of a strip: a page tab named by its page's caption, selected while its page is
 // shown; its press action shows the page.
-class AccessibleTab : public QAccessibleInterface, public QAccessibleActionInterface
+class AccessibleTab : public AccessibleItem
 {
 public:
-    AccessibleTab(CTabStrip *strip, int page) : m_strip(strip), m_page(page) {}
+    AccessibleTab(CTabStrip *strip, int page) : AccessibleItem(strip), m_page(page) {}
 
-    bool isValid() const override { return m_strip && m_page < m_strip->PageCount(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_strip ? m_strip->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_strip); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    bool isValid() const override { return Strip() && m_page < Strip()->PageCount(); }
     QAccessible::Role role() const override { return QAccessible::PageTab; }
-
     QString text(QAccessible::Text t) const override
     {
-        if (!isValid() || t != QAccessible::Name)
-            return {};
-        return m_strip->TabCaption(m_page);
+        return isValid() && t == QAccessible::Name ? Strip()->TabCaption(m_page) : QString();
     }
-    void setText(QAccessible::Text, const QString &) override {}
-
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect tab = m_strip->TabRect(m_page);
-        return QRect(m_strip->mapToGlobal(tab.topLeft()), tab.size());
-    }
-
+    QRect rect() const override { return isValid() ? OnScreen(Strip()->TabRect(m_page)) : QRect(); }
     QAccessible::State state() const override
     {
         QAccessible::State s;
@@ -53,27 +34,18 @@ public:
         }
         s.selectable = true;
         s.focusable = true;
-        s.selected = m_strip->Current() == m_page;
-        s.focused = s.selected && m_strip->hasFocus();
-        s.invisible = !m_strip->isVisible();
-        s.disabled = !m_strip->isEnabled();
+        s.selected = Strip()->Current() == m_page;
+        s.focused = s.selected && Strip()->hasFocus();
+        s.invisible = !Strip()->isVisible();
+        s.disabled = !Strip()->isEnabled();
         return s;
     }
 
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString &actionName) override
-    {
-        if (isValid() && actionName == pressAction())
-            m_strip->SelectTab(m_page);
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+protected:
+    void Press() override { Strip()->SelectTab(m_page); }
 
 private:
-    QPointer<CTabStrip> m_strip;
+    CTabStrip *Strip() const { return static_cast<CTabStrip *>(Owner()); }
     int m_page;
 };
 
@@ -148,13 +120,10 @@ QStringList AccessibleButton::keyBindingsForAction(const QString &actionName) co
     return QAccessibleWidget::keyBindingsForAction(actionName);
 }
 
-AccessibleTabStrip::AccessibleTabStrip(QWidget *strip) : QAccessibleWidget(strip, QAccessible::PageTabList) {}
-
-AccessibleTabStrip::~AccessibleTabStrip()
-{
-    for (const QAccessible::Id id : std::as_const(m_tabs))
-        QAccessible::deleteAccessibleInterface(id);
-}
+AccessibleTabStrip::AccessibleTabStrip(QWidget *strip)
+    : QAccessibleWidget(strip, QAccessible::PageTabList),
+      m_tabs([strip](int page) { return new AccessibleTab(static_cast<CTabStrip *>(strip), page); })
+{ }
 
 CTabStrip *AccessibleTabStrip::Strip() const
 {
@@ -170,16 +139,6 @@ QList<int> AccessibleTabStrip::TabbedPages() const
     return pages;
 }
 
-QAccessibleInterface *AccessibleTabStrip::Tab(int page) const
-{
-    auto found = m_tabs.constFind(page);
-    if (found != m_tabs.constEnd())
-        return QAccessible::accessibleInterface(*found);
-    auto *tab = new AccessibleTab(Strip(), page);
-    m_tabs.insert(page, QAccessible::registerAccessibleInterface(tab));
-    return tab;
-}
-
 int AccessibleTabStrip::childCount() const
 {
     return int(TabbedPages().size()) + QAccessibleWidget::childCount();
@@ -191,18 +150,16 @@ QAccessibleInterface *AccessibleTabStrip::child(int index) const
     if (index < 0)
         return nullptr;
     if (index < pages.size())
-        return Tab(pages[index]);
+        return m_tabs.At(pages[index]);
     return QAccessibleWidget::child(index - int(pages.size()));
 }
 
 int AccessibleTabStrip::indexOfChild(const QAccessibleInterface *child) const
 {
     const QList<int> pages = TabbedPages();
-    for (int i = 0; i < pages.size(); ++i) {
-        auto found = m_tabs.constFind(pages[i]);
-        if (found != m_tabs.constEnd() && QAccessible::accessibleInterface(*found) == child)
-            return i;
-    }
+    const int page = m_tabs.IndexOf(child);
+    if (page >= 0)
+        return int(pages.indexOf(page));
     const int widgetIndex = QAccessibleWidget::indexOfChild(child);
     return widgetIndex < 0 ? -1 : widgetIndex + int(pages.size());
 }
@@ -210,9 +167,59 @@ int AccessibleTabStrip::indexOfChild(const QAccessibleInterface *child) const
 QAccessibleInterface *AccessibleTabStrip::childAt(int x, int y) const
 {
     for (const int page : TabbedPages()) {
-        QAccessibleInterface *tab = Tab(page);
+        QAccessibleInterface *tab = m_tabs.At(page);
         if (tab->rect().contains(x, y))
             return tab;
     }
     return QAccessibleWidget::childAt(x, y);
+}
+
+QWindow *AccessibleItem::window() const
+{
+    return m_owner ? m_owner->window()->windowHandle() : nullptr;
+}
+
+QAccessibleInterface *AccessibleItem::parent() const
+{
+    return QAccessible::queryAccessibleInterface(m_owner);
+}
+
+void *AccessibleItem::interface_cast(QAccessible::InterfaceType type)
+{
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+}
+
+void AccessibleItem::doAction(const QString &actionName)
+{
+    if (isValid() && actionName == pressAction())
+        Press();
+}
+
+QRect AccessibleItem::OnScreen(const QRect &inOwner) const
+{
+    return m_owner ? QRect(m_owner->mapToGlobal(inOwner.topLeft()), inOwner.size()) : QRect();
+}
+
+AccessibleItems::~AccessibleItems()
+{
+    for (const QAccessible::Id id : std::as_const(m_ids))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+QAccessibleInterface *AccessibleItems::At(int index) const
+{
+    auto found = m_ids.constFind(index);
+    if (found != m_ids.constEnd())
+        return QAccessible::accessibleInterface(*found);
+    AccessibleItem *item = m_make(index);
+    m_ids.insert(index, QAccessible::registerAccessibleInterface(item));
+    return item;
+}
+
+int AccessibleItems::IndexOf(const QAccessibleInterface *item) const
+{
+    for (auto it = m_ids.constBegin(); it != m_ids.constEnd(); ++it)
+        if (QAccessible::accessibleInterface(it.value()) == item)
+            return it.key();
+    return -1;
 }

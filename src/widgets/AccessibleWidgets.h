@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
 
 class CTabStrip;
 
@@ -14,6 +18,58 @@ class CTabStrip;
 void InstallAccessibleWidgets();
 // Makes screen readers see the widget in that role (a picture view as a graphic, say).
 void SetAccessibleRole(QWidget *widget, QAccessible::Role role);
+
+// A part of a control that has no widget of its own (a tab, a picture of a list): what
+// screen readers ask of any such part, its press action included. Derived parts give
+// their role, name, place and state, and what their press does. Owned by Qt's registry
+// of interfaces (see AccessibleItems); UI thread.
+class AccessibleItem : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    explicit AccessibleItem(QWidget *owner) : m_owner(owner) {}
+
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override;
+    QAccessibleInterface *parent() const override;
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString &) override {}
+    void *interface_cast(QAccessible::InterfaceType type) override;
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &actionName) override;
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+protected:
+    QWidget *Owner() const { return m_owner; }
+    // The part's rectangle in its owner, on the screen.
+    QRect OnScreen(const QRect &inOwner) const;
+    virtual void Press() = 0;
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
+// The parts of one control, made on first demand and kept by index in Qt's registry
+// until the control's interface goes. Member of that interface; UI thread.
+class AccessibleItems
+{
+public:
+    using Make = std::function<AccessibleItem *(int index)>;
+    explicit AccessibleItems(Make make) : m_make(std::move(make)) {}
+    ~AccessibleItems();
+    AccessibleItems(const AccessibleItems &) = delete;
+    AccessibleItems &operator=(const AccessibleItems &) = delete;
+
+    QAccessibleInterface *At(int index) const;
+    // The index of a part made here, or -1.
+    int IndexOf(const QAccessibleInterface *item) const;
+
+private:
+    Make m_make;
+    mutable QHash<int, QAccessible::Id> m_ids;
+};
 
 // A control drawn by the program that acts like a push button. Press calls click.
 class AccessibleButton : public QAccessibleWidget
@@ -38,7 +94,6 @@ class AccessibleTabStrip : public QAccessibleWidget
 {
 public:
     explicit AccessibleTabStrip(QWidget *strip);
-    ~AccessibleTabStrip() override;
 
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
@@ -50,7 +105,5 @@ public:
     QList<int> TabbedPages() const;
 
 private:
-    QAccessibleInterface *Tab(int page) const;
-
-    mutable QHash<int, QAccessible::Id> m_tabs;
+    AccessibleItems m_tabs;
 };

@@ -128,15 +128,6 @@ void CDSButton::Click()
                               platform::DlgItemId(this));
 }
 
-namespace {
-
-bool IsPressKey(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-} // namespace
-
 void CDSButton::keyPressEvent(QKeyEvent *event)
 {
     if (!IsPressKey(event)) {

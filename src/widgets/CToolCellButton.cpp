@@ -97,15 +97,6 @@ void CToolCellButton::Click()
                           reinterpret_cast<intptr_t>(this));
 }
 
-namespace {
-
-bool IsPressKey(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-} // namespace
-
 void CToolCellButton::keyPressEvent(QKeyEvent *event)
 {
     if (IsPressKey(event)) {

@@ -1,5 +1,6 @@
 #include "FocusMark.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
 #include <QRect>
@@ -28,4 +29,9 @@ void DrawFocusMark(QPainter &painter, const QRect &rect, const QColor &colour)
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
     painter.restore();
+}
+
+bool IsPressKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }

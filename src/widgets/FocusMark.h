@@ -3,6 +3,7 @@
 #include <QColor>
 #include <Qt>
 
+class QKeyEvent;
 class QPainter;
 class QRect;
 
@@ -23,3 +24,6 @@ private:
 
 // The program's focus mark: a one-pixel dotted outline just inside rect.
 void DrawFocusMark(QPainter &painter, const QRect &rect, const QColor &colour = Qt::white);
+
+// Space, Return or Enter: the keys that press the program's own buttons.
+bool IsPressKey(const QKeyEvent *event);
