@@ -3,6 +3,7 @@
 #include "NearestStretch.h"
 #include "widgets/AccessibleWidgets.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -170,6 +171,22 @@ void CSimpleView::paintEvent(QPaintEvent *)
         FillBackground(painter, part);
     if (!shown.isNull())
         painter.drawImage(at, shown);
+    if (hasFocus() && m_focus.FromKeyboard())
+        DrawFocusMark(painter, client.adjusted(1, 1, -1, -1), QColor(60, 60, 120));
+}
+
+void CSimpleView::focusInEvent(QFocusEvent *event)
+{
+    m_focus.FocusIn(event->reason());
+    CTabCellView::focusInEvent(event);
+    update();
+}
+
+void CSimpleView::focusOutEvent(QFocusEvent *event)
+{
+    m_focus.FocusOut();
+    CTabCellView::focusOutEvent(event);
+    update();
 }
 
 void CSimpleView::OnScroll(Qt::Orientation orientation, ScrollRequest request, int trackPosition)

@@ -3,6 +3,7 @@
 #include "PreviewGeometry.h"
 #include "imagekit/Picture.h"
 #include "widgets/CTabCellView.h"
+#include "widgets/FocusMark.h"
 
 #include <QPoint>
 #include <QRect>
@@ -48,6 +49,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void Rotate(bool left);
@@ -60,6 +63,7 @@ private:
     imagekit::Picture m_picture;
     QRect m_display; // where the picture is drawn, before the pan
     std::mutex m_pictureLock;
+    KeyboardFocus m_focus;
     bool m_hasPicture = false;
     QRect m_fitted;
     int m_zoom = preview::kFittedZoom;
