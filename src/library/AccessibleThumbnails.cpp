@@ -22,23 +22,9 @@ public:
         return isValid() && t == QAccessible::Name ? View()->CellName(m_index) : QString();
     }
     QRect rect() const override { return isValid() ? OnScreen(View()->CellRect(m_index)) : QRect(); }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        s.selectable = true;
-        s.selected = View()->IsCellSelected(m_index);
-        s.focusable = true;
-        s.focused = s.selected && View()->hasFocus();
-        s.offscreen = !View()->rect().intersects(View()->CellRect(m_index));
-        s.invisible = !View()->isVisible();
-        return s;
-    }
 
 protected:
+    bool Selected() const override { return View()->IsCellSelected(m_index); }
     void Press() override { View()->SelectCell(m_index); }
 
 private:

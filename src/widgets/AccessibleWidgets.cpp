@@ -25,23 +25,9 @@ public:
         return isValid() && t == QAccessible::Name ? Strip()->TabCaption(m_page) : QString();
     }
     QRect rect() const override { return isValid() ? OnScreen(Strip()->TabRect(m_page)) : QRect(); }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        s.selectable = true;
-        s.focusable = true;
-        s.selected = Strip()->Current() == m_page;
-        s.focused = s.selected && Strip()->hasFocus();
-        s.invisible = !Strip()->isVisible();
-        s.disabled = !Strip()->isEnabled();
-        return s;
-    }
 
 protected:
+    bool Selected() const override { return Strip()->Current() == m_page; }
     void Press() override { Strip()->SelectTab(m_page); }
 
 private:
@@ -222,4 +208,21 @@ int AccessibleItems::IndexOf(const QAccessibleInterface *item) const
         if (QAccessible::accessibleInterface(it.value()) == item)
             return it.key();
     return -1;
+}
+
+QAccessible::State AccessibleItem::state() const
+{
+    QAccessible::State s;
+    if (!isValid()) {
+        s.invalid = true;
+        return s;
+    }
+    s.selectable = true;
+    s.focusable = true;
+    s.selected = Selected();
+    s.focused = s.selected && m_owner->hasFocus();
+    s.invisible = !m_owner->isVisible();
+    s.disabled = !m_owner->isEnabled();
+    s.offscreen = !OnScreen(m_owner->rect()).intersects(rect()); // scrolled out of sight
+    return s;
 }

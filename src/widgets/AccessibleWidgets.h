@@ -40,11 +40,15 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString &actionName) override;
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    // Selectable and focusable parts, selected as Selected() says; the owner's
+    // visibility, focus and enabled state apply.
+    QAccessible::State state() const override;
 
 protected:
     QWidget *Owner() const { return m_owner; }
     // The part's rectangle in its owner, on the screen.
     QRect OnScreen(const QRect &inOwner) const;
+    virtual bool Selected() const = 0;
     virtual void Press() = 0;
 
 private:
