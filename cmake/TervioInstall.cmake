@@ -41,6 +41,7 @@ add_custom_target(tervio_docs ALL DEPENDS ${tervio_compressed_docs})
 install(FILES ${TERVIO_DOC_DIR}/tervio.1.gz ${TERVIO_DOC_DIR}/tervio-cli.1.gz DESTINATION share/man/man1)
 install(FILES ${TERVIO_PACKAGING_DIR}/copyright DESTINATION share/doc/tervio)
 install(FILES ${TERVIO_DOC_DIR}/changelog.gz DESTINATION share/doc/tervio RENAME changelog.Debian.gz)
+install(FILES ${TERVIO_PACKAGING_DIR}/lintian-overrides DESTINATION share/lintian/overrides RENAME tervio)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tervio)

@@ -11,7 +11,7 @@ foreach(path IN ITEMS
     share/applications/org.tervio.Tervio.desktop share/metainfo/org.tervio.Tervio.metainfo.xml
     share/icons/hicolor/48x48/apps/org.tervio.Tervio.png share/icons/hicolor/256x256/apps/org.tervio.Tervio.png
     share/doc/tervio/copyright share/doc/tervio/changelog.Debian.gz
-    share/man/man1/tervio.1.gz share/man/man1/tervio-cli.1.gz)
+    share/man/man1/tervio.1.gz share/man/man1/tervio-cli.1.gz share/lintian/overrides/tervio)
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
