@@ -70,5 +70,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, tesseract-ocr-eng, tesseract-ocr-chi-sim, qt6-qpa-plugins")
 # The file list takes its file type and folder icons from the desktop's icon theme and,
 # without one, from Adwaita; a system without it still works, with Qt's plain icons.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, adwaita-icon-theme")
+# Qt's own dialogs speak the interface's language with Qt's translations, and English
+# without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, adwaita-icon-theme, qt6-translations-l10n")
 include(CPack)

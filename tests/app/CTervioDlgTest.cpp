@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -514,4 +515,35 @@ TEST(CTervioDlg, ThePropertyPaneGetsItsReadingPagesWithTheEngines)
         expected << QStringLiteral("文字识别");
     EXPECT_EQ(captions, expected);
     EXPECT_EQ(m.context.OcrAvailable(), m.engine.OCRisSupport() != 0);
+}
+
+// With the English translation installed (as start-up does for an English desktop), the
+// title on the window bar, the tool cells' captions and tips and the bar's name are English;
+// without it they stay the Chinese texts.
+TEST(CTervioDlg, SpeaksEnglishWithTheEnglishTranslation)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/i18n/tervio_en.qm")));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&english));
+    {
+        MainWindow m;
+        EXPECT_EQ(m.window->windowTitle(), QStringLiteral("Lumo Document Scanner"));
+        EXPECT_EQ(m.window->WinBar()->Title(), QStringLiteral("Lumo Document Scanner"));
+        EXPECT_EQ(m.Bar()->accessibleName(), QStringLiteral("Main tool bar"));
+        const QStringList captions{QStringLiteral("Open the work folder"), QStringLiteral("Rotate left"),
+                                   QStringLiteral("Rotate right"),         QStringLiteral("Capture"),
+                                   QStringLiteral("Make a PDF"),           QStringLiteral("ID card reader"),
+                                   QStringLiteral("Switch workspace"),     QStringLiteral("Settings")};
+        ASSERT_EQ(m.Bar()->CellCount(), int(captions.size()));
+        for (int i = 0; i < m.Bar()->CellCount(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(m.Bar()->Cell(i).Button()->accessibleName(), captions[i]);
+            EXPECT_EQ(m.Bar()->Cell(i).Button()->accessibleDescription(), captions[i]);
+        }
+    }
+    QCoreApplication::removeTranslator(&english);
+    MainWindow chinese;
+    EXPECT_EQ(chinese.window->windowTitle(), QStringLiteral("Lumo影像扫描仪软件"));
+    EXPECT_EQ(chinese.Bar()->Cell(0).Button()->accessibleName(), QStringLiteral("打开工作目录"));
 }
