@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CBarcodeView</name>
+    <message>
+        <source>条码识别</source>
+        <translation>Barcodes</translation>
+    </message>
+</context>
+<context>
     <name>CMainTool</name>
     <message>
         <source>主工具栏</source>
@@ -41,6 +48,27 @@
     </message>
 </context>
 <context>
+    <name>COCRView</name>
+    <message>
+        <source>文字识别</source>
+        <translation>Text recognition</translation>
+    </message>
+</context>
+<context>
+    <name>CPicFileInfo</name>
+    <message>
+        <source>属性</source>
+        <translation>Properties</translation>
+    </message>
+</context>
+<context>
+    <name>CSimpleView</name>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+</context>
+<context>
     <name>CTervioDlg</name>
     <message>
         <source>Lumo影像扫描仪软件</source>
@@ -49,6 +77,21 @@
     <message>
         <source>窗口菜单</source>
         <translation>Window menu</translation>
+    </message>
+</context>
+<context>
+    <name>FileListModel</name>
+    <message>
+        <source>文件名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
     </message>
 </context>
 </TS>

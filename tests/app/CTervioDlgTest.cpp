@@ -518,8 +518,8 @@ TEST(CTervioDlg, ThePropertyPaneGetsItsReadingPagesWithTheEngines)
 }
 
 // With the English translation installed (as start-up does for an English desktop), the
-// title on the window bar, the tool cells' captions and tips and the bar's name are English;
-// without it they stay the Chinese texts.
+// title on the window bar, the tool cells' captions and tips, the bar's name, the property
+// pane's tabs and the file list's headers are English; without it they stay Chinese.
 TEST(CTervioDlg, SpeaksEnglishWithTheEnglishTranslation)
 {
     qunsetenv("TERVIO_CARD_FEED");
@@ -541,6 +541,22 @@ TEST(CTervioDlg, SpeaksEnglishWithTheEnglishTranslation)
             EXPECT_EQ(m.Bar()->Cell(i).Button()->accessibleName(), captions[i]);
             EXPECT_EQ(m.Bar()->Cell(i).Button()->accessibleDescription(), captions[i]);
         }
+        auto *view = platform::DlgItemAs<CQExplorerView>(m.window.get(), CTervioDlg::kExplorerViewId);
+        ASSERT_NE(view, nullptr);
+        CQPicProperty *pane = view->PropertyPane();
+        QStringList pages;
+        for (int i = 0; i < pane->PageCount(); ++i)
+            pages << pane->Page(i)->Caption();
+        QStringList expectedPages{QStringLiteral("Preview"), QStringLiteral("Properties"), QStringLiteral("Barcodes")};
+        if (m.engine.OCRisSupport())
+            expectedPages << QStringLiteral("Text recognition");
+        EXPECT_EQ(pages, expectedPages);
+        auto *list = platform::DlgItemAs<CExplorerListView>(m.window.get(), CExplorerListView::kControlId);
+        ASSERT_NE(list, nullptr);
+        QStringList headers;
+        for (int column = 0; column < list->model()->columnCount(); ++column)
+            headers << list->model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_EQ(headers, (QStringList{QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Date")}));
     }
     QCoreApplication::removeTranslator(&english);
     MainWindow chinese;
