@@ -1,10 +1,15 @@
 # Installing Tervio as a desktop program: the program with its sound, PDF and TIFF modules, its
 # command-line tools (with tervio-cli's barcode module) and the three run-time libraries
 # together in <prefix>/lib/tervio (the programs look for the libraries beside
-# themselves), launchers in <prefix>/bin, the desktop entry, the icon in
-# the hicolor theme and the AppStream metainfo. `cpack -G DEB` in the build folder
-# makes a Debian package whose dependencies dpkg-shlibdeps works out.
+# themselves, and their RUNPATH names that folder too, so no ldconfig is involved),
+# launchers in <prefix>/bin, the desktop entry, the icon in the hicolor theme, the
+# AppStream metainfo, the manual pages and the copyright and changelog files Debian
+# asks for. `cpack -G DEB` in the build folder makes a Debian package whose
+# dependencies dpkg-shlibdeps works out.
 set(TERVIO_INSTALL_LIBDIR lib/tervio)
+set(TERVIO_INSTALLED_TARGETS tervio tervio-cli ZadidIrur XBarcodeKit RdCard TervioSound TervioPdf TervioTiff TervioCliBarcode)
+# Everything installed lives in one private folder: each binary finds the others beside itself.
+set_target_properties(${TERVIO_INSTALLED_TARGETS} PROPERTIES INSTALL_RPATH "\$ORIGIN")
 install(TARGETS tervio tervio-cli RUNTIME DESTINATION ${TERVIO_INSTALL_LIBDIR})
 install(TARGETS ZadidIrur XBarcodeKit RdCard TervioSound TervioPdf TervioTiff TervioCliBarcode LIBRARY DESTINATION ${TERVIO_INSTALL_LIBDIR})
 foreach(program IN ITEMS tervio tervio-cli)
@@ -17,6 +22,27 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/org.tervio.Tervio.desktop DESTINAT
 install(FILES ${PROJECT_SOURCE_DIR}/resources/org.tervio.Tervio.metainfo.xml DESTINATION share/metainfo)
 install(DIRECTORY ${TERVIO_ICON_DIR}/ DESTINATION share/icons/hicolor)
 
+# The manual pages and the changelog, compressed as Debian installs them.
+set(TERVIO_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(TERVIO_DOC_DIR ${PROJECT_BINARY_DIR}/doc)
+set(tervio_compressed_docs)
+foreach(name IN ITEMS tervio.1 tervio-cli.1 changelog)
+  add_custom_command(
+    OUTPUT ${TERVIO_DOC_DIR}/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TERVIO_DOC_DIR}
+    COMMAND ${CMAKE_COMMAND} -DIN=${TERVIO_PACKAGING_DIR}/${name} -DOUT=${TERVIO_DOC_DIR}/${name}.gz
+            -P ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
+    DEPENDS ${TERVIO_PACKAGING_DIR}/${name} ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  list(APPEND tervio_compressed_docs ${TERVIO_DOC_DIR}/${name}.gz)
+endforeach()
+add_custom_target(tervio_docs ALL DEPENDS ${tervio_compressed_docs})
+install(FILES ${TERVIO_DOC_DIR}/tervio.1.gz ${TERVIO_DOC_DIR}/tervio-cli.1.gz DESTINATION share/man/man1)
+install(FILES ${TERVIO_PACKAGING_DIR}/copyright DESTINATION share/doc/tervio)
+install(FILES ${TERVIO_DOC_DIR}/changelog.gz DESTINATION share/doc/tervio RENAME changelog.Debian.gz)
+install(FILES ${TERVIO_PACKAGING_DIR}/lintian-overrides DESTINATION share/lintian/overrides RENAME tervio)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tervio)
 set(CPACK_PACKAGE_VENDOR "Tervio")
@@ -27,10 +53,16 @@ set(CPACK_PACKAGE_DESCRIPTION "Live preview, photographs, automatic crop, record
 barcode reading, PDF composition and identity card reading for USB document
 cameras.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tervio developers <tervio@localhost>")
+# The package's own revision: 1.0-1 is the first package of Tervio 1.0 (its changelog,
+# packaging/changelog, names the same version).
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tervio developers <developers@tervio.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps is run by cmake/DebianDepends.cmake on the staged files rather than by
+# CPack, which would add ldconfig calls for the private library folder.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianDepends.cmake)
 set(CPACK_STRIP_FILES ON)
 # Fonts for the Chinese interface, the language data of text recognition and Qt's
 # platform plugins (without which no window opens; Qt's own packages only recommend
@@ -38,5 +70,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, tesseract-ocr-eng, tesseract-ocr-chi-sim, qt6-qpa-plugins")
 # The file list takes its file type and folder icons from the desktop's icon theme and,
 # without one, from Adwaita; a system without it still works, with Qt's plain icons.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, adwaita-icon-theme")
+# Qt's own dialogs speak the interface's language with Qt's translations, and English
+# without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, adwaita-icon-theme, qt6-translations-l10n")
 include(CPack)

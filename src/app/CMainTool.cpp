@@ -7,6 +7,7 @@
 #include "widgets/Gradients.h"
 #include "widgets/LensEffects.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace {
@@ -18,7 +19,7 @@ CMainTool::CMainTool(QWidget *parent) : CQToolBar(parent)
 {
     SetBarHeight(70);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QStringLiteral("主工具栏"));
+    setAccessibleName(tr("主工具栏"));
 }
 
 CMainTool::~CMainTool()
@@ -64,7 +65,7 @@ void CMainTool::AddCommandCells()
     m_prepared.clear();
     for (size_t i = 0; i < kCommands.size(); ++i) {
         const Command &command = kCommands[i];
-        const QString caption = QString::fromUtf16(command.caption.data(), qsizetype(command.caption.size()));
+        const QString caption = QCoreApplication::translate("CMainTool", command.caption);
         AddToolCell(pictures[i].normal, pictures[i].bulged, pictures[i].pinched, caption, command.commandId, {}, 0,
                     command.layoutNow);
     }

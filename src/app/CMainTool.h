@@ -7,7 +7,6 @@
 
 #include <array>
 #include <memory>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -19,24 +18,25 @@ class CMainTool : public CQToolBar
 {
     Q_OBJECT
 public:
-    // One command of the bar: its picture resource, command id, caption (also its tip)
-    // and whether the row is laid out once it is added.
+    // One command of the bar: its picture resource, command id, caption (also its tip;
+    // UTF-8, translated in the context "CMainTool") and whether the row is laid out once
+    // it is added.
     struct Command
     {
         int picture;
         int commandId;
-        std::u16string_view caption;
+        const char *caption;
         bool layoutNow;
     };
     static constexpr std::array<Command, 8> kCommands{{
-        {150, msg::kToolOpenFolder, u"打开工作目录", false},
-        {139, msg::kToolRotateLeft, u"左旋", false},
-        {140, msg::kToolRotateRight, u"右旋", false},
-        {137, msg::kToolCapture, u"影像采集", false},
-        {142, msg::kToolPdf, u"PDF合成", false},
-        {143, msg::kToolIdCard, u"二代身份证读卡器", false},
-        {151, msg::kToolWorkspace, u"工作区域切换", false},
-        {149, msg::kToolOptions, u"设置", true},
+        {150, msg::kToolOpenFolder, QT_TRANSLATE_NOOP("CMainTool", "打开工作目录"), false},
+        {139, msg::kToolRotateLeft, QT_TRANSLATE_NOOP("CMainTool", "左旋"), false},
+        {140, msg::kToolRotateRight, QT_TRANSLATE_NOOP("CMainTool", "右旋"), false},
+        {137, msg::kToolCapture, QT_TRANSLATE_NOOP("CMainTool", "影像采集"), false},
+        {142, msg::kToolPdf, QT_TRANSLATE_NOOP("CMainTool", "PDF合成"), false},
+        {143, msg::kToolIdCard, QT_TRANSLATE_NOOP("CMainTool", "二代身份证读卡器"), false},
+        {151, msg::kToolWorkspace, QT_TRANSLATE_NOOP("CMainTool", "工作区域切换"), false},
+        {149, msg::kToolOptions, QT_TRANSLATE_NOOP("CMainTool", "设置"), true},
     }};
     static constexpr int kIdCardCell = 5;
     static constexpr int kCellGap = 10;

@@ -44,7 +44,8 @@ constexpr int kToolTopMargin = 6;
 
 } // namespace
 
-const QString CTervioDlg::kTitle = QStringLiteral("Lumo影像扫描仪软件");
+const char kTitleText[] = QT_TRANSLATE_NOOP("CTervioDlg", "Lumo影像扫描仪软件");
+const QString CTervioDlg::kTitle = QString::fromUtf8(kTitleText);
 
 CTervioDlg::CTervioDlg(AppContext &context, CameraEngine &engine, BarcodeLibrary &barcodes, QWidget *parent)
     : CQDiaglog(parent), m_context(context), m_engine(engine), m_barcodes(barcodes)
@@ -53,8 +54,8 @@ CTervioDlg::CTervioDlg(AppContext &context, CameraEngine &engine, BarcodeLibrary
     // window manager lets it be minimised.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     // Known from the start, so that the bar can draw the title ahead of the first paint.
-    setWindowTitle(kTitle);
-    setAccessibleName(kTitle);
+    setWindowTitle(tr(kTitleText));
+    setAccessibleName(windowTitle());
     m_settings.Load(m_context.Settings());
 }
 
@@ -376,7 +377,7 @@ void CTervioDlg::ShowWindowMenu(const QPoint &position)
 {
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setAccessibleName(QStringLiteral("窗口菜单"));
+    menu->setAccessibleName(tr("窗口菜单"));
     QAction *about = menu->addAction(QStringLiteral("&About Tervio..."));
     connect(about, &QAction::triggered, this, &CTervioDlg::RunAboutBox);
     menu->popup(WinBar()->mapToGlobal(position));

@@ -1,6 +1,7 @@
 #include "CTervioApp.h"
 #include "CTervioDlg.h"
 #include "FirstPaintReport.h"
+#include "InterfaceTranslations.h"
 #include "platform/ProcessMemory.h"
 #include "widgets/FontSubstitutes.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Tervio"));
     // The desktop entry gives the task bar and the window manager the program's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tervio.Tervio"));
+    InstallInterfaceTranslations(application);
     InstallFontSubstitutes();
     UseChineseInterfaceFace();
     FirstPaintReport<CTervioDlg>::InstallIfAsked(application);

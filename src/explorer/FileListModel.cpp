@@ -9,7 +9,10 @@
 
 namespace {
 
-constexpr const char *kHeaders[FileListModel::kColumnCount] = {"文件名", "大小", "日期"};
+// UTF-8, translated in the context "FileListModel".
+constexpr const char *kHeaders[FileListModel::kColumnCount] = {QT_TRANSLATE_NOOP("FileListModel", "文件名"),
+                                                                QT_TRANSLATE_NOOP("FileListModel", "大小"),
+                                                                QT_TRANSLATE_NOOP("FileListModel", "日期")};
 
 } // namespace
 
@@ -117,7 +120,7 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return QString::fromUtf8(kHeaders[section]);
+        return tr(kHeaders[section]);
     if (role == Qt::TextAlignmentRole)
         return section == kSizeColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);

@@ -16,8 +16,8 @@ constexpr const char16_t *kColumns[] = {u"条码类型", u"条码字符串"};
 CBarcodeView::CBarcodeView(const BarcodeLibrary &library, QWidget *parent)
     : CTabCellView(parent), m_list(new QTreeWidget(this)), m_decoder(library, Handle())
 {
-    SetCaption(QStringLiteral("条码识别"));
-    setAccessibleName(QStringLiteral("条码识别"));
+    SetCaption(tr("条码识别"));
+    setAccessibleName(tr("条码识别"));
     SetScrollRange(Qt::Vertical, 0, 0);
     SetScrollRange(Qt::Horizontal, 0, 0);
 

@@ -31,8 +31,8 @@ COCRView::COCRView(const CameraEngine &engine, const QString &workFolder, QWidge
     : CTabCellView(parent), m_engine(engine), m_workFolder(workFolder),
       m_engineWindow(new EngineWindow(Handle(), this))
 {
-    SetCaption(QStringLiteral("文字识别"));
-    setAccessibleName(QStringLiteral("文字识别"));
+    SetCaption(tr("文字识别"));
+    setAccessibleName(tr("文字识别"));
     SetScrollRange(Qt::Vertical, 0, 0);
     SetScrollRange(Qt::Horizontal, 0, 0);
 

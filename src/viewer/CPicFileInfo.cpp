@@ -49,8 +49,8 @@ constexpr const char *kGridStyle = "QTreeWidget { border: none; background: whit
 
 CPicFileInfo::CPicFileInfo(QWidget *parent) : CTabCellView(parent)
 {
-    SetCaption(QStringLiteral("属性"));
-    setAccessibleName(QStringLiteral("属性"));
+    SetCaption(tr("属性"));
+    setAccessibleName(tr("属性"));
     SetScrollRange(Qt::Vertical, 0, 0);
     SetScrollRange(Qt::Horizontal, 0, 0);
 

@@ -16,8 +16,8 @@ CSimpleView::CSimpleView(QWidget *parent) : CTabCellView(parent)
 {
     // Before anything names it: screen readers see a picture.
     SetAccessibleRole(this, QAccessible::Graphic);
-    SetCaption(QStringLiteral("预览"));
-    setAccessibleName(QStringLiteral("预览"));
+    SetCaption(tr("预览"));
+    setAccessibleName(tr("预览"));
     SetBackgroundColour(Qt::white);
     // The paint covers the whole client area: never erased first.
     SetOwnerPainted(true);

@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -532,4 +533,51 @@ TEST(CTervioDlg, TabGoesThroughTheWindowAsTheEyeDoesAndPassesOverHiddenPages)
                                   "PDF合成", "工作区域切换", "设置", "文件夹", "文件列表", "图片属性", "预览"};
     EXPECT_EQ(order, expected) << "the pages behind other tabs are passed over";
     EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("还原")) << "and round again";
+
+
+// With the English translation installed (as start-up does for an English desktop), the
+// title on the window bar, the tool cells' captions and tips, the bar's name, the property
+// pane's tabs and the file list's headers are English; without it they stay Chinese.
+TEST(CTervioDlg, SpeaksEnglishWithTheEnglishTranslation)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/i18n/tervio_en.qm")));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&english));
+    {
+        MainWindow m;
+        EXPECT_EQ(m.window->windowTitle(), QStringLiteral("Lumo Document Scanner"));
+        EXPECT_EQ(m.window->WinBar()->Title(), QStringLiteral("Lumo Document Scanner"));
+        EXPECT_EQ(m.Bar()->accessibleName(), QStringLiteral("Main tool bar"));
+        const QStringList captions{QStringLiteral("Open the work folder"), QStringLiteral("Rotate left"),
+                                   QStringLiteral("Rotate right"),         QStringLiteral("Capture"),
+                                   QStringLiteral("Make a PDF"),           QStringLiteral("ID card reader"),
+                                   QStringLiteral("Switch workspace"),     QStringLiteral("Settings")};
+        ASSERT_EQ(m.Bar()->CellCount(), int(captions.size()));
+        for (int i = 0; i < m.Bar()->CellCount(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(m.Bar()->Cell(i).Button()->accessibleName(), captions[i]);
+            EXPECT_EQ(m.Bar()->Cell(i).Button()->accessibleDescription(), captions[i]);
+        }
+        auto *view = platform::DlgItemAs<CQExplorerView>(m.window.get(), CTervioDlg::kExplorerViewId);
+        ASSERT_NE(view, nullptr);
+        CQPicProperty *pane = view->PropertyPane();
+        QStringList pages;
+        for (int i = 0; i < pane->PageCount(); ++i)
+            pages << pane->Page(i)->Caption();
+        QStringList expectedPages{QStringLiteral("Preview"), QStringLiteral("Properties"), QStringLiteral("Barcodes")};
+        if (m.engine.OCRisSupport())
+            expectedPages << QStringLiteral("Text recognition");
+        EXPECT_EQ(pages, expectedPages);
+        auto *list = platform::DlgItemAs<CExplorerListView>(m.window.get(), CExplorerListView::kControlId);
+        ASSERT_NE(list, nullptr);
+        QStringList headers;
+        for (int column = 0; column < list->model()->columnCount(); ++column)
+            headers << list->model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_EQ(headers, (QStringList{QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Date")}));
+    }
+    QCoreApplication::removeTranslator(&english);
+    MainWindow chinese;
+    EXPECT_EQ(chinese.window->windowTitle(), QStringLiteral("Lumo影像扫描仪软件"));
+    EXPECT_EQ(chinese.Bar()->Cell(0).Button()->accessibleName(), QStringLiteral("打开工作目录"));
 }

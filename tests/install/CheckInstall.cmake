@@ -1,4 +1,4 @@
-# cmake -DBUILD_DIR=... -DPREFIX=... -P CheckInstall.cmake
+# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DPREFIX=... -P CheckInstall.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -9,7 +9,9 @@ foreach(path IN ITEMS
     lib/tervio/tervio lib/tervio/tervio-cli lib/tervio/libZadidIrur.so lib/tervio/libXBarcodeKit.so
     lib/tervio/libRdCard.so bin/tervio bin/tervio-cli
     share/applications/org.tervio.Tervio.desktop share/metainfo/org.tervio.Tervio.metainfo.xml
-    share/icons/hicolor/48x48/apps/org.tervio.Tervio.png share/icons/hicolor/256x256/apps/org.tervio.Tervio.png)
+    share/icons/hicolor/48x48/apps/org.tervio.Tervio.png share/icons/hicolor/256x256/apps/org.tervio.Tervio.png
+    share/doc/tervio/copyright share/doc/tervio/changelog.Debian.gz
+    share/man/man1/tervio.1.gz share/man/man1/tervio-cli.1.gz share/lintian/overrides/tervio)
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
@@ -18,6 +20,76 @@ file(READ_SYMLINK ${PREFIX}/bin/tervio link)
 if(NOT link STREQUAL "../lib/tervio/tervio")
   message(FATAL_ERROR "bin/tervio points at ${link}")
 endif()
+# The manual pages and the changelog are the source files compressed as Debian wants them:
+# at the best compression, with neither a file name nor a time in the header (so that
+# two builds give the same bytes).
+foreach(pair IN ITEMS "tervio.1:share/man/man1/tervio.1.gz" "tervio-cli.1:share/man/man1/tervio-cli.1.gz"
+                      "changelog:share/doc/tervio/changelog.Debian.gz")
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 source)
+  list(GET pair 1 installed)
+  file(READ ${PREFIX}/${installed} header LIMIT 10 HEX)
+  if(NOT header STREQUAL "1f8b0800000000000203")
+    message(FATAL_ERROR "${installed} is not compressed with gzip -9n: header ${header}")
+  endif()
+  execute_process(COMMAND gzip -dc ${PREFIX}/${installed} OUTPUT_VARIABLE unpacked RESULT_VARIABLE rc)
+  file(READ ${SOURCE_DIR}/packaging/${source} expected)
+  if(NOT rc EQUAL 0 OR NOT unpacked STREQUAL expected)
+    message(FATAL_ERROR "${installed} does not unpack to packaging/${source}")
+  endif()
+endforeach()
+file(STRINGS ${PREFIX}/share/doc/tervio/copyright format LIMIT_COUNT 1)
+if(NOT format STREQUAL "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+  message(FATAL_ERROR "the copyright file is not in the machine-readable format: ${format}")
+endif()
+# The programs and libraries find each other in their private folder through RUNPATH,
+# not through the system's library path.
+foreach(binary IN ITEMS tervio tervio-cli libZadidIrur.so libTervioCliBarcode.so)
+  execute_process(COMMAND readelf -d ${PREFIX}/lib/tervio/${binary} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT dynamic MATCHES "\\(RUNPATH\\)[^\n]*\\[\\$ORIGIN\\]")
+    message(FATAL_ERROR "lib/tervio/${binary} has no RUNPATH $ORIGIN")
+  endif()
+endforeach()
+# tervio-cli's manual page names every command and every option its help shows.
+file(READ ${SOURCE_DIR}/packaging/tervio-cli.1 manual)
+string(REPLACE "\\-" "-" manual "${manual}")
+execute_process(COMMAND ${PREFIX}/bin/tervio-cli --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "bin/tervio-cli --help failed")
+endif()
+string(REGEX MATCHALL "\n  [a-z]+ " command_lines "${help}")
+set(commands)
+foreach(line IN LISTS command_lines)
+  string(STRIP "${line}" command)
+  list(APPEND commands ${command})
+endforeach()
+if(NOT commands)
+  message(FATAL_ERROR "no commands found in tervio-cli --help:\n${help}")
+endif()
+string(REGEX MATCHALL "[ ,]--?[a-zA-Z][a-z-]*" options "${help}")
+list(TRANSFORM options REPLACE "^[ ,]" "")
+foreach(command IN LISTS commands)
+  if(NOT manual MATCHES "\n\\.SS ${command}\n")
+    message(FATAL_ERROR "tervio-cli.1 has no section for the command ${command}")
+  endif()
+  execute_process(COMMAND ${PREFIX}/bin/tervio-cli ${command} --help OUTPUT_VARIABLE command_help RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "bin/tervio-cli ${command} --help failed")
+  endif()
+  # (Brackets would upset CMake's lists.)
+  string(REPLACE "[" " " command_help "${command_help}")
+  string(REGEX MATCHALL "[ ,]--?[a-zA-Z][a-z-]*" command_options "${command_help}")
+  list(TRANSFORM command_options REPLACE "^[ ,]" "")
+  list(APPEND options ${command_options})
+endforeach()
+list(REMOVE_DUPLICATES options)
+foreach(option IN LISTS options)
+  string(FIND "${manual}" "${option}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "tervio-cli.1 does not document the option ${option}")
+  endif()
+endforeach()
+message(STATUS "tervio-cli.1 documents ${commands} and ${options}")
 # The command-line tool runs from the launcher and finds its libraries beside itself.
 execute_process(COMMAND ${PREFIX}/bin/tervio-cli --help RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
 if(NOT rc EQUAL 0)
