@@ -533,7 +533,7 @@ TEST(CTervioDlg, TabGoesThroughTheWindowAsTheEyeDoesAndPassesOverHiddenPages)
                                   "PDF合成", "工作区域切换", "设置", "文件夹", "文件列表", "图片属性", "预览"};
     EXPECT_EQ(order, expected) << "the pages behind other tabs are passed over";
     EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("还原")) << "and round again";
-
+}
 
 // With the English translation installed (as start-up does for an English desktop), the
 // title on the window bar, the tool cells' captions and tips, the bar's name, the property
