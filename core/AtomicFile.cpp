@@ -154,19 +154,33 @@ bool AtomicFile::Create(const std::string &target, std::string &error, int mode)
     return false;
 }
 
+bool AtomicFile::FlushAndClose(int &saved)
+{
+    bool ok = std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
+    saved = errno;
+    if (std::fclose(m_file) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    m_file = nullptr;
+    return ok;
+}
+
+void AtomicFile::Forget()
+{
+    ReleaseSignalSlot(m_signalSlot);
+    m_temporary.clear();
+    m_target.clear();
+}
+
 bool AtomicFile::Commit(std::string &error)
 {
     if (!m_file) {
         error = "no file open";
         return false;
     }
-    bool ok = std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
-    int saved = errno;
-    if (std::fclose(m_file) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    m_file = nullptr;
+    int saved = 0;
+    bool ok = FlushAndClose(saved);
     if (ok && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         ok = false;
         saved = errno;
@@ -175,9 +189,7 @@ bool AtomicFile::Commit(std::string &error)
         error = Describe("Cannot write file", m_target, saved);
         ::unlink(m_temporary.c_str());
     }
-    ReleaseSignalSlot(m_signalSlot);
-    m_temporary.clear();
-    m_target.clear();
+    Forget();
     return ok;
 }
 
@@ -188,13 +200,8 @@ bool AtomicFile::CommitWithoutReplacing(std::string &error, const std::function<
         error = "no file open";
         return false;
     }
-    bool ok = std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
-    int saved = errno;
-    if (std::fclose(m_file) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    m_file = nullptr;
+    int saved = 0;
+    bool ok = FlushAndClose(saved);
     std::string target = m_target;
     while (ok) {
         if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
@@ -228,9 +235,7 @@ bool AtomicFile::CommitWithoutReplacing(std::string &error, const std::function<
         error = Describe("Cannot write file", target, saved);
         ::unlink(m_temporary.c_str());
     }
-    ReleaseSignalSlot(m_signalSlot);
-    m_temporary.clear();
-    m_target.clear();
+    Forget();
     return ok;
 }
 

@@ -42,6 +42,11 @@ public:
     void Discard();
 
 private:
+    // Flushes the open file to disk and closes it; false, with errno in saved, on failure.
+    bool FlushAndClose(int &saved);
+    // Lets go of the temporary file's name once it is renamed or removed.
+    void Forget();
+
     std::FILE *m_file = nullptr;
     std::string m_target;
     std::string m_temporary;
