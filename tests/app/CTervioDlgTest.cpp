@@ -575,6 +575,8 @@ TEST(CTervioDlg, SpeaksEnglishWithTheEnglishTranslation)
         for (int column = 0; column < list->model()->columnCount(); ++column)
             headers << list->model()->headerData(column, Qt::Horizontal).toString();
         EXPECT_EQ(headers, (QStringList{QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Date")}));
+        const QStringList chinese = testsupport::ChineseTexts(m.window.get());
+        EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
     }
     QCoreApplication::removeTranslator(&english);
     MainWindow chinese;

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 // Helpers shared by every test program.
+class QTranslator;
 class QWidget;
 
 namespace testsupport {
@@ -32,6 +33,30 @@ template <class Pred> bool WaitFor(Pred pred, int timeoutMs = 5000);
 // that has no accessible name or no role saying what it is. One line each: class, object
 // name, role, name.
 QStringList UnusableControls(QWidget *window);
+
+// Texts of a window that a user reads and that are still Chinese: the window's title and,
+// for every shown control, its caption, tip, accessible name and description (and those of
+// the parts its accessible interface exposes: tabs, tool cells, list headers), a combo box's
+// entries and a group box's title. What the user typed or the program shows as data (the
+// contents of edit boxes, list and tree entries) is not looked at. One line each: class,
+// object name, what, text.
+QStringList ChineseTexts(QWidget *window);
+
+// The program's English translation (as start-up installs it for an English desktop),
+// installed for the object's lifetime.
+class EnglishInterface
+{
+public:
+    EnglishInterface();
+    ~EnglishInterface();
+    EnglishInterface(const EnglishInterface &) = delete;
+    EnglishInterface &operator=(const EnglishInterface &) = delete;
+    bool Installed() const { return m_installed; }
+
+private:
+    QTranslator *m_translator;
+    bool m_installed = false;
+};
 
 } // namespace testsupport
 
