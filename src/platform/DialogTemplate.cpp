@@ -1,5 +1,7 @@
 #include "DialogTemplate.h"
 
+#include <QCoreApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -62,9 +64,16 @@ QWidget *DlgItem(const QWidget *dialog, int id)
     return dialog ? dialog->findChild<QWidget *>(ObjectNameFor(id)) : nullptr;
 }
 
+QString ControlText(const char *text)
+{
+    return text && *text ? QCoreApplication::translate("Dialog", text) : QString();
+}
+
 QWidget *CreateControl(QWidget *parent, const ControlTemplate &control)
 {
-    const QString text = control.text ? QString::fromUtf8(control.text) : QString();
+    // What an edit box starts with is data, not a caption.
+    const bool data = control.kind == ControlKind::Edit || control.kind == ControlKind::MultiLineEdit;
+    const QString text = data ? QString::fromUtf8(control.text ? control.text : "") : ControlText(control.text);
     QWidget *widget = nullptr;
     switch (control.kind) {
     case ControlKind::PushButton:

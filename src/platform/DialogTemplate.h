@@ -33,7 +33,7 @@ struct ControlTemplate
 {
     int id;
     ControlKind kind;
-    const char *text; // UTF-8
+    const char *text; // UTF-8, marked QT_TRANSLATE_NOOP("Dialog", ...) when the user reads it
     int x, y, width, height; // dialog units
 };
 
@@ -56,6 +56,9 @@ private:
     int m_baseX;
     int m_baseY;
 };
+
+// A table's caption in the interface's language (the translation of the "Dialog" texts).
+QString ControlText(const char *text);
 
 // Creates each control of the table as a child of parent, placed in pixels.
 void CreateControls(QWidget *parent, std::span<const ControlTemplate> controls, const DialogUnits &units);

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QRegularExpression>
 
 platform::DialogUnits ProgramDialogUnits()
 {
@@ -24,7 +25,7 @@ void CreateDialogControls(QWidget *parent, std::span<const platform::ControlTemp
     for (const platform::ControlTemplate &control : controls) {
         QWidget *widget = nullptr;
         if (control.kind == platform::ControlKind::PushButton) {
-            auto *button = new CRichButton(QString::fromUtf8(control.text), parent);
+            auto *button = new CRichButton(platform::ControlText(control.text), parent);
             button->SetColours(QColor::fromRgb(colours::kHighlightBox), QColor::fromRgb(colours::kButtonPressed));
             button->setAutoDefault(false);
             platform::SetDlgItemId(button, control.id);
@@ -42,12 +43,18 @@ void CreateDialogControls(QWidget *parent, std::span<const platform::ControlTemp
     }
 }
 
+QString AccessibleLabelText(const QString &label)
+{
+    static const QRegularExpression spread(QStringLiteral("(?<=\\p{Han})\\s+(?=\\p{Han})"));
+    return label.simplified().remove(spread);
+}
+
 void NameByLabel(const QWidget *dialog, int id, int labelId)
 {
     QWidget *control = platform::DlgItem(dialog, id);
     const auto *label = platform::DlgItemAs<QLabel>(dialog, labelId);
     if (control && label)
-        control->setAccessibleName(label->text().simplified().remove(QLatin1Char(' ')));
+        control->setAccessibleName(AccessibleLabelText(label->text()));
 }
 
 void GiveLightBackground(QWidget *control)

@@ -31,3 +31,7 @@ void GiveLightBackground(QWidget *control);
 
 // Gives the control `id` the accessible name of the label `labelId` (its text on one line).
 void NameByLabel(const QWidget *dialog, int id, int labelId);
+
+// A label's text as a control's name: on one line, without the spaces that spread Chinese
+// characters apart ("姓  名" is "姓名"); spaces between words stay.
+QString AccessibleLabelText(const QString &label);

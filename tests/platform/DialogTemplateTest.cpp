@@ -4,7 +4,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -41,6 +45,38 @@ TEST(DialogTemplate, ControlsAreCreatedPlacedAndFoundByNumber)
     EXPECT_EQ(platform::DlgItemId(ok), 1);
     EXPECT_EQ(platform::DlgItem(&dialog, 4242), nullptr);
     EXPECT_EQ(platform::DlgItemAs<QComboBox>(&dialog, 1), nullptr) << "wrong kind gives null, not a bad cast";
+}
+
+// A translation that knows one caption of the dialog tables.
+class OneCaption : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (QByteArray(context) == "Dialog" && QString::fromUtf8(source) == QStringLiteral("去底色"))
+            return QStringLiteral("Remove background");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST(DialogTemplate, CaptionsAreTranslatedAndWhatAnEditBoxHoldsIsNot)
+{
+    static constexpr platform::ControlTemplate kControls[] = {
+        {1001, platform::ControlKind::CheckBox, "去底色", 10, 50, 80, 10},
+        {1002, platform::ControlKind::Label, "去底色", 10, 60, 80, 10},
+        {1003, platform::ControlKind::Edit, "去底色", 10, 70, 80, 10},
+        {1004, platform::ControlKind::Label, "确定", 10, 80, 80, 10},
+    };
+    OneCaption english;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&english));
+    QWidget dialog;
+    platform::CreateControls(&dialog, kControls, platform::DialogUnits(8, 16));
+    QCoreApplication::removeTranslator(&english);
+    EXPECT_EQ(platform::DlgItemAs<QCheckBox>(&dialog, 1001)->text(), QStringLiteral("Remove background"));
+    EXPECT_EQ(platform::DlgItemAs<QLabel>(&dialog, 1002)->text(), QStringLiteral("Remove background"));
+    EXPECT_EQ(platform::DlgItemAs<QLineEdit>(&dialog, 1003)->text(), QStringLiteral("去底色"));
+    EXPECT_EQ(platform::DlgItemAs<QLabel>(&dialog, 1004)->text(), QStringLiteral("确定")) << "untranslated stays";
 }
 
 } // namespace

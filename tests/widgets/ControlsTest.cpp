@@ -5,6 +5,7 @@
 #include "widgets/CQSeprator.h"
 #include "widgets/CRichButton.h"
 #include "widgets/CToolCellButton.h"
+#include "widgets/DialogControls.h"
 #include "widgets/WidgetColours.h"
 
 #include <QApplication>
@@ -286,4 +287,24 @@ TEST(CDSTipCtrl, RegisteredToolsShowTheirTextAndDeadToolsAreForgotten)
 
     delete tool;
     EXPECT_TRUE(tips.ToolText(tool).isEmpty());
+}
+
+// A label names the control beside it: Chinese characters spread apart by spaces close up,
+// the words of an English label keep theirs.
+TEST(DialogControls, LabelTextAsAControlsName)
+{
+    const struct
+    {
+        QString label, name;
+    } rows[] = {
+        {QStringLiteral("姓  名"), QStringLiteral("姓名")},
+        {QStringLiteral("出生\n日期"), QStringLiteral("出生日期")},
+        {QStringLiteral("Date of birth"), QStringLiteral("Date of birth")},
+        {QStringLiteral("  White\nbalance "), QStringLiteral("White balance")},
+        {QStringLiteral("公民身份 ID"), QStringLiteral("公民身份 ID")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.label.toStdString());
+        EXPECT_EQ(AccessibleLabelText(row.label), row.name);
+    }
 }
