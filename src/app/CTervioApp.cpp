@@ -15,7 +15,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-const QString CTervioApp::kAlreadyRunningText = QStringLiteral("您已经运行了本软件！");
+QString CTervioApp::AlreadyRunningText()
+{
+    return QCoreApplication::translate("CTervioApp", "您已经运行了本软件！");
+}
 
 namespace {
 
@@ -41,7 +44,9 @@ void InstallTerminationHandler(QApplication &application)
         application.closeAllWindows();
         application.quit();
     });
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -51,7 +56,7 @@ void InstallTerminationHandler(QApplication &application)
 
 } // namespace
 
-CTervioApp::CTervioApp(Notifier notify, Stage stage) : m_notify(std::move(notify)), m_stage(stage) {}
+CTervioApp::CTervioApp(Notifier notify, Stage stage) : m_notify(std::move(notify)), m_stage(stage) { }
 
 int CTervioApp::Run(QApplication &application)
 {
@@ -61,9 +66,9 @@ int CTervioApp::Run(QApplication &application)
     platform::SingleInstanceLock lock(QStringLiteral("CTervioApp"));
     if (!lock.IsFirst()) {
         if (m_notify)
-            m_notify(kAlreadyRunningText);
+            m_notify(AlreadyRunningText());
         else
-            QMessageBox::information(nullptr, QStringLiteral("Tervio"), kAlreadyRunningText);
+            QMessageBox::information(nullptr, QStringLiteral("Tervio"), AlreadyRunningText());
         return 0;
     }
     context.ClaimOcrWorkFolder();

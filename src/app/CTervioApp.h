@@ -23,7 +23,8 @@ public:
     // Returns the process exit code.
     int Run(QApplication &application);
 
-    static const QString kAlreadyRunningText;
+    // The notice of a second start, in the interface's language.
+    static QString AlreadyRunningText();
 
 private:
     Notifier m_notify;

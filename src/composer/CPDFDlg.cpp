@@ -34,31 +34,28 @@ constexpr int kWidth = 471;
 constexpr int kHeight = 241;
 constexpr platform::ControlTemplate kControls[] = {
     {CPDFDlg::kListId, ControlKind::ListBox, nullptr, 7, 27, 325, 180},
-    {CPDFDlg::kGenerateId, ControlKind::PushButton, "生成", 109, 216, 50, 14},
-    {CPDFDlg::kCloseId, ControlKind::PushButton, "关闭", 227, 217, 50, 14},
-    {CPDFDlg::kAddFilesId, ControlKind::PushButton, "添加文件", 340, 28, 50, 14},
-    {CPDFDlg::kRemoveId, ControlKind::PushButton, "移除文件", 341, 51, 50, 14},
-    {CPDFDlg::kSortId, ControlKind::PushButton, "排序", 341, 77, 50, 14},
+    {CPDFDlg::kGenerateId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "生成"), 109, 216, 50, 14},
+    {CPDFDlg::kCloseId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "关闭"), 227, 217, 50, 14},
+    {CPDFDlg::kAddFilesId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "添加文件"), 340, 28, 50, 14},
+    {CPDFDlg::kRemoveId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "移除文件"), 341, 51, 50, 14},
+    {CPDFDlg::kSortId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "排序"), 341, 77, 50, 14},
     {CPDFDlg::kPreviewId, ControlKind::Custom, nullptr, 339, 106, 125, 98},
-    {CPDFDlg::kMoveUpId, ControlKind::PushButton, "上移", 405, 28, 50, 14},
-    {CPDFDlg::kMoveDownId, ControlKind::PushButton, "下移", 405, 51, 50, 14},
+    {CPDFDlg::kMoveUpId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "上移"), 405, 28, 50, 14},
+    {CPDFDlg::kMoveDownId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "下移"), 405, 51, 50, 14},
 };
 
-const QString kPictureFilter = QStringLiteral("Image File(bmp,Tif(Tiff),png,jpg(jpeg)) (*.bmp *.tif *.tiff *.jpeg *.jpg *.png)");
+const QString kPictureFilter
+    = QStringLiteral("Image File(bmp,Tif(Tiff),png,jpg(jpeg)) (*.bmp *.tif *.tiff *.jpeg *.jpg *.png)");
 
 } // namespace
 
-const QString CPDFDlg::kTitle = QStringLiteral("PDF 文档生成器");
-
 CPDFDlg::CPDFDlg(QWidget *parent) : CQDiaglog(parent)
 {
-    setWindowTitle(kTitle);
-    m_chooseFiles = [this] {
-        return QFileDialog::getOpenFileNames(this, QStringLiteral("添加文件"), QString(), kPictureFilter);
-    };
+    setWindowTitle(tr(kTitle));
+    m_chooseFiles = [this] { return QFileDialog::getOpenFileNames(this, tr("添加文件"), QString(), kPictureFilter); };
     m_chooseOutput = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("生成"), QString(), QStringLiteral("PDF Files(*.pdf)"),
-                                            nullptr, QFileDialog::DontConfirmOverwrite);
+        return QFileDialog::getSaveFileName(this, tr("生成"), QString(), QStringLiteral("PDF Files(*.pdf)"), nullptr,
+            QFileDialog::DontConfirmOverwrite);
     };
 }
 
@@ -72,7 +69,7 @@ void CPDFDlg::OnInitDialog()
     CreateDialogControls(this, kControls, units);
 
     m_list = platform::DlgItemAs<QListWidget>(this, kListId);
-    m_list->setAccessibleName(QStringLiteral("文件列表"));
+    m_list->setAccessibleName(tr("文件列表"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAcceptDrops(true);
     m_list->viewport()->setAcceptDrops(true);
@@ -94,7 +91,7 @@ void CPDFDlg::OnInitDialog()
 
     if (!m_initialFolder.isEmpty())
         SetEntries(composer::FolderPictures(m_initialFolder));
-    setWindowTitle(kTitle);
+    setWindowTitle(tr(kTitle));
 
     CentreOnWorkArea();
 }
@@ -119,14 +116,29 @@ void CPDFDlg::SetEntries(const QStringList &entries)
 void CPDFDlg::OnCommand(int id)
 {
     switch (id) {
-    case kGenerateId: Generate(); break;
-    case kCloseId: reject(); break;
-    case kAddFilesId: AddFiles(); break;
-    case kRemoveId: Remove(); break;
-    case kSortId: Sort(); break;
-    case kMoveUpId: Move(-1); break;
-    case kMoveDownId: Move(1); break;
-    default: break;
+    case kGenerateId:
+        Generate();
+        break;
+    case kCloseId:
+        reject();
+        break;
+    case kAddFilesId:
+        AddFiles();
+        break;
+    case kRemoveId:
+        Remove();
+        break;
+    case kSortId:
+        Sort();
+        break;
+    case kMoveUpId:
+        Move(-1);
+        break;
+    case kMoveDownId:
+        Move(1);
+        break;
+    default:
+        break;
     }
 }
 
@@ -225,9 +237,9 @@ void CPDFDlg::Generate()
         m_composition = std::make_unique<PdfComposition>(Handle());
     m_composition->Start(pages, output);
 
-    m_progress = new QProgressDialog(QStringLiteral("正在生成 PDF 文档……"), QStringLiteral("取消"), 0, 0, this);
-    m_progress->setWindowTitle(kTitle);
-    m_progress->setAccessibleName(QStringLiteral("正在生成 PDF 文档"));
+    m_progress = new QProgressDialog(tr("正在生成 PDF 文档……"), tr("取消"), 0, 0, this);
+    m_progress->setWindowTitle(tr(kTitle));
+    m_progress->setAccessibleName(tr("正在生成 PDF 文档"));
     m_progress->setWindowModality(Qt::WindowModal);
     m_progress->setMinimumDuration(400); // a short document is written before it would show
     m_progress->setAutoClose(false);
@@ -265,8 +277,8 @@ void CPDFDlg::OnWriteFinished(const platform::Message &message)
     // A written document is not announced; a document that could not be written is, so
     // that nobody looks for a file that is not there.
     if (!report.written && !report.cancelled)
-        QMessageBox::warning(this, kTitle,
-                             QStringLiteral("PDF 文档未能写入：%1\n请检查该文件夹是否可写、磁盘是否已满。").arg(message.text));
+        QMessageBox::warning(
+            this, tr(kTitle), tr("PDF 文档未能写入：%1\n请检查该文件夹是否可写、磁盘是否已满。").arg(message.text));
 }
 
 void CPDFDlg::done(int result)
@@ -285,7 +297,7 @@ void CPDFDlg::done(int result)
 void CPDFDlg::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    FillVerticalGradient(painter, InnerArea(), DrawStyle{}, colours::kGradientLight, colours::kGradientDark);
+    FillVerticalGradient(painter, InnerArea(), DrawStyle {}, colours::kGradientLight, colours::kGradientDark);
     PaintFrame(painter, WindowRect());
 }
 

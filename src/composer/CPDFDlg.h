@@ -36,7 +36,8 @@ public:
         kSortId = 1062,
         kPreviewId = 1063,
     };
-    static const QString kTitle;
+    // Source text of the title (tr() it).
+    static constexpr const char *kTitle = QT_TRANSLATE_NOOP("CPDFDlg", "PDF 文档生成器");
 
     explicit CPDFDlg(QWidget *parent = nullptr);
     ~CPDFDlg() override;

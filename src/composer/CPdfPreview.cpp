@@ -8,7 +8,7 @@
 CPdfPreview::CPdfPreview(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QStringLiteral("预览"));
+    setAccessibleName(tr("预览"));
 }
 
 void CPdfPreview::SetPicture(const QImage &picture)

@@ -27,31 +27,36 @@ using platform::ControlKind;
 constexpr const char *kTemplateResource = ":/res/148.png";
 // The export button keeps its size from the dialog table (dialog units).
 constexpr platform::ControlTemplate kControls[] = {
-    {CIDCardDlg::kExportId, ControlKind::PushButton, "导出图片", 0, 0, 50, 14},
+    {CIDCardDlg::kExportId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "导出图片"), 0, 0, 50, 14},
 };
 constexpr int kButtonBottomGap = 5;
 
 // The boxes' accessible names, in slot order.
 constexpr const char *kFieldNames[cardpicture::kFieldCount] = {
-    "姓名", "性别", "民族", "出生年", "出生月", "出生日", "住址", "公民身份号码", "签发机关", "有效期限",
+    QT_TRANSLATE_NOOP("CIDCardDlg", "姓名"),
+    QT_TRANSLATE_NOOP("CIDCardDlg", "性别"),
+    QT_TRANSLATE_NOOP("CIDCardDlg", "民族"),
+    QT_TRANSLATE_NOOP("CIDCardDlg", "出生年"),
+    QT_TRANSLATE_NOOP("CIDCardDlg", "出生月"),
+    QT_TRANSLATE_NOOP("CIDCardDlg", "出生日"),
+    QT_TRANSLATE_NOOP("CIDCardDlg", "住址"),
+    QT_TRANSLATE_NOOP("CIDCardDlg", "公民身份号码"),
+    QT_TRANSLATE_NOOP("CIDCardDlg", "签发机关"),
+    QT_TRANSLATE_NOOP("CIDCardDlg", "有效期限"),
 };
 
 } // namespace
 
-const QString CIDCardDlg::kTitle = QStringLiteral("二代证读卡器");
-const QString CIDCardDlg::kLibraryMissingNotice = QStringLiteral("加载动态库失败");
-
 CIDCardDlg::CIDCardDlg(QWidget *parent, CardReaderSettings settings)
     : CQDiaglog(parent), m_readerSettings(std::move(settings))
 {
-    setWindowTitle(kTitle);
-    setAccessibleName(kTitle);
+    setWindowTitle(tr(kTitle));
+    setAccessibleName(tr(kTitle));
     m_chooseExport = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("导出图片"), QString(),
-                                            QStringLiteral("JPEG 图片 (*.jpg)"), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        return QFileDialog::getSaveFileName(
+            this, tr("导出图片"), QString(), tr("JPEG 图片 (*.jpg)"), nullptr, QFileDialog::DontConfirmOverwrite);
     };
-    m_notify = [this](const QString &text) { QMessageBox::warning(this, kTitle, text); };
+    m_notify = [this](const QString &text) { QMessageBox::warning(this, tr(kTitle), text); };
 }
 
 CIDCardDlg::~CIDCardDlg()
@@ -82,7 +87,7 @@ void CIDCardDlg::OnInitDialog()
         m_cardArea = QRect(0, bar, m_template.width(), kBottomBandHeight + m_template.height());
         const QSize button(units.MapX(kControls[0].width), units.MapY(kControls[0].height));
         exportButton->setGeometry((width() - button.width()) / 2, height() - kButtonBottomGap - button.height(),
-                                  button.width(), button.height());
+            button.width(), button.height());
     } else {
         m_cardArea = QRect(0, bar, width(), std::max(height() - bar, 0));
         exportButton->hide();
@@ -94,18 +99,18 @@ void CIDCardDlg::OnInitDialog()
         platform::SetDlgItemId(box, kFirstFieldId + slot);
         box->setGeometry(cardpicture::kFieldSlots[slot].Rect().translated(0, bar));
         box->setFont(font);
-        box->setAccessibleName(QString::fromUtf8(kFieldNames[slot]));
+        box->setAccessibleName(tr(kFieldNames[slot]));
         box->show();
     }
 
     m_photoBox = new CIDPhotoViewer(this);
     platform::SetDlgItemId(m_photoBox, kPhotoId);
-    m_photoBox->setAccessibleName(QStringLiteral("照片"));
+    m_photoBox->setAccessibleName(tr("照片"));
     m_photoBox->setGeometry(0, 0, 0, 0);
     m_photoBox->show();
 
     if (WinBar()) {
-        WinBar()->SetTitle(kTitle);
+        WinBar()->SetTitle(tr(kTitle));
         WinBar()->update();
     }
 
@@ -122,7 +127,7 @@ intptr_t CIDCardDlg::OnMessage(const platform::Message &message)
         if (!m_libraryNoticeShown) {
             m_libraryNoticeShown = true;
             if (m_notify)
-                m_notify(kLibraryMissingNotice);
+                m_notify(tr(kLibraryMissingNotice));
         }
         return 0;
     }
@@ -174,7 +179,7 @@ void CIDCardDlg::Export()
     QString error;
     // A picture that could not be written is told, so nobody looks for a missing file.
     if (!cardpicture::WriteCardPicture(picture, path, &error) && m_notify)
-        m_notify(QStringLiteral("图片未能导出：%1\n%2").arg(path, error));
+        m_notify(tr("图片未能导出：%1\n%2").arg(path, error));
 }
 
 void CIDCardDlg::done(int result)
@@ -193,7 +198,7 @@ void CIDCardDlg::PaintFrame(QPainter &painter, const QRect &rect)
         QImage buffer(m_cardArea.size(), QImage::Format_ARGB32_Premultiplied);
         QPainter card(&buffer);
         FillVerticalGradient(card, QRect(QPoint(0, 0), m_cardArea.size()), DrawStyle {}, colours::kGradientLight,
-                             colours::kGradientDark);
+            colours::kGradientDark);
         card.drawImage(QPoint(0, 1), m_template);
         card.end();
         painter.drawImage(m_cardArea.topLeft(), buffer);

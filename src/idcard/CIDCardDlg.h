@@ -27,8 +27,9 @@ class CIDCardDlg : public CQDiaglog
 public:
     enum ControlId { kExportId = 1000, kFirstFieldId = 25657, kPhotoId = 65535 };
     static constexpr int kBottomBandHeight = 40;
-    static const QString kTitle;
-    static const QString kLibraryMissingNotice;
+    // Source texts of the title and of the notice of a missing reader library (tr() them).
+    static constexpr const char *kTitle = QT_TRANSLATE_NOOP("CIDCardDlg", "二代证读卡器");
+    static constexpr const char *kLibraryMissingNotice = QT_TRANSLATE_NOOP("CIDCardDlg", "加载动态库失败");
 
     explicit CIDCardDlg(QWidget *parent = nullptr, CardReaderSettings settings = {});
     ~CIDCardDlg() override;

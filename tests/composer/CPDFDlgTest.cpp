@@ -84,6 +84,23 @@ TEST(CPDFDlg, OpensWithThePicturesOfItsFolderAndEveryControlNamed)
     }
 }
 
+TEST(CPDFDlg, SpeaksEnglishWithTheEnglishTranslation)
+{
+    testsupport::EnglishInterface english;
+    ASSERT_TRUE(english.Installed());
+    Composer c;
+    EXPECT_EQ(c.dialog.windowTitle(), QStringLiteral("PDF Composer"));
+    QStringList captions;
+    for (const int id : {CPDFDlg::kGenerateId, CPDFDlg::kCloseId, CPDFDlg::kAddFilesId, CPDFDlg::kRemoveId,
+                         CPDFDlg::kSortId, CPDFDlg::kMoveUpId, CPDFDlg::kMoveDownId})
+        captions << platform::DlgItemAs<QPushButton>(&c.dialog, id)->text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Create"), QStringLiteral("Close"), QStringLiteral("Add files"),
+                                     QStringLiteral("Remove"), QStringLiteral("Sort"), QStringLiteral("Move up"),
+                                     QStringLiteral("Move down")}));
+    const QStringList chinese = testsupport::ChineseTexts(&c.dialog);
+    EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(CPDFDlg, ListOperationsKeepTheSelectionWhereThePartSays)
 {
     Composer c;

@@ -279,3 +279,24 @@ TEST(CIDCardDlg, AMissingReaderLibraryIsToldOnceOnTheUiThread)
     c.dialog->reject();
     EXPECT_FALSE(c.dialog->isVisible());
 }
+
+// In English: the title, the export button, the boxes' names and the notice of a missing
+// reader library; the card's face (the template and what the card says) stays as it is.
+TEST(CIDCardDlg, SpeaksEnglishWithTheEnglishTranslation)
+{
+    testsupport::EnglishInterface english;
+    ASSERT_TRUE(english.Installed());
+    CardReaderSettings settings;
+    settings.libraryPath = testsupport::MakeTempFolder(QStringLiteral("nolib")) + QStringLiteral("/libRdCard.so");
+    CardDialog c(settings);
+    EXPECT_EQ(c.dialog->windowTitle(), QStringLiteral("ID Card Reader"));
+    EXPECT_EQ(c.dialog->WinBar()->Title(), QStringLiteral("ID Card Reader"));
+    EXPECT_EQ(platform::DlgItemAs<QPushButton>(c.dialog.get(), CIDCardDlg::kExportId)->text(),
+              QStringLiteral("Export picture"));
+    EXPECT_EQ(c.Box(0)->accessibleName(), QStringLiteral("Name"));
+    const QStringList chinese = testsupport::ChineseTexts(c.dialog.get());
+    EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !c.notices.isEmpty(); }));
+    EXPECT_EQ(c.notices, QStringList{QStringLiteral("The card reader library could not be loaded")});
+    c.dialog->reject();
+}
