@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 using platform::ControlKind;
@@ -85,7 +87,10 @@ void CIDCardDlg::OnInitDialog()
         move(screen ? screen->geometry().topLeft() : QPoint(0, 0));
         LayoutFrame();
         m_cardArea = QRect(0, bar, m_template.width(), kBottomBandHeight + m_template.height());
-        const QSize button(units.MapX(kControls[0].width), units.MapY(kControls[0].height));
+        // A caption longer than the table's width (as in some languages) widens the button
+        // about its centre instead of being cut.
+        const int captionWidth = exportButton->fontMetrics().horizontalAdvance(exportButton->text()) + 12;
+        const QSize button(std::max(units.MapX(kControls[0].width), captionWidth), units.MapY(kControls[0].height));
         exportButton->setGeometry((width() - button.width()) / 2, height() - kButtonBottomGap - button.height(),
             button.width(), button.height());
     } else {

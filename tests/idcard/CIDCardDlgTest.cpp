@@ -291,8 +291,10 @@ TEST(CIDCardDlg, SpeaksEnglishWithTheEnglishTranslation)
     CardDialog c(settings);
     EXPECT_EQ(c.dialog->windowTitle(), QStringLiteral("ID Card Reader"));
     EXPECT_EQ(c.dialog->WinBar()->Title(), QStringLiteral("ID Card Reader"));
-    EXPECT_EQ(platform::DlgItemAs<QPushButton>(c.dialog.get(), CIDCardDlg::kExportId)->text(),
-              QStringLiteral("Export picture"));
+    auto *button = platform::DlgItemAs<QPushButton>(c.dialog.get(), CIDCardDlg::kExportId);
+    EXPECT_EQ(button->text(), QStringLiteral("Export picture"));
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8) << "the caption fits";
+    EXPECT_LE(std::abs(button->geometry().center().x() - 200), 1);
     EXPECT_EQ(c.Box(0)->accessibleName(), QStringLiteral("Name"));
     const QStringList chinese = testsupport::ChineseTexts(c.dialog.get());
     EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
