@@ -50,22 +50,22 @@
     </message>
     <message>
         <source>“%1”是保存文件夹，不能在这里删除。</source>
-        <translation>“%1” is the save folder and cannot be deleted here.</translation>
+        <translation>&quot;%1&quot; is the save folder and cannot be deleted here.</translation>
     </message>
 </context>
 <context>
     <name>CFileOperation</name>
     <message>
         <source>“%1”：目标文件夹不存在</source>
-        <translation>“%1”: the destination folder does not exist</translation>
+        <translation>&quot;%1&quot;: the destination folder does not exist</translation>
     </message>
     <message>
         <source>“%1”：找不到该项目</source>
-        <translation>“%1”: the item cannot be found</translation>
+        <translation>&quot;%1&quot;: the item cannot be found</translation>
     </message>
     <message>
         <source>“%1”：不能把文件夹放进它自己里面</source>
-        <translation>“%1”: a folder cannot be put inside itself</translation>
+        <translation>&quot;%1&quot;: a folder cannot be put inside itself</translation>
     </message>
     <message>
         <source>正在移动…</source>
@@ -85,11 +85,11 @@
     </message>
     <message>
         <source>确实要把“%1”移到回收站吗？</source>
-        <translation>Are you sure you want to move “%1” to the trash?</translation>
+        <translation>Are you sure you want to move &quot;%1&quot; to the trash?</translation>
     </message>
     <message>
         <source>确实要永久性地删除“%1”吗？</source>
-        <translation>Are you sure you want to permanently delete “%1”?</translation>
+        <translation>Are you sure you want to permanently delete &quot;%1&quot;?</translation>
     </message>
     <message>
         <source>确实要把这 %1 项移到回收站吗？</source>
@@ -236,11 +236,11 @@ Check that the folder is writable and the disk is not full.</translation>
     </message>
     <message>
         <source>位深</source>
-        <translation>Bit depth</translation>
+        <translation>Bits</translation>
     </message>
     <message>
         <source>色彩模式</source>
-        <translation>Color mode</translation>
+        <translation>Color</translation>
     </message>
     <message>
         <source>文件和图片属性</source>
@@ -353,7 +353,7 @@ Check that the folder is writable and the disk is not full.</translation>
     <name>FileTransfer</name>
     <message>
         <source>“%1”：无法复制设备或套接字文件</source>
-        <translation>“%1”: device and socket files cannot be copied</translation>
+        <translation>&quot;%1&quot;: device and socket files cannot be copied</translation>
     </message>
     <message>
         <source>已取消</source>
@@ -361,7 +361,7 @@ Check that the folder is writable and the disk is not full.</translation>
     </message>
     <message>
         <source>“%1”：%2</source>
-        <translation>“%1”: %2</translation>
+        <translation>&quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>
@@ -372,7 +372,7 @@ Check that the folder is writable and the disk is not full.</translation>
     </message>
     <message>
         <source>“%1”：无法使用回收站</source>
-        <translation>“%1”: the trash cannot be used</translation>
+        <translation>&quot;%1&quot;: the trash cannot be used</translation>
     </message>
 </context>
 <context>

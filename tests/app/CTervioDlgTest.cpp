@@ -620,5 +620,5 @@ TEST(CTervioDlg, ShowsEveryPropertyPageInEnglish)
             names << grid->topLevelItem(g)->child(r)->text(0);
     }
     EXPECT_EQ(names, (QStringList{"File", "Name", "Type", "Size", "Modified", "Created", "Accessed", "Picture",
-                                  "Width", "Height", "Bit depth", "Color mode", "DPI"}));
+                                  "Width", "Height", "Bits", "Color", "DPI"}));
 }

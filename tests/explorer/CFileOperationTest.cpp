@@ -299,8 +299,8 @@ TEST(CFileOperation, AsksAndReportsInTheInterfacesLanguage)
         uint16_t flags;
         const char *question;
     } rows[] = {
-        {{one}, CFileOperation::kAllowUndo, "Are you sure you want to move “one.jpg” to the trash?"},
-        {{one}, 0, "Are you sure you want to permanently delete “one.jpg”?"},
+        {{one}, CFileOperation::kAllowUndo, "Are you sure you want to move \"one.jpg\" to the trash?"},
+        {{one}, 0, "Are you sure you want to permanently delete \"one.jpg\"?"},
         {{one, two}, CFileOperation::kAllowUndo, "Are you sure you want to move these 2 items to the trash?"},
         {{one, two}, 0, "Are you sure you want to permanently delete these 2 items?"},
     };
@@ -344,7 +344,7 @@ TEST(CFileOperation, AsksAndReportsInTheInterfacesLanguage)
     CFileOperation copy = Operation(CFileOperation::kCopy, {missing}, {target}, CFileOperation::kSilent);
     copy.flags &= ~CFileOperation::kNoErrorUi;
     EXPECT_FALSE(copy.Run());
-    const QString failure = QStringLiteral("“%1”: the item cannot be found").arg(missing);
+    const QString failure = QStringLiteral("\"%1\": the item cannot be found").arg(missing);
     EXPECT_EQ(copy.Errors(), QStringList{failure});
     EXPECT_EQ(title, QStringLiteral("Cannot complete the operation"));
     EXPECT_EQ(text, QStringLiteral("These items could not be processed:"));
