@@ -619,6 +619,6 @@ TEST(CTervioDlg, ShowsEveryPropertyPageInEnglish)
         for (int r = 0; r < grid->topLevelItem(g)->childCount(); ++r)
             names << grid->topLevelItem(g)->child(r)->text(0);
     }
-    EXPECT_EQ(names, (QStringList{"File", "Name", "Type", "Size", "Modified", "Created", "Accessed", "Picture",
-                                  "Width", "Height", "Bits", "Color", "DPI"}));
+    EXPECT_EQ(names.join(QStringLiteral(", ")).toStdString(),
+              "File, Name, Type, Size, Modified, Created, Accessed, Picture, Width, Height, Bits, Color, DPI");
 }
