@@ -7,6 +7,126 @@
         <source>条码识别</source>
         <translation>Barcodes</translation>
     </message>
+    <message>
+        <source>条码类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>条码字符串</source>
+        <translation>Content</translation>
+    </message>
+    <message>
+        <source>条码列表</source>
+        <translation>Barcode list</translation>
+    </message>
+</context>
+<context>
+    <name>CCommonWnd</name>
+    <message>
+        <source>水平滚动条</source>
+        <translation>Horizontal scroll bar</translation>
+    </message>
+    <message>
+        <source>垂直滚动条</source>
+        <translation>Vertical scroll bar</translation>
+    </message>
+</context>
+<context>
+    <name>CExplorerListView</name>
+    <message>
+        <source>文件列表</source>
+        <translation>File list</translation>
+    </message>
+</context>
+<context>
+    <name>CExplorerTreeView</name>
+    <message>
+        <source>文件夹</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>无法删除</source>
+        <translation>Cannot delete</translation>
+    </message>
+    <message>
+        <source>“%1”是保存文件夹，不能在这里删除。</source>
+        <translation>&quot;%1&quot; is the save folder and cannot be deleted here.</translation>
+    </message>
+</context>
+<context>
+    <name>CFileOperation</name>
+    <message>
+        <source>“%1”：目标文件夹不存在</source>
+        <translation>&quot;%1&quot;: the destination folder does not exist</translation>
+    </message>
+    <message>
+        <source>“%1”：找不到该项目</source>
+        <translation>&quot;%1&quot;: the item cannot be found</translation>
+    </message>
+    <message>
+        <source>“%1”：不能把文件夹放进它自己里面</source>
+        <translation>&quot;%1&quot;: a folder cannot be put inside itself</translation>
+    </message>
+    <message>
+        <source>正在移动…</source>
+        <translation>Moving…</translation>
+    </message>
+    <message>
+        <source>正在复制…</source>
+        <translation>Copying…</translation>
+    </message>
+    <message>
+        <source>正在删除…</source>
+        <translation>Deleting…</translation>
+    </message>
+    <message>
+        <source>正在重命名…</source>
+        <translation>Renaming…</translation>
+    </message>
+    <message>
+        <source>确实要把“%1”移到回收站吗？</source>
+        <translation>Are you sure you want to move &quot;%1&quot; to the trash?</translation>
+    </message>
+    <message>
+        <source>确实要永久性地删除“%1”吗？</source>
+        <translation>Are you sure you want to permanently delete &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>确实要把这 %1 项移到回收站吗？</source>
+        <translation>Are you sure you want to move these %1 items to the trash?</translation>
+    </message>
+    <message>
+        <source>确实要永久性地删除这 %1 项吗？</source>
+        <translation>Are you sure you want to permanently delete these %1 items?</translation>
+    </message>
+    <message>
+        <source>确认删除</source>
+        <translation>Confirm delete</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>无法完成操作</source>
+        <translation>Cannot complete the operation</translation>
+    </message>
+    <message>
+        <source>以下项目未能处理：</source>
+        <translation>These items could not be processed:</translation>
+    </message>
+    <message>
+        <source>……还有 %1 项</source>
+        <translation>…and %1 more</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>CIDCardDlg</name>
@@ -122,6 +242,20 @@
         <source>文字识别</source>
         <translation>Text recognition</translation>
     </message>
+    <message>
+        <source>识别结果</source>
+        <translation>Recognition result</translation>
+    </message>
+    <message>
+        <source>所选图片还没有识别结果，未导出文件。</source>
+        <translation>The selected picture has no recognition result yet; no file was exported.</translation>
+    </message>
+    <message>
+        <source>文件未能写入：%1
+请检查该文件夹是否可写、磁盘是否已满。</source>
+        <translation>The file could not be written: %1
+Check that the folder is writable and the disk is not full.</translation>
+    </message>
 </context>
 <context>
     <name>CPDFDlg</name>
@@ -173,6 +307,94 @@ Check that the folder is writable and the disk is not full.</translation>
         <source>属性</source>
         <translation>Properties</translation>
     </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>文件大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>创建时间</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>访问时间</source>
+        <translation>Accessed</translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>高度</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>位深</source>
+        <translation>Bits</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>文件和图片属性</source>
+        <translation>File and picture properties</translation>
+    </message>
+</context>
+<context>
+    <name>CQDirPane</name>
+    <message>
+        <source>文件夹窗格</source>
+        <translation>Folder pane</translation>
+    </message>
+</context>
+<context>
+    <name>CQExplorerView</name>
+    <message>
+        <source>资源视图</source>
+        <translation>File view</translation>
+    </message>
+    <message>
+        <source>分隔条</source>
+        <translation>Divider</translation>
+    </message>
+    <message>
+        <source>图片属性</source>
+        <translation>Picture properties</translation>
+    </message>
+</context>
+<context>
+    <name>CQPicProperty</name>
+    <message>
+        <source>图片属性</source>
+        <translation>Picture properties</translation>
+    </message>
+</context>
+<context>
+    <name>CQToolBar</name>
+    <message>
+        <source>工具栏</source>
+        <translation>Tool bar</translation>
+    </message>
 </context>
 <context>
     <name>CSimpleView</name>
@@ -197,6 +419,39 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>窗口菜单</source>
         <translation>Window menu</translation>
+    </message>
+</context>
+<context>
+    <name>CThumNailPane</name>
+    <message>
+        <source>缩略图栏</source>
+        <translation>Thumbnail bar</translation>
+    </message>
+</context>
+<context>
+    <name>CToolOCR</name>
+    <message>
+        <source>文字识别工具栏</source>
+        <translation>Text recognition tool bar</translation>
+    </message>
+</context>
+<context>
+    <name>CXWinBar</name>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximize</translation>
     </message>
 </context>
 <context>
@@ -247,6 +502,71 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>日期</source>
         <translation>Date</translation>
+    </message>
+</context>
+<context>
+    <name>FileTransfer</name>
+    <message>
+        <source>“%1”：无法复制设备或套接字文件</source>
+        <translation>&quot;%1&quot;: device and socket files cannot be copied</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Canceled</translation>
+    </message>
+    <message>
+        <source>“%1”：%2</source>
+        <translation>&quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FreedesktopTrash</name>
+    <message>
+        <source>回收站中同名的项目太多</source>
+        <translation>Too many items of the same name in the trash</translation>
+    </message>
+    <message>
+        <source>“%1”：无法使用回收站</source>
+        <translation>&quot;%1&quot;: the trash cannot be used</translation>
+    </message>
+</context>
+<context>
+    <name>OcrExport</name>
+    <message>
+        <source>导出文本文档</source>
+        <translation>Export as text</translation>
+    </message>
+    <message>
+        <source>导出txt文本</source>
+        <translation>Export text</translation>
+    </message>
+    <message>
+        <source>文本(*.txt)</source>
+        <translation>Text (*.txt)</translation>
+    </message>
+    <message>
+        <source>导出WORD</source>
+        <translation>Export to Word</translation>
+    </message>
+    <message>
+        <source>导出WORD档</source>
+        <translation>Export a Word document</translation>
+    </message>
+    <message>
+        <source>WORD档(*.rtf)</source>
+        <translation>Word document (*.rtf)</translation>
+    </message>
+    <message>
+        <source>导出EXCEL</source>
+        <translation>Export to Excel</translation>
+    </message>
+    <message>
+        <source>导出EXCEL档</source>
+        <translation>Export an Excel workbook</translation>
+    </message>
+    <message>
+        <source>EXCEL档(*.xls)</source>
+        <translation>Excel workbook (*.xls)</translation>
     </message>
 </context>
 </TS>

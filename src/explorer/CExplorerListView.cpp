@@ -55,7 +55,7 @@ CExplorerListView::CExplorerListView(QWidget *parent)
             m_changeSettling.start(kChangeSettlingMs);
     });
     platform::SetDlgItemId(this, kControlId);
-    setAccessibleName(QStringLiteral("文件列表"));
+    setAccessibleName(tr("文件列表"));
     auto *plainHeader = new CPlainHeader(Qt::Horizontal, this);
     plainHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter); // a tree view's own header's
     setHeader(plainHeader);

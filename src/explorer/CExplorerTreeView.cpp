@@ -71,7 +71,7 @@ CExplorerTreeView::CExplorerTreeView(QWidget *parent)
         m_changeSettling.start();
     });
     platform::SetDlgItemId(this, kControlId);
-    setAccessibleName(QStringLiteral("文件夹"));
+    setAccessibleName(tr("文件夹"));
     setHeaderHidden(true);
     setColumnCount(1);
     setHeaderLabel(QString()); // no caption: screen readers would read Qt's "1"
@@ -347,8 +347,8 @@ void CExplorerTreeView::DeleteCurrent(bool permanently)
     if (!item->parent()) {
         // The save folder holds every photograph and recording: it is never thrown away
         // from here, neither to the trash nor for good.
-        QMessageBox box(QMessageBox::Information, QStringLiteral("无法删除"),
-                        QStringLiteral("“%1”是保存文件夹，不能在这里删除。").arg(QDir::toNativeSeparators(path)),
+        QMessageBox box(QMessageBox::Information, tr("无法删除"),
+                        tr("“%1”是保存文件夹，不能在这里删除。").arg(QDir::toNativeSeparators(path)),
                         QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("SaveFolderNotDeleted"));
         box.exec();

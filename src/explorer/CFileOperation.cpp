@@ -77,7 +77,7 @@ void Work(const WorkPlan &plan, WorkState &state)
     if ((plan.kind == CFileOperation::kCopy || plan.kind == CFileOperation::kMove) && plan.targets.isEmpty() &&
         !QFileInfo(plan.folder).isDir()) {
         if (!plan.makeFolder || !QDir().mkpath(plan.folder)) {
-            state.AddError(QStringLiteral("“%1”：目标文件夹不存在").arg(plan.folder));
+            state.AddError(CFileOperation::tr("“%1”：目标文件夹不存在").arg(plan.folder));
             return;
         }
     }
@@ -87,7 +87,7 @@ void Work(const WorkPlan &plan, WorkState &state)
         QString error;
         bool ok = true;
         if (!explorer::EntryExists(source)) {
-            state.AddError(QStringLiteral("“%1”：找不到该项目").arg(source));
+            state.AddError(CFileOperation::tr("“%1”：找不到该项目").arg(source));
             continue;
         }
         switch (plan.kind) {
@@ -119,7 +119,7 @@ void Work(const WorkPlan &plan, WorkState &state)
             }
             if (explorer::IsSameOrInside(QFileInfo(target).absolutePath(), source)) {
                 ok = false;
-                error = QStringLiteral("“%1”：不能把文件夹放进它自己里面").arg(source);
+                error = CFileOperation::tr("“%1”：不能把文件夹放进它自己里面").arg(source);
             } else if (plan.kind == CFileOperation::kCopy) {
                 ok = explorer::CopyEntry(source, target, hooks, &error);
             } else {
@@ -139,13 +139,13 @@ QString ActionText(int kind)
 {
     switch (kind) {
     case CFileOperation::kMove:
-        return QStringLiteral("正在移动…");
+        return CFileOperation::tr("正在移动…");
     case CFileOperation::kCopy:
-        return QStringLiteral("正在复制…");
+        return CFileOperation::tr("正在复制…");
     case CFileOperation::kDelete:
-        return QStringLiteral("正在删除…");
+        return CFileOperation::tr("正在删除…");
     default:
-        return QStringLiteral("正在重命名…");
+        return CFileOperation::tr("正在重命名…");
     }
 }
 
@@ -171,20 +171,20 @@ bool CFileOperation::Confirm() const
     QString text;
     if (sources.size() == 1) {
         const QString name = QFileInfo(QDir::cleanPath(sources.front())).fileName();
-        text = toTrash ? QStringLiteral("确实要把“%1”移到回收站吗？").arg(name)
-                       : QStringLiteral("确实要永久性地删除“%1”吗？").arg(name);
+        text = toTrash ? tr("确实要把“%1”移到回收站吗？").arg(name)
+                       : tr("确实要永久性地删除“%1”吗？").arg(name);
     } else {
-        text = toTrash ? QStringLiteral("确实要把这 %1 项移到回收站吗？").arg(sources.size())
-                       : QStringLiteral("确实要永久性地删除这 %1 项吗？").arg(sources.size());
+        text = toTrash ? tr("确实要把这 %1 项移到回收站吗？").arg(sources.size())
+                       : tr("确实要永久性地删除这 %1 项吗？").arg(sources.size());
     }
-    QMessageBox box(toTrash ? QMessageBox::Question : QMessageBox::Warning, QStringLiteral("确认删除"), text,
+    QMessageBox box(toTrash ? QMessageBox::Question : QMessageBox::Warning, tr("确认删除"), text,
                     QMessageBox::Yes | QMessageBox::No, owner.data());
     box.setObjectName(QStringLiteral("DeleteConfirmation"));
     // Enter alone may send things to the trash, where they can be got back, but never
     // removes them for good.
     box.setDefaultButton(toTrash ? QMessageBox::Yes : QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+    box.button(QMessageBox::Yes)->setText(tr("是"));
+    box.button(QMessageBox::No)->setText(tr("否"));
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -192,12 +192,12 @@ void CFileOperation::ShowErrors() const
 {
     if (m_errors.isEmpty() || (flags & kNoErrorUi))
         return;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("无法完成操作"),
-                    QStringLiteral("以下项目未能处理："), QMessageBox::Ok, owner.data());
+    QMessageBox box(QMessageBox::Warning, tr("无法完成操作"),
+                    tr("以下项目未能处理："), QMessageBox::Ok, owner.data());
     box.setObjectName(QStringLiteral("FileOperationErrors"));
     QStringList shown = m_errors.mid(0, 10);
     if (m_errors.size() > shown.size())
-        shown.push_back(QStringLiteral("……还有 %1 项").arg(m_errors.size() - shown.size()));
+        shown.push_back(tr("……还有 %1 项").arg(m_errors.size() - shown.size()));
     box.setInformativeText(shown.join(QLatin1Char('\n')));
     box.exec();
 }
@@ -259,7 +259,7 @@ bool CFileOperation::Run()
             progress = std::make_unique<QProgressDialog>(owner.data());
             progress->setObjectName(QStringLiteral("FileOperationProgress"));
             progress->setWindowTitle(progressTitle.isEmpty() ? ActionText(kind) : progressTitle);
-            progress->setCancelButtonText(QStringLiteral("取消"));
+            progress->setCancelButtonText(tr("取消"));
             progress->setWindowModality(Qt::ApplicationModal);
             progress->setMinimumDuration(0);
             progress->setAutoClose(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -20,6 +21,8 @@
 // joined before it returns).
 class CFileOperation
 {
+    Q_DECLARE_TR_FUNCTIONS(CFileOperation)
+
 public:
     enum Kind { kMove = 1, kCopy = 2, kDelete = 3, kRename = 4 };
     static constexpr uint16_t kMultiDestFiles = 0x1;  // one destination per source

@@ -11,7 +11,7 @@
 CQDirPane::CQDirPane(QWidget *parent) : CQPane(parent), m_tree(new CExplorerTreeView(this))
 {
     platform::SetDlgItemId(this, kTemplateId);
-    setAccessibleName(QStringLiteral("文件夹窗格"));
+    setAccessibleName(tr("文件夹窗格"));
     m_tree->setFrameShape(QFrame::NoFrame);
 }
 

@@ -12,11 +12,11 @@ CQExplorerView::CQExplorerView(QWidget *parent)
       m_pane(new CQPicProperty(this)), m_paneHeight(explorer::kDefaultPropertyPaneHeight)
 {
     platform::SetDlgItemId(this, kTemplateId);
-    setAccessibleName(QStringLiteral("资源视图"));
+    setAccessibleName(tr("资源视图"));
     platform::SetDlgItemId(m_separator, kSeparatorId);
-    m_separator->setAccessibleName(QStringLiteral("分隔条"));
+    m_separator->setAccessibleName(tr("分隔条"));
     platform::SetDlgItemId(m_pane, kPropertyPaneId);
-    m_pane->setAccessibleName(QStringLiteral("图片属性"));
+    m_pane->setAccessibleName(tr("图片属性"));
     m_list->setGeometry(0, 0, 1, 1);
     m_pane->show();
     Layout();

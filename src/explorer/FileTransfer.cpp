@@ -2,6 +2,7 @@
 
 #include "NativeFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +44,7 @@ QStringList ChildNames(const QString &folder, QString *error, bool *ok)
     *ok = false;
     DIR *dir = opendir(Native(folder).constData());
     if (!dir) {
-        Fail(error, QStringLiteral("“%1”：%2").arg(folder, ErrnoText(errno)));
+        Fail(error, ItemError(folder, ErrnoText(errno)));
         return names;
     }
     while (dirent *entry = readdir(dir)) {
@@ -74,12 +75,12 @@ bool CopyFileContent(const QString &source, const QString &target, mode_t mode, 
     *created = false;
     const int in = open(Native(source).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0)
-        return Fail(error, QStringLiteral("“%1”：%2").arg(source, ErrnoText(errno)));
+        return Fail(error, ItemError(source, ErrnoText(errno)));
     const int out = open(Native(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
     if (out < 0) {
         const int e = errno;
         close(in);
-        return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(e)));
+        return Fail(error, ItemError(target, ErrnoText(e)));
     }
     *created = true;
     static constexpr size_t kChunk = 1 << 20;
@@ -94,7 +95,7 @@ bool CopyFileContent(const QString &source, const QString &target, mode_t mode, 
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ok = Fail(error, QStringLiteral("“%1”：%2").arg(source, ErrnoText(errno)));
+            ok = Fail(error, ItemError(source, ErrnoText(errno)));
             break;
         }
         if (n == 0)
@@ -104,7 +105,7 @@ bool CopyFileContent(const QString &source, const QString &target, mode_t mode, 
             if (w < 0) {
                 if (errno == EINTR)
                     continue;
-                ok = Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(errno)));
+                ok = Fail(error, ItemError(target, ErrnoText(errno)));
                 break;
             }
             written += w;
@@ -114,7 +115,7 @@ bool CopyFileContent(const QString &source, const QString &target, mode_t mode, 
     }
     close(in);
     if (close(out) != 0 && ok)
-        ok = Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(errno)));
+        ok = Fail(error, ItemError(target, ErrnoText(errno)));
     if (!ok) {
         unlink(Native(target).constData());
         *created = false;
@@ -147,16 +148,16 @@ bool CopyTree(const QString &source, const QString &target, const TransferHooks 
         hooks.entering(source);
     struct stat st;
     if (lstat(Native(source).constData(), &st) != 0)
-        return Fail(error, QStringLiteral("“%1”：%2").arg(source, ErrnoText(errno)));
+        return Fail(error, ItemError(source, ErrnoText(errno)));
     bool ok = true;
     if (S_ISLNK(st.st_mode)) {
         QByteArray link(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
         const ssize_t n = readlink(Native(source).constData(), link.data(), size_t(link.size()));
         if (n < 0)
-            return Fail(error, QStringLiteral("“%1”：%2").arg(source, ErrnoText(errno)));
+            return Fail(error, ItemError(source, ErrnoText(errno)));
         link.truncate(n);
         if (symlink(link.constData(), Native(target).constData()) != 0)
-            return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(errno)));
+            return Fail(error, ItemError(target, ErrnoText(errno)));
         made.push_back({target, false});
     } else if (S_ISREG(st.st_mode)) {
         bool created = false;
@@ -165,12 +166,12 @@ bool CopyTree(const QString &source, const QString &target, const TransferHooks 
             made.push_back({target, false});
     } else if (S_ISFIFO(st.st_mode)) {
         if (mkfifo(Native(target).constData(), st.st_mode & 07777) != 0)
-            return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(errno)));
+            return Fail(error, ItemError(target, ErrnoText(errno)));
         made.push_back({target, false});
     } else if (S_ISDIR(st.st_mode)) {
         // Owner access while filling it; its own mode is set once it is full.
         if (mkdir(Native(target).constData(), 0700) != 0)
-            return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(errno)));
+            return Fail(error, ItemError(target, ErrnoText(errno)));
         made.push_back({target, true});
         const QStringList names = ChildNames(source, error, &ok);
         for (const QString &name : names) {
@@ -180,7 +181,7 @@ bool CopyTree(const QString &source, const QString &target, const TransferHooks 
         }
         chmod(Native(target).constData(), st.st_mode & 07777);
     } else {
-        return Fail(error, QStringLiteral("“%1”：无法复制设备或套接字文件").arg(source));
+        return Fail(error, QCoreApplication::translate("FileTransfer", "“%1”：无法复制设备或套接字文件").arg(source));
     }
     if (ok)
         Done(hooks);
@@ -195,7 +196,7 @@ bool RemoveTree(const QString &path, const TransferHooks &hooks, QString *error)
         hooks.entering(path);
     struct stat st;
     if (lstat(Native(path).constData(), &st) != 0)
-        return Fail(error, QStringLiteral("“%1”：%2").arg(path, ErrnoText(errno)));
+        return Fail(error, ItemError(path, ErrnoText(errno)));
     if (S_ISDIR(st.st_mode)) {
         bool ok = true;
         const QStringList names = ChildNames(path, error, &ok);
@@ -208,9 +209,9 @@ bool RemoveTree(const QString &path, const TransferHooks &hooks, QString *error)
         if (!ok)
             return false;
         if (rmdir(Native(path).constData()) != 0)
-            return Fail(error, QStringLiteral("“%1”：%2").arg(path, ErrnoText(errno)));
+            return Fail(error, ItemError(path, ErrnoText(errno)));
     } else if (unlink(Native(path).constData()) != 0) {
-        return Fail(error, QStringLiteral("“%1”：%2").arg(path, ErrnoText(errno)));
+        return Fail(error, ItemError(path, ErrnoText(errno)));
     }
     Done(hooks);
     return true;
@@ -248,7 +249,7 @@ bool EntryExists(const QString &path)
 bool CopyEntry(const QString &source, const QString &target, const TransferHooks &hooks, QString *error)
 {
     if (EntryExists(target))
-        return Fail(error, QStringLiteral("“%1”：%2").arg(target, ErrnoText(EEXIST)));
+        return Fail(error, ItemError(target, ErrnoText(EEXIST)));
     MadeEntries made;
     if (CopyTree(source, target, hooks, error, made))
         return true;
@@ -256,7 +257,7 @@ bool CopyEntry(const QString &source, const QString &target, const TransferHooks
     // elsewhere meanwhile (the target's name taken since the check) stays.
     RemoveMade(made);
     if (error && error->isEmpty())
-        *error = QStringLiteral("已取消");
+        *error = QCoreApplication::translate("FileTransfer", "已取消");
     return false;
 }
 
@@ -281,7 +282,7 @@ bool MoveEntry(const QString &source, const QString &target, const TransferHooks
         return true;
     }
     if (renamed != EXDEV)
-        return Fail(error, QStringLiteral("“%1”：%2").arg(renamed == EEXIST ? target : source, ErrnoText(renamed)));
+        return Fail(error, ItemError(renamed == EEXIST ? target : source, ErrnoText(renamed)));
     // Another file system: the source goes only once the whole copy is there.
     if (!CopyEntry(source, target, hooks, error))
         return false;
@@ -292,7 +293,7 @@ bool RemoveEntry(const QString &path, const TransferHooks &hooks, QString *error
 {
     const bool ok = RemoveTree(path, hooks, error);
     if (!ok && error && error->isEmpty())
-        *error = QStringLiteral("已取消");
+        *error = QCoreApplication::translate("FileTransfer", "已取消");
     return ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include "NativeFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -96,19 +97,19 @@ QString ClaimName(const QString &trash, const QString &name, const QByteArray &i
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            *error = QStringLiteral("“%1”：%2").arg(infoPath, ErrnoText(errno));
+            *error = ItemError(infoPath, ErrnoText(errno));
             return {};
         }
         const bool written = write(fd, info.constData(), size_t(info.size())) == info.size() && fsync(fd) == 0;
         close(fd);
         if (!written) {
-            *error = QStringLiteral("“%1”：%2").arg(infoPath, ErrnoText(errno));
+            *error = ItemError(infoPath, ErrnoText(errno));
             unlink(Native(infoPath).constData());
             return {};
         }
         return candidate;
     }
-    *error = QStringLiteral("回收站中同名的项目太多");
+    *error = QCoreApplication::translate("FreedesktopTrash", "回收站中同名的项目太多");
     return {};
 }
 
@@ -136,7 +137,7 @@ TrashOutcome MoveToTrash(const QString &givenPath, const TransferHooks &hooks)
     const QString name = QFileInfo(path).fileName();
     struct stat st;
     if (name.isEmpty() || lstat(Native(path).constData(), &st) != 0) {
-        outcome.error = QStringLiteral("“%1”：%2").arg(givenPath, ErrnoText(name.isEmpty() ? EINVAL : errno));
+        outcome.error = ItemError(givenPath, ErrnoText(name.isEmpty() ? EINVAL : errno));
         return outcome;
     }
     const QString home = HomeTrashFolder();
@@ -164,7 +165,7 @@ TrashOutcome MoveToTrash(const QString &givenPath, const TransferHooks &hooks)
     bool copyAcross = false;
     if (trash.isEmpty()) {
         if (!PrepareTrash(home)) {
-            outcome.error = QStringLiteral("“%1”：无法使用回收站").arg(home);
+            outcome.error = QCoreApplication::translate("FreedesktopTrash", "“%1”：无法使用回收站").arg(home);
             return outcome;
         }
         trash = home;
@@ -185,7 +186,7 @@ TrashOutcome MoveToTrash(const QString &givenPath, const TransferHooks &hooks)
         const int renamed = RenameWithoutReplacing(path, outcome.trashedPath);
         moved = renamed == 0;
         if (!moved && renamed != EXDEV)
-            outcome.error = QStringLiteral("“%1”：%2").arg(path, ErrnoText(renamed));
+            outcome.error = ItemError(path, ErrnoText(renamed));
         copyAcross = renamed == EXDEV;
     }
     if (copyAcross && CopyEntry(path, outcome.trashedPath, hooks, &outcome.error)) {

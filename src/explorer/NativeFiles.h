@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 
@@ -19,6 +20,12 @@ inline QByteArray Native(const QString &path)
 inline QString ErrnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A failure as it is listed to the user: the item's path and what went wrong with it.
+inline QString ItemError(const QString &path, const QString &what)
+{
+    return QCoreApplication::translate("FileTransfer", "“%1”：%2").arg(path, what);
 }
 
 } // namespace explorer

@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr const char16_t *kColumns[] = {u"条码类型", u"条码字符串"};
+constexpr const char *kColumns[] = {QT_TRANSLATE_NOOP("CBarcodeView", "条码类型"),
+                                   QT_TRANSLATE_NOOP("CBarcodeView", "条码字符串")};
 
 } // namespace
 
@@ -22,15 +23,15 @@ CBarcodeView::CBarcodeView(const BarcodeLibrary &library, QWidget *parent)
     SetScrollRange(Qt::Horizontal, 0, 0);
 
     platform::SetDlgItemId(m_list, kListId);
-    m_list->setAccessibleName(QStringLiteral("条码列表"));
+    m_list->setAccessibleName(tr("条码列表"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setHeader(new CPlainHeader(Qt::Horizontal, m_list));
     m_list->setColumnCount(2);
     QStringList headers;
-    for (const char16_t *column : kColumns)
-        headers << QString::fromUtf16(column);
+    for (const char *column : kColumns)
+        headers << tr(column);
     m_list->setHeaderLabels(headers);
     m_list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_list->header()->setStretchLastSection(false);

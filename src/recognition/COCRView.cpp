@@ -42,7 +42,7 @@ COCRView::COCRView(const CameraEngine &engine, const QString &workFolder, QWidge
 
     m_result = new QTextBrowser(this);
     platform::SetDlgItemId(m_result, kResultId);
-    m_result->setAccessibleName(QStringLiteral("识别结果"));
+    m_result->setAccessibleName(tr("识别结果"));
     m_result->setFrameShape(QFrame::NoFrame);
     // Links never navigate inside the program: the desktop's browser opens them.
     m_result->setOpenLinks(false);
@@ -53,7 +53,7 @@ COCRView::COCRView(const CameraEngine &engine, const QString &workFolder, QWidge
     m_engineHandle = m_engine.CreateOcrEngine(m_engineWindow->Window());
 
     m_chooseTarget = [this](const OcrExportKind &kind) {
-        return QFileDialog::getSaveFileName(this, ToQString(kind.dialogText), QString(), ToQString(kind.filter),
+        return QFileDialog::getSaveFileName(this, OcrExportText(kind.dialogText), QString(), OcrExportText(kind.filter),
                                             nullptr, QFileDialog::DontConfirmOverwrite);
     };
 }
@@ -174,11 +174,11 @@ void COCRView::TellExportFailure(const OcrExportKind &kind, OcrExportOutcome out
     // The user asked for a file: one that is not there is said so, rather than left to
     // be looked for. The box does not hold up the program.
     const QString text = outcome == OcrExportOutcome::NoResult
-                             ? QStringLiteral("所选图片还没有识别结果，未导出文件。")
-                             : QStringLiteral("文件未能写入：%1\n请检查该文件夹是否可写、磁盘是否已满。").arg(target);
-    auto *box = new QMessageBox(QMessageBox::Warning, ToQString(kind.dialogText), text, QMessageBox::Ok, this);
+                             ? tr("所选图片还没有识别结果，未导出文件。")
+                             : tr("文件未能写入：%1\n请检查该文件夹是否可写、磁盘是否已满。").arg(target);
+    auto *box = new QMessageBox(QMessageBox::Warning, OcrExportText(kind.dialogText), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setAccessibleName(ToQString(kind.dialogText));
+    box->setAccessibleName(OcrExportText(kind.dialogText));
     box->open();
 }
 

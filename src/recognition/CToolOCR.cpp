@@ -16,7 +16,7 @@ CToolOCR::CToolOCR(QWidget *parent) : CQToolBar(parent)
     SetLeftMargin(2);
     SetTopMargin(1);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QStringLiteral("文字识别工具栏"));
+    setAccessibleName(tr("文字识别工具栏"));
 }
 
 void CToolOCR::AddExportCells()
@@ -31,7 +31,7 @@ void CToolOCR::AddExportCells()
         imagekit::Picture bulged, pinched;
         BulgeImage(normal, bulged, radius, size / 2, size / 2);
         PinchImage(normal, pinched, radius, size / 2, size / 2);
-        AddToolCell(normal.View(), bulged.View(), pinched.View(), ToQString(kind.caption), kind.commandId, {}, 0,
+        AddToolCell(normal.View(), bulged.View(), pinched.View(), OcrExportText(kind.caption), kind.commandId, {}, 0,
                     i + 1 == kOcrExportKinds.size());
     }
 }

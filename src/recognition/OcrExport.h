@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -13,25 +14,30 @@
 struct OcrExportKind
 {
     int commandId;
-    std::u16string_view caption;     // button caption and tip
-    int picture;                     // resource number of the button picture
-    std::u16string_view dialogText;  // title of the save dialog
-    std::u16string_view filter;      // the save dialog's one filter
+    // Texts are the source texts of the "OcrExport" translation context (OcrExportText).
+    const char *caption;     // button caption and tip
+    int picture;             // resource number of the button picture
+    const char *dialogText;  // title of the save dialog
+    const char *filter;      // the save dialog's one filter
     std::string_view extension;
 };
 
 inline constexpr std::array<OcrExportKind, 3> kOcrExportKinds{{
-    {0, u"导出文本文档", 154, u"导出txt文本", u"文本(*.txt)", "txt"},
-    {1, u"导出WORD", 153, u"导出WORD档", u"WORD档(*.rtf)", "rtf"},
-    {2, u"导出EXCEL", 152, u"导出EXCEL档", u"EXCEL档(*.xls)", "xls"},
+    {0, QT_TRANSLATE_NOOP("OcrExport", "导出文本文档"), 154, QT_TRANSLATE_NOOP("OcrExport", "导出txt文本"),
+     QT_TRANSLATE_NOOP("OcrExport", "文本(*.txt)"), "txt"},
+    {1, QT_TRANSLATE_NOOP("OcrExport", "导出WORD"), 153, QT_TRANSLATE_NOOP("OcrExport", "导出WORD档"),
+     QT_TRANSLATE_NOOP("OcrExport", "WORD档(*.rtf)"), "rtf"},
+    {2, QT_TRANSLATE_NOOP("OcrExport", "导出EXCEL"), 152, QT_TRANSLATE_NOOP("OcrExport", "导出EXCEL档"),
+     QT_TRANSLATE_NOOP("OcrExport", "EXCEL档(*.xls)"), "xls"},
 }};
 
 // The kind of a command id; null for an id that is not one.
 const OcrExportKind *OcrExportKindOf(int commandId);
 
-inline QString ToQString(std::u16string_view text)
+// One of the table's texts in the interface's language.
+inline QString OcrExportText(const char *text)
 {
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+    return QCoreApplication::translate("OcrExport", text);
 }
 inline QString ToQString(std::string_view text)
 {

@@ -14,23 +14,23 @@ struct SheetRow
 {
     CPicFileInfo::Row row;
     Group group;
-    const char *name; // UTF-8
+    const char *name; // source text, translated where shown
 };
 
-constexpr const char *kFileGroupName = "文件";
-constexpr const char *kPictureGroupName = "图片";
+constexpr const char *kFileGroupName = QT_TRANSLATE_NOOP("CPicFileInfo", "文件");
+constexpr const char *kPictureGroupName = QT_TRANSLATE_NOOP("CPicFileInfo", "图片");
 
 constexpr SheetRow kSheetRows[] = {
-    {CPicFileInfo::FileName, Group::File, "文件名"},
-    {CPicFileInfo::TypeName, Group::File, "描述"},
-    {CPicFileInfo::FileSize, Group::File, "文件大小"},
-    {CPicFileInfo::Modified, Group::File, "修改时间"},
-    {CPicFileInfo::Created, Group::File, "创建时间"},
-    {CPicFileInfo::Accessed, Group::File, "访问时间"},
-    {CPicFileInfo::Width, Group::Picture, "宽度"},
-    {CPicFileInfo::Height, Group::Picture, "高度"},
-    {CPicFileInfo::Bits, Group::Picture, "位深"},
-    {CPicFileInfo::ColourMode, Group::Picture, "色彩模式"},
+    {CPicFileInfo::FileName, Group::File, QT_TRANSLATE_NOOP("CPicFileInfo", "文件名")},
+    {CPicFileInfo::TypeName, Group::File, QT_TRANSLATE_NOOP("CPicFileInfo", "描述")},
+    {CPicFileInfo::FileSize, Group::File, QT_TRANSLATE_NOOP("CPicFileInfo", "文件大小")},
+    {CPicFileInfo::Modified, Group::File, QT_TRANSLATE_NOOP("CPicFileInfo", "修改时间")},
+    {CPicFileInfo::Created, Group::File, QT_TRANSLATE_NOOP("CPicFileInfo", "创建时间")},
+    {CPicFileInfo::Accessed, Group::File, QT_TRANSLATE_NOOP("CPicFileInfo", "访问时间")},
+    {CPicFileInfo::Width, Group::Picture, QT_TRANSLATE_NOOP("CPicFileInfo", "宽度")},
+    {CPicFileInfo::Height, Group::Picture, QT_TRANSLATE_NOOP("CPicFileInfo", "高度")},
+    {CPicFileInfo::Bits, Group::Picture, QT_TRANSLATE_NOOP("CPicFileInfo", "位深")},
+    {CPicFileInfo::ColourMode, Group::Picture, QT_TRANSLATE_NOOP("CPicFileInfo", "色彩模式")},
     {CPicFileInfo::Dpi, Group::Picture, "DPI"},
 };
 
@@ -56,7 +56,7 @@ CPicFileInfo::CPicFileInfo(QWidget *parent) : CTabCellView(parent)
 
     m_grid = new QTreeWidget(this);
     platform::SetDlgItemId(m_grid, kGridId);
-    m_grid->setAccessibleName(QStringLiteral("文件和图片属性"));
+    m_grid->setAccessibleName(tr("文件和图片属性"));
     m_grid->setColumnCount(2);
     m_grid->setHeaderHidden(true);
     m_grid->setHeaderLabels({QString(), QString()}); // no captions: not Qt's "1" and "2"
@@ -81,7 +81,7 @@ CPicFileInfo::CPicFileInfo(QWidget *parent) : CTabCellView(parent)
     // The group captions are made bold when a file is first shown: a bold caption here
     // would have the empty page open the bold face before the window's first paint.
     auto makeGroup = [this](const char *name) {
-        auto *group = new QTreeWidgetItem(m_grid, QStringList {QString::fromUtf8(name)});
+        auto *group = new QTreeWidgetItem(m_grid, QStringList {tr(name)});
         group->setFlags(Qt::ItemIsEnabled);
         return group;
     };
@@ -89,7 +89,7 @@ CPicFileInfo::CPicFileInfo(QWidget *parent) : CTabCellView(parent)
     m_pictureGroup = makeGroup(kPictureGroupName);
     for (const SheetRow &row : kSheetRows) {
         QTreeWidgetItem *parentItem = row.group == Group::File ? m_fileGroup : m_pictureGroup;
-        auto *item = new QTreeWidgetItem(parentItem, QStringList {QString::fromUtf8(row.name), QString()});
+        auto *item = new QTreeWidgetItem(parentItem, QStringList {tr(row.name), QString()});
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
         m_rows[row.row] = item;
     }

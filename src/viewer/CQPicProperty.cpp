@@ -17,7 +17,7 @@
 CQPicProperty::CQPicProperty(QWidget *parent)
     : CTabManager(parent)
 {
-    setAccessibleName(QStringLiteral("图片属性"));
+    setAccessibleName(tr("图片属性"));
     // The pages in tab order. The barcode page ("条码识别") follows these two, and the
     // text recognition page ("文字识别") comes last when recognition is available; both
     // come with the engines (AttachEngines).

@@ -34,7 +34,7 @@ void CCommonWnd::MakeScrollBar(Qt::Orientation orientation)
     if (bar)
         return;
     bar = new QScrollBar(orientation, this);
-    bar->setAccessibleName(orientation == Qt::Horizontal ? QStringLiteral("水平滚动条") : QStringLiteral("垂直滚动条"));
+    bar->setAccessibleName(orientation == Qt::Horizontal ? tr("水平滚动条") : tr("垂直滚动条"));
     bar->setRange(0, 0);
     bar->setTracking(false);
     bar->hide();

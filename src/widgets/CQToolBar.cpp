@@ -6,7 +6,7 @@
 
 CQToolBar::CQToolBar(QWidget *parent) : QWidget(parent), m_tips(new CDSTipCtrl(this))
 {
-    setAccessibleName(QStringLiteral("工具栏"));
+    setAccessibleName(tr("工具栏"));
 }
 
 CQToolBar::~CQToolBar() = default;

@@ -62,10 +62,10 @@ CXWinBar::CXWinBar(int barFlags, QWidget *parent) : QWidget(parent), m_barFlags(
     GiveGlyphs(m_maximise, frameGlyphs, kMaximiseRows);
     GiveGlyphs(m_close, closeGlyphs, kCloseRows);
     // Picture buttons have no caption: their names and tips say what they do.
-    const std::pair<CDSButton *, QString> names[] = {{m_restore, QStringLiteral("还原")},
-                                                     {m_minimise, QStringLiteral("最小化")},
-                                                     {m_close, QStringLiteral("关闭")},
-                                                     {m_maximise, QStringLiteral("最大化")}};
+    const std::pair<CDSButton *, QString> names[] = {{m_restore, tr("还原")},
+                                                     {m_minimise, tr("最小化")},
+                                                     {m_close, tr("关闭")},
+                                                     {m_maximise, tr("最大化")}};
     for (const auto &[button, name] : names) {
         button->setAccessibleName(name);
         button->setToolTip(name);

@@ -17,6 +17,7 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "settings/AppContext.h"
+#include "viewer/CPicFileInfo.h"
 #include "viewer/CQPicProperty.h"
 #include "widgets/CDSButton.h"
 #include "widgets/CToolCellButton.h"
@@ -28,6 +29,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,7 +37,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <QTranslator>
+#include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -541,10 +543,9 @@ TEST(CTervioDlg, TabGoesThroughTheWindowAsTheEyeDoesAndPassesOverHiddenPages)
 TEST(CTervioDlg, SpeaksEnglishWithTheEnglishTranslation)
 {
     qunsetenv("TERVIO_CARD_FEED");
-    QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(":/i18n/tervio_en.qm")));
-    ASSERT_TRUE(QCoreApplication::installTranslator(&english));
     {
+        testsupport::EnglishInterface english;
+        ASSERT_TRUE(english.Installed());
         MainWindow m;
         EXPECT_EQ(m.window->windowTitle(), QStringLiteral("Lumo Document Scanner"));
         EXPECT_EQ(m.window->WinBar()->Title(), QStringLiteral("Lumo Document Scanner"));
@@ -575,11 +576,49 @@ TEST(CTervioDlg, SpeaksEnglishWithTheEnglishTranslation)
         for (int column = 0; column < list->model()->columnCount(); ++column)
             headers << list->model()->headerData(column, Qt::Horizontal).toString();
         EXPECT_EQ(headers, (QStringList{QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Date")}));
+        EXPECT_EQ(m.window->WinBar()->Button(CXWinBar::kMinimiseId)->accessibleName(), QStringLiteral("Minimize"));
         const QStringList chinese = testsupport::ChineseTexts(m.window.get());
         EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
     }
-    QCoreApplication::removeTranslator(&english);
     MainWindow chinese;
     EXPECT_EQ(chinese.window->windowTitle(), QStringLiteral("Lumo影像扫描仪软件"));
     EXPECT_EQ(chinese.Bar()->Cell(0).Button()->accessibleName(), QStringLiteral("打开工作目录"));
+}
+
+// Every page of the property pane, showing a picture, is English too: the tabs, the
+// sheet's group and row names, the barcode list's headers and the export cells.
+TEST(CTervioDlg, ShowsEveryPropertyPageInEnglish)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    testsupport::EnglishInterface english;
+    ASSERT_TRUE(english.Installed());
+    const QString picture = testsupport::MakeTempFolder(QStringLiteral("english")) + QStringLiteral("/page.png");
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    ASSERT_TRUE(image.save(picture));
+    MainWindow m;
+    auto *view = platform::DlgItemAs<CQExplorerView>(m.window.get(), CTervioDlg::kExplorerViewId);
+    ASSERT_NE(view, nullptr);
+    CQPicProperty *pane = view->PropertyPane();
+    ASSERT_GE(pane->PageCount(), 3);
+    pane->ShowPicture(picture);
+    for (int i = 0; i < pane->PageCount(); ++i) {
+        SCOPED_TRACE(pane->Page(i)->Caption().toStdString());
+        pane->SelectTab(i);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(pane->Page(i)->isVisible());
+        const QStringList chinese = testsupport::ChineseTexts(m.window.get());
+        EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
+    }
+    // The sheet's names are entries of a tree, which the look above leaves out as data.
+    auto *grid = platform::DlgItemAs<QTreeWidget>(pane->Page(1), CPicFileInfo::kGridId);
+    ASSERT_NE(grid, nullptr);
+    QStringList names;
+    for (int g = 0; g < grid->topLevelItemCount(); ++g) {
+        names << grid->topLevelItem(g)->text(0);
+        for (int r = 0; r < grid->topLevelItem(g)->childCount(); ++r)
+            names << grid->topLevelItem(g)->child(r)->text(0);
+    }
+    EXPECT_EQ(names.join(QStringLiteral(", ")).toStdString(),
+              "File, Name, Type, Size, Modified, Created, Accessed, Picture, Width, Height, Bits, Color, DPI");
 }

@@ -281,4 +281,74 @@ TEST(CFileOperation, DeletesToTheTrashOrForGoodAfterAsking)
     }
 }
 
+// With the English translation the question before deleting, its buttons and the list of
+// what failed are English, and so are the failures the operation hands back.
+TEST(CFileOperation, AsksAndReportsInTheInterfacesLanguage)
+{
+    testsupport::EnglishInterface english;
+    ASSERT_TRUE(english.Installed());
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("english"));
+    const QString one = folder + QStringLiteral("/one.jpg");
+    const QString two = folder + QStringLiteral("/two.jpg");
+    testsupport::WriteFile(one, "1");
+    testsupport::WriteFile(two, "2");
+
+    const struct
+    {
+        QStringList sources;
+        uint16_t flags;
+        const char *question;
+    } rows[] = {
+        {{one}, CFileOperation::kAllowUndo, "Are you sure you want to move \"one.jpg\" to the trash?"},
+        {{one}, 0, "Are you sure you want to permanently delete \"one.jpg\"?"},
+        {{one, two}, CFileOperation::kAllowUndo, "Are you sure you want to move these 2 items to the trash?"},
+        {{one, two}, 0, "Are you sure you want to permanently delete these 2 items?"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.question);
+        QString title, question, yes, no;
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                question = box->text();
+                yes = box->button(QMessageBox::Yes)->text();
+                no = box->button(QMessageBox::No)->text();
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        CFileOperation operation = Operation(CFileOperation::kDelete, row.sources, {}, row.flags);
+        EXPECT_FALSE(operation.Run());
+        EXPECT_EQ(title, QStringLiteral("Confirm delete"));
+        EXPECT_EQ(question, QString::fromUtf8(row.question));
+        EXPECT_EQ(yes, QStringLiteral("Yes"));
+        EXPECT_EQ(no, QStringLiteral("No"));
+        EXPECT_TRUE(QFileInfo::exists(one));
+    }
+
+    // A source that is gone: the failure list names it in English.
+    const QString missing = folder + QStringLiteral("/missing.jpg");
+    const QString target = testsupport::MakeTempFolder(QStringLiteral("english-target"));
+    QString title, text, details;
+    // The list comes once the work is over; the timer stops with this test.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->objectName() != QStringLiteral("FileOperationErrors"))
+            return;
+        title = box->windowTitle();
+        text = box->text();
+        details = box->informativeText();
+        box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(10);
+    CFileOperation copy = Operation(CFileOperation::kCopy, {missing}, {target}, CFileOperation::kSilent);
+    copy.flags &= ~CFileOperation::kNoErrorUi;
+    EXPECT_FALSE(copy.Run());
+    const QString failure = QStringLiteral("\"%1\": the item cannot be found").arg(missing);
+    EXPECT_EQ(copy.Errors(), QStringList{failure});
+    EXPECT_EQ(title, QStringLiteral("Cannot complete the operation"));
+    EXPECT_EQ(text, QStringLiteral("These items could not be processed:"));
+    EXPECT_EQ(details, failure);
+}
+
 } // namespace

@@ -229,6 +229,52 @@ TEST_F(COCRViewTest, AnExportThatCannotBeDoneLeavesNoFileAndSaysSo)
     EXPECT_EQ(filesIn(out), before);
 }
 
+// In English the page's export cells, the save dialog's title and filter and the warnings
+// are English.
+TEST_F(COCRViewTest, ExportSpeaksEnglishWithTheEnglishTranslation)
+{
+    testsupport::EnglishInterface english;
+    ASSERT_TRUE(english.Installed());
+    p.reset();
+    p = std::make_unique<Pane>(engine, barcodes, true, work);
+    ASSERT_NE(p->Ocr(), nullptr);
+    p->pane->SelectTab(3);
+    QApplication::processEvents();
+    const QStringList chinese = testsupport::ChineseTexts(p->pane.get());
+    EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
+
+    const struct
+    {
+        const char *cell, *title, *filter;
+    } rows[] = {
+        {"Export as text", "Export text", "Text (*.txt)"},
+        {"Export to Word", "Export a Word document", "Word document (*.rtf)"},
+        {"Export to Excel", "Export an Excel workbook", "Excel workbook (*.xls)"},
+    };
+    const auto cells = p->Ocr()->findChildren<CToolCellButton *>();
+    for (int id = 0; id < 3; ++id) {
+        SCOPED_TRACE(id);
+        const auto cell = std::find_if(cells.begin(), cells.end(), [&](CToolCellButton *button) {
+            return button->accessibleName() == QString::fromUtf8(rows[id].cell);
+        });
+        EXPECT_NE(cell, cells.end()) << rows[id].cell;
+        QString filter;
+        p->Ocr()->SetSaveChooser([&](const OcrExportKind &kind) {
+            filter = OcrExportText(kind.filter);
+            return MakeTempFolder(QStringLiteral("export")) + QStringLiteral("/r");
+        });
+        EXPECT_EQ(p->Ocr()->ExportResult(id), OcrExportOutcome::NoResult);
+        EXPECT_EQ(filter, QString::fromUtf8(rows[id].filter));
+        QString title;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                title = box->windowTitle();
+        EXPECT_EQ(title, QString::fromUtf8(rows[id].title));
+        EXPECT_EQ(TakeWarning(),
+                  QStringLiteral("The selected picture has no recognition result yet; no file was exported."));
+    }
+}
+
 TEST_F(COCRViewTest, ANewLanguageReachesTheEngine)
 {
     p->pane->ApplyOcrLanguage(QStringLiteral("English"));

@@ -97,6 +97,6 @@ TEST(OcrExportKinds, CommandIdsNameTheirRows)
         }
         ASSERT_NE(kind, nullptr);
         EXPECT_EQ(kind->commandId, id);
-        EXPECT_TRUE(ToQString(kind->filter).endsWith(QStringLiteral("(*.%1)").arg(ToQString(kind->extension))));
+        EXPECT_TRUE(OcrExportText(kind->filter).endsWith(QStringLiteral("(*.%1)").arg(ToQString(kind->extension))));
     }
 }
