@@ -23,7 +23,7 @@ CThumNailPane::CThumNailPane(QWidget *parent, Opener open) : QWidget(parent), m_
     // The view covers every pixel; the pane is never erased.
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QStringLiteral("缩略图栏"));
+    setAccessibleName(tr("缩略图栏"));
 }
 
 bool CThumNailPane::Create(QWidget *parent)
