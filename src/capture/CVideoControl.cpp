@@ -30,18 +30,24 @@ constexpr int kBoxWidth = 51, kBoxHeight = 10;
 // The burst interval when the option page gives none.
 constexpr int kDefaultIntervalSeconds = 3;
 
+// The two toggles' captions show what the next click does.
+constexpr char kBurstCaption[] = QT_TRANSLATE_NOOP("Dialog", "连拍");
+constexpr char kStopBurstCaption[] = QT_TRANSLATE_NOOP("Dialog", "停止连拍");
+constexpr char kRecordCaption[] = QT_TRANSLATE_NOOP("Dialog", "录像");
+constexpr char kStopRecordingCaption[] = QT_TRANSLATE_NOOP("Dialog", "停止录像");
+
 using C = CVideoControl;
 constexpr ControlKind kButton = ControlKind::PushButton;
 constexpr ControlKind kBox = ControlKind::CheckBox;
 constexpr ControlTemplate kControls[] = {
     {C::kPhotograph, kButton, QT_TRANSLATE_NOOP("Dialog", "拍照"), 14, 7, kButtonWidth, kButtonHeight},
-    {C::kBurst, kButton, QT_TRANSLATE_NOOP("Dialog", "连拍"), 14, 28, kButtonWidth, kButtonHeight},
+    {C::kBurst, kButton, kBurstCaption, 14, 28, kButtonWidth, kButtonHeight},
     {C::kZoomIn, kButton, QT_TRANSLATE_NOOP("Dialog", "放大"), 80, 7, kButtonWidth, kButtonHeight},
     {C::kZoomOut, kButton, QT_TRANSLATE_NOOP("Dialog", "缩小"), 79, 27, kButtonWidth, kButtonHeight},
     {C::kRotateLeft, kButton, QT_TRANSLATE_NOOP("Dialog", "左旋"), 152, 7, kButtonWidth, kButtonHeight},
     {C::kRotateRight, kButton, QT_TRANSLATE_NOOP("Dialog", "右旋"), 151, 27, kButtonWidth, kButtonHeight},
     {C::kBothFaces, kButton, QT_TRANSLATE_NOOP("Dialog", "双面拍照"), 14, 50, kButtonWidth, kButtonHeight},
-    {C::kRecord, kButton, QT_TRANSLATE_NOOP("Dialog", "录像"), 80, 50, kButtonWidth, kButtonHeight},
+    {C::kRecord, kButton, kRecordCaption, 80, 50, kButtonWidth, kButtonHeight},
     {C::kSwitchCamera, kButton, QT_TRANSLATE_NOOP("Dialog", "摄像头切换"), 152, 50, kButtonWidth, kButtonHeight},
     {C::kDelete, kButton, QT_TRANSLATE_NOOP("Dialog", "删除"), 14, 70, kButtonWidth, kButtonHeight},
     {C::kSelectRegion, kButton, QT_TRANSLATE_NOOP("Dialog", "框选"), 79, 70, kButtonWidth, kButtonHeight},
@@ -102,7 +108,12 @@ void CVideoControl::OnInitDialog()
 {
     const platform::DialogUnits units = ProgramDialogUnits();
     CreateDialogControls(this, kControls, units);
+    // The toggles get room for their longer captions from the start.
+    SetCaption(kBurst, kStopBurstCaption);
+    SetCaption(kRecord, kStopRecordingCaption);
     FitTranslatedCaptions(this, kControls, units.MapX(2), kCapturePanelWidth - units.MapX(2));
+    SetCaption(kBurst, kBurstCaption);
+    SetCaption(kRecord, kRecordCaption);
     for (const ControlTemplate &control : kControls) {
         auto *button = platform::DlgItemAs<QAbstractButton>(this, control.id);
         if (auto *box = qobject_cast<QCheckBox *>(button))
@@ -198,9 +209,9 @@ void CVideoControl::ToggleBurst()
         if (seconds <= 0)
             seconds = kDefaultIntervalSeconds; // never a timer that fires without pause
         m_burstTimer.start(seconds * 1000, this);
-        SetCaption(kBurst, QT_TRANSLATE_NOOP("Dialog", "停止连拍"));
+        SetCaption(kBurst, kStopBurstCaption);
     } else {
-        SetCaption(kBurst, QT_TRANSLATE_NOOP("Dialog", "连拍"));
+        SetCaption(kBurst, kBurstCaption);
         m_burstTimer.stop();
     }
 }
@@ -210,10 +221,10 @@ void CVideoControl::ToggleRecording()
     m_recording = !m_recording;
     SendCommand(int(CaptureCommand::Record), m_recording ? 1 : 0);
     if (m_recording) {
-        SetCaption(kRecord, QT_TRANSLATE_NOOP("Dialog", "停止录像"));
+        SetCaption(kRecord, kStopRecordingCaption);
     } else {
         m_engine.StopRecord(m_device);
-        SetCaption(kRecord, QT_TRANSLATE_NOOP("Dialog", "录像"));
+        SetCaption(kRecord, kRecordCaption);
     }
 }
 

@@ -89,13 +89,13 @@ void COPtionDlg::OnInitDialog()
     const platform::DialogUnits units = ProgramDialogUnits();
     resize(units.MapX(kWidth), units.MapY(kHeight));
     CreateDialogControls(this, kControls, units);
-    FitTranslatedCaptions(this, kControls, units.MapX(4), width() - units.MapX(4));
 
     QFont buttonFont(QStringLiteral("微软雅黑"));
     buttonFont.setPixelSize(23);
     buttonFont.setWeight(QFont::Normal);
     for (const int id : {kOkId, kCancelId})
         platform::DlgItem(this, id)->setFont(buttonFont);
+    FitTranslatedCaptions(this, kControls, units.MapX(4), width() - units.MapX(4));
 
     // The save directory is shown, not typed: only 浏览 changes it.
     QLineEdit *saveDir = Edit(this, kSaveDirId);
