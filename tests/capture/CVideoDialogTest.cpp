@@ -9,6 +9,7 @@
 #include "library/CThumbnailView.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
+#include "prefs/CutCaptions.h"
 #include "prefs/CVideoOptionPage.h"
 #include "settings/CIniFile.h"
 #include "settings/SettingsKeys.h"
@@ -362,6 +363,8 @@ TEST_F(EnglishVideoDialogTest, EveryTextOnBothTabsAndInEveryStateIsEnglish)
         SCOPED_TRACE(state);
         const QStringList chinese = testsupport::ChineseTexts(dialog);
         EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
+        const QStringList cut = CutCaptions(dialog);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     };
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Capture"));
     EXPECT_EQ(dialog->WinBar()->Title(), QStringLiteral("Capture"));

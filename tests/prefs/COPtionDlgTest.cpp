@@ -3,6 +3,7 @@
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
 #include "prefs/COPtionDlg.h"
+#include "prefs/CutCaptions.h"
 #include "widgets/CXWinBar.h"
 
 #include <QCheckBox>
@@ -252,6 +253,8 @@ TEST(COPtionDlg, SpeaksEnglishAndHandsBackTheSameValues)
     EXPECT_EQ(o.Refusal()->text(), QStringLiteral("Photo folder must not be empty."));
     const QStringList chinese = testsupport::ChineseTexts(&o.dialog);
     EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
+    const QStringList cut = CutCaptions(&o.dialog);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 
     o.Edit(D::kPictureId)->setText(QStringLiteral("照片"));
     o.Click(D::kDateId);
