@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>“%1”未能移到回收站，仍保留在原处。</source>
-        <translation>“%1” could not be moved to the trash and is still where it was.</translation>
+        <translation>&quot;%1&quot; could not be moved to the trash and is still where it was.</translation>
     </message>
     <message>
         <source>%1 张图片</source>
@@ -446,11 +446,11 @@
     </message>
     <message>
         <source>%1不能是“%2”。</source>
-        <translation>%1 cannot be “%2”.</translation>
+        <translation>%1 cannot be &quot;%2&quot;.</translation>
     </message>
     <message>
         <source>%1不能包含“/”。</source>
-        <translation>%1 cannot contain “/”.</translation>
+        <translation>%1 cannot contain &quot;/&quot;.</translation>
     </message>
     <message>
         <source>%1不能包含空字符。</source>
@@ -474,7 +474,7 @@
     </message>
     <message>
         <source>“%1”已存在，但不是文件夹。</source>
-        <translation>“%1” exists but is not a folder.</translation>
+        <translation>&quot;%1&quot; exists but is not a folder.</translation>
     </message>
 </context>
 <context>

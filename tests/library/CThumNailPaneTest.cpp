@@ -456,5 +456,5 @@ TEST(CThumNailPane, OnAnEnglishDesktopTheUserIsToldInEnglish)
         QDir().rename(aside, trash);
     EXPECT_TRUE(QFileInfo::exists(kept));
     EXPECT_EQ(title, QStringLiteral("Cannot delete"));
-    EXPECT_EQ(told, QStringLiteral("“kept.jpg” could not be moved to the trash and is still where it was."));
+    EXPECT_EQ(told, QStringLiteral("\"kept.jpg\" could not be moved to the trash and is still where it was."));
 }
