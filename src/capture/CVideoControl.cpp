@@ -2,10 +2,12 @@
 
 #include "CVideoCtrlPage.h"
 #include "CaptureCommand.h"
+#include "CaptureLayout.h"
 #include "camera/CameraEngine.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
 #include "prefs/CVideoOptionPage.h"
+#include "prefs/TranslatedCaptions.h"
 #include "settings/CIniFile.h"
 #include "settings/SettingsKeys.h"
 #include "widgets/DialogControls.h"
@@ -28,23 +30,32 @@ constexpr int kBoxWidth = 51, kBoxHeight = 10;
 // The burst interval when the option page gives none.
 constexpr int kDefaultIntervalSeconds = 3;
 
+// The two toggles' captions show what the next click does.
+constexpr char kBurstCaption[] = QT_TRANSLATE_NOOP("Dialog", "连拍");
+constexpr char kStopBurstCaption[] = QT_TRANSLATE_NOOP("Dialog", "停止连拍");
+constexpr char kRecordCaption[] = QT_TRANSLATE_NOOP("Dialog", "录像");
+constexpr char kStopRecordingCaption[] = QT_TRANSLATE_NOOP("Dialog", "停止录像");
+
+using C = CVideoControl;
+constexpr ControlKind kButton = ControlKind::PushButton;
+constexpr ControlKind kBox = ControlKind::CheckBox;
 constexpr ControlTemplate kControls[] = {
-    {CVideoControl::kPhotograph, ControlKind::PushButton, "拍照", 14, 7, kButtonWidth, kButtonHeight},
-    {CVideoControl::kBurst, ControlKind::PushButton, "连拍", 14, 28, kButtonWidth, kButtonHeight},
-    {CVideoControl::kZoomIn, ControlKind::PushButton, "放大", 80, 7, kButtonWidth, kButtonHeight},
-    {CVideoControl::kZoomOut, ControlKind::PushButton, "缩小", 79, 27, kButtonWidth, kButtonHeight},
-    {CVideoControl::kRotateLeft, ControlKind::PushButton, "左旋", 152, 7, kButtonWidth, kButtonHeight},
-    {CVideoControl::kRotateRight, ControlKind::PushButton, "右旋", 151, 27, kButtonWidth, kButtonHeight},
-    {CVideoControl::kBothFaces, ControlKind::PushButton, "双面拍照", 14, 50, kButtonWidth, kButtonHeight},
-    {CVideoControl::kRecord, ControlKind::PushButton, "录像", 80, 50, kButtonWidth, kButtonHeight},
-    {CVideoControl::kSwitchCamera, ControlKind::PushButton, "摄像头切换", 152, 50, kButtonWidth, kButtonHeight},
-    {CVideoControl::kDelete, ControlKind::PushButton, "删除", 14, 70, kButtonWidth, kButtonHeight},
-    {CVideoControl::kSelectRegion, ControlKind::PushButton, "框选", 79, 70, kButtonWidth, kButtonHeight},
-    {CVideoControl::kFullScreen, ControlKind::PushButton, "全屏", 151, 70, kButtonWidth, kButtonHeight},
-    {CVideoControl::kAutoCrop, ControlKind::CheckBox, "自动切边", 19, 89, kBoxWidth, kBoxHeight},
-    {CVideoControl::kAutoCapture, ControlKind::CheckBox, "自动抓拍", 87, 88, kBoxWidth, kBoxHeight},
-    {CVideoControl::kRemoveBackground, ControlKind::CheckBox, "去底色", 152, 87, kBoxWidth, kBoxHeight},
-    {CVideoControl::kBookMode, ControlKind::CheckBox, "书本模式", 19, 100, kBoxWidth, kBoxHeight},
+    {C::kPhotograph, kButton, QT_TRANSLATE_NOOP("Dialog", "拍照"), 14, 7, kButtonWidth, kButtonHeight},
+    {C::kBurst, kButton, kBurstCaption, 14, 28, kButtonWidth, kButtonHeight},
+    {C::kZoomIn, kButton, QT_TRANSLATE_NOOP("Dialog", "放大"), 80, 7, kButtonWidth, kButtonHeight},
+    {C::kZoomOut, kButton, QT_TRANSLATE_NOOP("Dialog", "缩小"), 79, 27, kButtonWidth, kButtonHeight},
+    {C::kRotateLeft, kButton, QT_TRANSLATE_NOOP("Dialog", "左旋"), 152, 7, kButtonWidth, kButtonHeight},
+    {C::kRotateRight, kButton, QT_TRANSLATE_NOOP("Dialog", "右旋"), 151, 27, kButtonWidth, kButtonHeight},
+    {C::kBothFaces, kButton, QT_TRANSLATE_NOOP("Dialog", "双面拍照"), 14, 50, kButtonWidth, kButtonHeight},
+    {C::kRecord, kButton, kRecordCaption, 80, 50, kButtonWidth, kButtonHeight},
+    {C::kSwitchCamera, kButton, QT_TRANSLATE_NOOP("Dialog", "摄像头切换"), 152, 50, kButtonWidth, kButtonHeight},
+    {C::kDelete, kButton, QT_TRANSLATE_NOOP("Dialog", "删除"), 14, 70, kButtonWidth, kButtonHeight},
+    {C::kSelectRegion, kButton, QT_TRANSLATE_NOOP("Dialog", "框选"), 79, 70, kButtonWidth, kButtonHeight},
+    {C::kFullScreen, kButton, QT_TRANSLATE_NOOP("Dialog", "全屏"), 151, 70, kButtonWidth, kButtonHeight},
+    {C::kAutoCrop, kBox, QT_TRANSLATE_NOOP("Dialog", "自动切边"), 19, 89, kBoxWidth, kBoxHeight},
+    {C::kAutoCapture, kBox, QT_TRANSLATE_NOOP("Dialog", "自动抓拍"), 87, 88, kBoxWidth, kBoxHeight},
+    {C::kRemoveBackground, kBox, QT_TRANSLATE_NOOP("Dialog", "去底色"), 152, 87, kBoxWidth, kBoxHeight},
+    {C::kBookMode, kBox, QT_TRANSLATE_NOOP("Dialog", "书本模式"), 19, 100, kBoxWidth, kBoxHeight},
 };
 
 // Buttons whose click is one capture command (sent, lparam 0).
@@ -95,7 +106,14 @@ bool CVideoControl::Create(QWidget *parent)
 
 void CVideoControl::OnInitDialog()
 {
-    CreateDialogControls(this, kControls, ProgramDialogUnits());
+    const platform::DialogUnits units = ProgramDialogUnits();
+    CreateDialogControls(this, kControls, units);
+    // The toggles get room for their longer captions from the start.
+    SetCaption(kBurst, kStopBurstCaption);
+    SetCaption(kRecord, kStopRecordingCaption);
+    FitTranslatedCaptions(this, kControls, units.MapX(2), kCapturePanelWidth - units.MapX(2));
+    SetCaption(kBurst, kBurstCaption);
+    SetCaption(kRecord, kRecordCaption);
     for (const ControlTemplate &control : kControls) {
         auto *button = platform::DlgItemAs<QAbstractButton>(this, control.id);
         if (auto *box = qobject_cast<QCheckBox *>(button))
@@ -151,7 +169,7 @@ void CVideoControl::SendCommand(int code, intptr_t lparam)
 void CVideoControl::SetCaption(int id, const char *caption)
 {
     auto *button = platform::DlgItemAs<QAbstractButton>(this, id);
-    button->setText(QString::fromUtf8(caption));
+    button->setText(platform::ControlText(caption));
     button->setAccessibleName(button->text());
 }
 
@@ -191,9 +209,9 @@ void CVideoControl::ToggleBurst()
         if (seconds <= 0)
             seconds = kDefaultIntervalSeconds; // never a timer that fires without pause
         m_burstTimer.start(seconds * 1000, this);
-        SetCaption(kBurst, "停止连拍");
+        SetCaption(kBurst, kStopBurstCaption);
     } else {
-        SetCaption(kBurst, "连拍");
+        SetCaption(kBurst, kBurstCaption);
         m_burstTimer.stop();
     }
 }
@@ -203,10 +221,10 @@ void CVideoControl::ToggleRecording()
     m_recording = !m_recording;
     SendCommand(int(CaptureCommand::Record), m_recording ? 1 : 0);
     if (m_recording) {
-        SetCaption(kRecord, "停止录像");
+        SetCaption(kRecord, kStopRecordingCaption);
     } else {
         m_engine.StopRecord(m_device);
-        SetCaption(kRecord, "录像");
+        SetCaption(kRecord, kRecordCaption);
     }
 }
 

@@ -7,7 +7,7 @@
 CVideoCtrlPage::CVideoCtrlPage(const CameraEngine &engine, platform::MessageTarget *panel, QWidget *parent)
     : CTabManager1(parent), m_panel(panel)
 {
-    setAccessibleName(QStringLiteral("拍摄设置"));
+    setAccessibleName(tr("拍摄设置"));
     m_options = static_cast<CVideoOptionPage *>(AddPage(new CVideoOptionPage(engine)));
     m_properties = static_cast<CVideoPropertyPage *>(AddPage(new CVideoPropertyPage(engine)));
     SetTarget(this);

@@ -36,7 +36,7 @@ public:
     explicit Preview(CVideoDialog *owner) : QWidget(owner), m_owner(owner)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setAccessibleName(QStringLiteral("视频预览"));
+        setAccessibleName(CVideoDialog::tr("视频预览"));
     }
     void SetFrame(QImage frame)
     {
@@ -89,7 +89,7 @@ CVideoDialog::CVideoDialog(settings::CIniFile &settings, const CameraEngine &eng
         if (m_thumbnails)
             m_thumbnails->AddPicture(path, picture);
     };
-    setWindowTitle(QStringLiteral("图像获取"));
+    setWindowTitle(tr("图像获取"));
     connect(&m_engineWindow, &EngineWindow::FrameReady, this, [this] {
         if (m_preview)
             m_preview->SetFrame(m_engineWindow.TakeFrame());
@@ -118,7 +118,7 @@ void CVideoDialog::OnInitDialog()
     m_engine.ScanVideoDevice();
     OpenCamera();
 
-    setWindowTitle(QStringLiteral("图像获取"));
+    setWindowTitle(tr("图像获取"));
 
     m_panel = new CVideoControl(m_engine, this, this);
     m_panel->SetFlagReferences(&m_autoCrop, &m_autoCapture);
@@ -128,7 +128,7 @@ void CVideoDialog::OnInitDialog()
     m_panel->show();
 
     m_notice = new CGlobalNotice(this);
-    m_notice->SetNoticeText(QStringLiteral("退出全屏模式请按ESC或者双击鼠标"));
+    m_notice->SetNoticeText(tr("退出全屏模式请按ESC或者双击鼠标"));
     m_notice->hide();
 
     m_thumbnails = new CThumNailPane;

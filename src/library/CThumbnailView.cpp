@@ -61,7 +61,7 @@ CThumbnailView::CThumbnailView(QWidget *parent)
     SetOwnerPainted(true);
     SetBackgroundColour(Qt::white);
     InstallAccessibleThumbnails();
-    setAccessibleName(QStringLiteral("缩略图"));
+    setAccessibleName(tr("缩略图"));
     setFocusPolicy(Qt::TabFocus);
     setProperty(CEnterEscFilter::kPressesOnEnter, true);
     UpdateAccessibleDescription();
@@ -84,8 +84,8 @@ void CThumbnailView::DeleteSelected()
     const QString path = m_cells.Cells()[size_t(selected)].path;
     QString error;
     if (!MoveFileToTrash(path, &error)) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("无法删除"),
-                        QStringLiteral("“%1”未能移到回收站，仍保留在原处。").arg(QFileInfo(path).fileName()),
+        QMessageBox box(QMessageBox::Warning, tr("无法删除"),
+                        tr("“%1”未能移到回收站，仍保留在原处。").arg(QFileInfo(path).fileName()),
                         QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("PictureNotDeleted"));
         box.setInformativeText(error);
@@ -208,9 +208,9 @@ void CThumbnailView::ChooseCell(int index)
 void CThumbnailView::UpdateAccessibleDescription()
 {
     const int selected = m_cells.SelectedIndex();
-    QString description = QStringLiteral("%1 张图片").arg(m_cells.Count());
+    QString description = tr("%1 张图片").arg(m_cells.Count());
     if (selected >= 0)
-        description += QStringLiteral("，已选中 %1").arg(m_cells.Cells()[size_t(selected)].name);
+        description += tr("，已选中 %1").arg(m_cells.Cells()[size_t(selected)].name);
     setAccessibleDescription(description);
 }
 

@@ -1,6 +1,7 @@
 #include "COPtionDlg.h"
 
 #include "OptionRules.h"
+#include "TranslatedCaptions.h"
 #include "platform/DialogTemplate.h"
 #include "settings/OcrLanguageTable.h"
 #include "widgets/CXWinBar.h"
@@ -24,27 +25,30 @@ using platform::ControlKind;
 // In dialog units.
 constexpr int kWidth = 350;
 constexpr int kHeight = 252;
+using D = COPtionDlg;
+constexpr ControlKind kBox = ControlKind::CheckBox;
+constexpr ControlKind kLabel = ControlKind::Label;
 constexpr platform::ControlTemplate kControls[] = {
-    {COPtionDlg::kSaveDirLabelId, ControlKind::Label, "保存目录", 13, 32, 33, 8},
-    {COPtionDlg::kSaveDirId, ControlKind::Edit, nullptr, 78, 29, 186, 15},
-    {COPtionDlg::kBrowseId, ControlKind::PushButton, "浏览", 266, 28, 50, 14},
-    {COPtionDlg::kPictureLabelId, ControlKind::Label, "拍照保存目录名", 15, 53, 57, 8},
-    {COPtionDlg::kPictureId, ControlKind::Edit, nullptr, 77, 50, 123, 15},
-    {COPtionDlg::kRecordLabelId, ControlKind::Label, "录像保存目录名", 16, 74, 57, 8},
-    {COPtionDlg::kRecordId, ControlKind::Edit, nullptr, 77, 71, 123, 15},
-    {COPtionDlg::kNamingLabelId, ControlKind::Label, "命名方式", 16, 103, 33, 8},
-    {COPtionDlg::kOddId, ControlKind::CheckBox, "奇数命名方式", 82, 101, 64, 10},
-    {COPtionDlg::kEvenId, ControlKind::CheckBox, "偶数命名方式", 82, 115, 64, 10},
-    {COPtionDlg::kIntegerId, ControlKind::CheckBox, "整数命名方式", 82, 130, 64, 10},
-    {COPtionDlg::kDateId, ControlKind::CheckBox, "日期命名方式", 82, 145, 64, 10},
-    {COPtionDlg::kOpenLabelId, ControlKind::Label, "图片打开方式", 16, 162, 49, 8},
-    {COPtionDlg::kSystemOpenId, ControlKind::CheckBox, "系统默认工具", 82, 161, 64, 10},
-    {COPtionDlg::kSorelOpenId, ControlKind::CheckBox, "Sorel编辑器", 82, 176, 64, 10},
-    {COPtionDlg::kLanguageLabelId, ControlKind::Label, "文字识别语言选择", 17, 195, 65, 8},
-    {COPtionDlg::kLanguageId, ControlKind::ComboBox, nullptr, 96, 191, 95, 144},
-    {COPtionDlg::kOkId, ControlKind::PushButton, "确定", 88, 214, 50, 14},
-    {COPtionDlg::kCancelId, ControlKind::PushButton, "取消", 205, 214, 50, 14},
-    {COPtionDlg::kRefusalId, ControlKind::Label, nullptr, 13, 232, 324, 18},
+    {D::kSaveDirLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "保存目录"), 13, 32, 33, 8},
+    {D::kSaveDirId, ControlKind::Edit, nullptr, 78, 29, 186, 15},
+    {D::kBrowseId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "浏览"), 266, 28, 50, 14},
+    {D::kPictureLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "拍照保存目录名"), 15, 53, 57, 8},
+    {D::kPictureId, ControlKind::Edit, nullptr, 77, 50, 123, 15},
+    {D::kRecordLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "录像保存目录名"), 16, 74, 57, 8},
+    {D::kRecordId, ControlKind::Edit, nullptr, 77, 71, 123, 15},
+    {D::kNamingLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "命名方式"), 16, 103, 33, 8},
+    {D::kOddId, kBox, QT_TRANSLATE_NOOP("Dialog", "奇数命名方式"), 82, 101, 64, 10},
+    {D::kEvenId, kBox, QT_TRANSLATE_NOOP("Dialog", "偶数命名方式"), 82, 115, 64, 10},
+    {D::kIntegerId, kBox, QT_TRANSLATE_NOOP("Dialog", "整数命名方式"), 82, 130, 64, 10},
+    {D::kDateId, kBox, QT_TRANSLATE_NOOP("Dialog", "日期命名方式"), 82, 145, 64, 10},
+    {D::kOpenLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "图片打开方式"), 16, 162, 49, 8},
+    {D::kSystemOpenId, kBox, QT_TRANSLATE_NOOP("Dialog", "系统默认工具"), 82, 161, 64, 10},
+    {D::kSorelOpenId, kBox, QT_TRANSLATE_NOOP("Dialog", "Sorel编辑器"), 82, 176, 64, 10},
+    {D::kLanguageLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "文字识别语言选择"), 17, 195, 65, 8},
+    {D::kLanguageId, ControlKind::ComboBox, nullptr, 96, 191, 95, 144},
+    {D::kOkId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "确定"), 88, 214, 50, 14},
+    {D::kCancelId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "取消"), 205, 214, 50, 14},
+    {D::kRefusalId, kLabel, nullptr, 13, 232, 324, 18},
 };
 
 // The naming method boxes in method order (0 odd, 1 even, 2 integer, 3 date).
@@ -63,18 +67,21 @@ QLineEdit *Edit(const QWidget *dialog, int id)
 
 } // namespace
 
-const QString COPtionDlg::kTitle = QStringLiteral("设置");
-
 COPtionDlg::COPtionDlg(QWidget *parent) : CQDiaglog(parent)
 {
-    setWindowTitle(kTitle);
-    setAccessibleName(kTitle);
+    setWindowTitle(Title());
+    setAccessibleName(Title());
     m_chooseFolder = [this](const QString &current) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("保存路径"), current, QFileDialog::ShowDirsOnly);
+        return QFileDialog::getExistingDirectory(this, tr("保存路径"), current, QFileDialog::ShowDirsOnly);
     };
 }
 
 COPtionDlg::~COPtionDlg() = default;
+
+QString COPtionDlg::Title()
+{
+    return tr("设置");
+}
 
 void COPtionDlg::OnInitDialog()
 {
@@ -88,6 +95,7 @@ void COPtionDlg::OnInitDialog()
     buttonFont.setWeight(QFont::Normal);
     for (const int id : {kOkId, kCancelId})
         platform::DlgItem(this, id)->setFont(buttonFont);
+    FitTranslatedCaptions(this, kControls, units.MapX(4), width() - units.MapX(4));
 
     // The save directory is shown, not typed: only 浏览 changes it.
     QLineEdit *saveDir = Edit(this, kSaveDirId);
@@ -114,7 +122,7 @@ void COPtionDlg::OnInitDialog()
     }
 
     auto *refusal = platform::DlgItemAs<QLabel>(this, kRefusalId);
-    refusal->setAccessibleName(QStringLiteral("提示"));
+    refusal->setAccessibleName(tr("提示"));
     refusal->setWordWrap(true);
     refusal->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0);"));
     refusal->hide();
@@ -124,14 +132,14 @@ void COPtionDlg::OnInitDialog()
     connect(platform::DlgItemAs<QPushButton>(this, kCancelId), &QPushButton::clicked, this, &COPtionDlg::reject);
 
     if (WinBar())
-        WinBar()->SetTitle(kTitle);
+        WinBar()->SetTitle(Title());
 
     auto *languages = platform::DlgItemAs<QComboBox>(this, kLanguageId);
     // The table's height includes the opened list; closed, the list is one line high.
     languages->resize(languages->width(), languages->sizeHint().height());
     if (m_ocrAvailable) {
         for (const OcrLanguage &row : OcrLanguageTable)
-            languages->addItem(QString::fromUtf16(row.label.data(), qsizetype(row.label.size())));
+            languages->addItem(OcrLanguageLabel(row.index));
         const bool known = m_languageIndex >= 0 && m_languageIndex < int(OcrLanguageTable.size());
         languages->setCurrentIndex(known ? m_languageIndex : -1);
         connect(languages, &QComboBox::currentIndexChanged, this, [this](int row) {

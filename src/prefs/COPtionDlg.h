@@ -39,7 +39,8 @@ public:
         kCancelId = 1004,
         kRefusalId = 1070, // why a confirm was refused
     };
-    static const QString kTitle;
+    // The window bar's title, in the interface's language.
+    static QString Title();
 
     explicit COPtionDlg(QWidget *parent = nullptr);
     ~COPtionDlg() override;

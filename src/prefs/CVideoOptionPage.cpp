@@ -1,5 +1,6 @@
 #include "CVideoOptionPage.h"
 
+#include "TranslatedCaptions.h"
 #include "VideoOptionLists.h"
 #include "camera/CameraEngine.h"
 #include "platform/DialogTemplate.h"
@@ -24,26 +25,29 @@ namespace {
 constexpr int kListWidth = 64;
 constexpr int kListHeight = 12;
 
+using P = CVideoOptionPage;
+constexpr ControlKind kLabel = ControlKind::Label;
+constexpr ControlKind kList = ControlKind::ComboBox;
 constexpr ControlTemplate kControls[] = {
-    {CVideoOptionPage::kResolutionList, ControlKind::ComboBox, nullptr, 49, 9, kListWidth, kListHeight},
-    {CVideoOptionPage::kResolutionLabel, ControlKind::Label, "分辨率", 17, 12, 30, 10},
-    {CVideoOptionPage::kPictureFormatList, ControlKind::ComboBox, nullptr, 49, 29, kListWidth, kListHeight},
-    {CVideoOptionPage::kPictureFormatLabel, ControlKind::Label, "图片格式", 13, 32, 34, 10},
-    {CVideoOptionPage::kQualityList, ControlKind::ComboBox, nullptr, 49, 47, kListWidth, kListHeight},
-    {CVideoOptionPage::kQualityLabel, ControlKind::Label, "图片质量", 13, 51, 34, 10},
-    {CVideoOptionPage::kColourList, ControlKind::ComboBox, nullptr, 49, 66, kListWidth, kListHeight},
-    {CVideoOptionPage::kColourLabel, ControlKind::Label, "颜色模式", 13, 69, 34, 10},
-    {CVideoOptionPage::kDpiList, ControlKind::ComboBox, nullptr, 49, 86, kListWidth, kListHeight},
-    {CVideoOptionPage::kDpiLabel, ControlKind::Label, "DPI", 17, 89, 30, 10},
-    {CVideoOptionPage::kIntervalList, ControlKind::ComboBox, nullptr, 49, 107, kListWidth, kListHeight},
-    {CVideoOptionPage::kIntervalLabel, ControlKind::Label, "定时拍\n照间隔", 15, 107, 24, 21},
-    {CVideoOptionPage::kMjpegBox, ControlKind::CheckBox, "MJPEG", 114, 11, 34, 10},
-    {CVideoOptionPage::kRecordingSizeList, ControlKind::ComboBox, nullptr, 190, 9, kListWidth, kListHeight},
-    {CVideoOptionPage::kRecordingSizeLabel, ControlKind::Label, "录像大小", 149, 11, 38, 10},
-    {CVideoOptionPage::kRecordingFormatList, ControlKind::ComboBox, nullptr, 190, 30, kListWidth, kListHeight},
-    {CVideoOptionPage::kRecordingFormatLabel, ControlKind::Label, "录像格式", 149, 32, 38, 10},
-    {CVideoOptionPage::kRecordingQualityList, ControlKind::ComboBox, nullptr, 190, 48, kListWidth, kListHeight},
-    {CVideoOptionPage::kRecordingQualityLabel, ControlKind::Label, "录像质量", 150, 49, 38, 10},
+    {P::kResolutionList, kList, nullptr, 49, 9, kListWidth, kListHeight},
+    {P::kResolutionLabel, kLabel, QT_TRANSLATE_NOOP("Dialog", "分辨率"), 17, 12, 30, 10},
+    {P::kPictureFormatList, kList, nullptr, 49, 29, kListWidth, kListHeight},
+    {P::kPictureFormatLabel, kLabel, QT_TRANSLATE_NOOP("Dialog", "图片格式"), 13, 32, 34, 10},
+    {P::kQualityList, kList, nullptr, 49, 47, kListWidth, kListHeight},
+    {P::kQualityLabel, kLabel, QT_TRANSLATE_NOOP("Dialog", "图片质量"), 13, 51, 34, 10},
+    {P::kColourList, kList, nullptr, 49, 66, kListWidth, kListHeight},
+    {P::kColourLabel, kLabel, QT_TRANSLATE_NOOP("Dialog", "颜色模式"), 13, 69, 34, 10},
+    {P::kDpiList, kList, nullptr, 49, 86, kListWidth, kListHeight},
+    {P::kDpiLabel, kLabel, "DPI", 17, 89, 30, 10},
+    {P::kIntervalList, kList, nullptr, 49, 107, kListWidth, kListHeight},
+    {P::kIntervalLabel, kLabel, QT_TRANSLATE_NOOP("Dialog", "定时拍\n照间隔"), 15, 107, 24, 21},
+    {P::kMjpegBox, ControlKind::CheckBox, "MJPEG", 114, 11, 34, 10},
+    {P::kRecordingSizeList, kList, nullptr, 190, 9, kListWidth, kListHeight},
+    {P::kRecordingSizeLabel, kLabel, QT_TRANSLATE_NOOP("Dialog", "录像大小"), 149, 11, 38, 10},
+    {P::kRecordingFormatList, kList, nullptr, 190, 30, kListWidth, kListHeight},
+    {P::kRecordingFormatLabel, kLabel, QT_TRANSLATE_NOOP("Dialog", "录像格式"), 149, 32, 38, 10},
+    {P::kRecordingQualityList, kList, nullptr, 190, 48, kListWidth, kListHeight},
+    {P::kRecordingQualityLabel, kLabel, QT_TRANSLATE_NOOP("Dialog", "录像质量"), 150, 49, 38, 10},
 };
 
 struct ListFill
@@ -76,17 +80,22 @@ const ListFill kLists[] = {
 
 CVideoOptionPage::CVideoOptionPage(const CameraEngine &engine, QWidget *parent) : CTabCellView1(parent), m_engine(engine)
 {
-    SetCaption(QStringLiteral("选项"));
+    SetCaption(tr("选项"));
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void CVideoOptionPage::OnInitDialog()
 {
-    CreateDialogControls(this, kControls, ProgramDialogUnits());
+    const platform::DialogUnits units = ProgramDialogUnits();
+    CreateDialogControls(this, kControls, units);
+    FitTranslatedCaptions(this, kControls, units.MapX(2), units.MapX(190 + kListWidth));
     for (const ListFill &list : kLists) {
         auto *combo = platform::DlgItemAs<QComboBox>(this, list.id);
-        combo->addItems(list.entries());
+        // The entry itself rides along as the item's data: the queries read it, the user
+        // reads its translation.
+        for (const QString &entry : list.entries())
+            combo->addItem(videooptions::ShownText(entry), entry);
         combo->setCurrentIndex(list.selected);
         NameByLabel(this, list.id, list.label);
     }
@@ -158,7 +167,10 @@ void CVideoOptionPage::OnMjpegClicked(bool checked)
 QString CVideoOptionPage::ListText(int id) const
 {
     const auto *list = platform::DlgItemAs<QComboBox>(this, id);
-    return list ? list->currentText() : QString();
+    if (!list)
+        return {};
+    const QVariant entry = list->currentData();
+    return entry.isValid() ? entry.toString() : list->currentText();
 }
 
 int CVideoOptionPage::ListIndex(int id) const

@@ -1,5 +1,6 @@
 #include "CVideoPropertyPage.h"
 
+#include "TranslatedCaptions.h"
 #include "camera/CameraEngine.h"
 #include "platform/DialogTemplate.h"
 #include "widgets/DialogControls.h"
@@ -20,14 +21,14 @@ using platform::ControlKind;
 using platform::ControlTemplate;
 
 const CVideoPropertyPage::Property CVideoPropertyPage::kProperties[8] = {
-    {1, 1017, 1026, "亮度", 1036, 0, 1},      // brightness
-    {2, 1020, 1029, "对比度", 1037, 0, 18},   // contrast
-    {5, 1022, 1030, "清晰度", 1038, 0, 35},   // sharpness
-    {3, 1021, 1031, "色度", 1039, 0, 53},     // hue
-    {4, 1024, 1032, "饱和度", 1040, 0, 72},   // saturation
-    {6, 1023, 1033, "伽马", 1041, 0, 90},     // gamma
-    {7, 1025, 1034, "白平衡", 1042, 1018, 109, 107}, // white balance
-    {8, 1027, 1035, "曝光", 1043, 1028, 126, 126},  // exposure
+    {1, 1017, 1026, QT_TRANSLATE_NOOP("Dialog", "亮度"), 1036, 0, 1, 0},      // brightness
+    {2, 1020, 1029, QT_TRANSLATE_NOOP("Dialog", "对比度"), 1037, 0, 18, 0},   // contrast
+    {5, 1022, 1030, QT_TRANSLATE_NOOP("Dialog", "清晰度"), 1038, 0, 35, 0},   // sharpness
+    {3, 1021, 1031, QT_TRANSLATE_NOOP("Dialog", "色度"), 1039, 0, 53, 0},     // hue
+    {4, 1024, 1032, QT_TRANSLATE_NOOP("Dialog", "饱和度"), 1040, 0, 72, 0},   // saturation
+    {6, 1023, 1033, QT_TRANSLATE_NOOP("Dialog", "伽马"), 1041, 0, 90, 0},     // gamma
+    {7, 1025, 1034, QT_TRANSLATE_NOOP("Dialog", "白平衡"), 1042, 1018, 109, 107}, // white balance
+    {8, 1027, 1035, QT_TRANSLATE_NOOP("Dialog", "曝光"), 1043, 1028, 126, 126},  // exposure
 };
 
 namespace {
@@ -46,10 +47,11 @@ std::vector<ControlTemplate> Controls()
         controls.push_back({p.sliderId, ControlKind::Slider, nullptr, kSliderX, p.y, kSliderWidth, kSliderHeight});
         controls.push_back({p.valueId, ControlKind::Label, "", kValueX, p.y, kValueWidth, kValueHeight});
         if (p.automaticId)
-            controls.push_back(
-                {p.automaticId, ControlKind::CheckBox, "自动", kAutomaticX, p.automaticY, kAutomaticWidth, kAutomaticHeight});
+            controls.push_back({p.automaticId, ControlKind::CheckBox, QT_TRANSLATE_NOOP("Dialog", "自动"), kAutomaticX,
+                                p.automaticY, kAutomaticWidth, kAutomaticHeight});
     }
-    controls.push_back({CVideoPropertyPage::kDefaultButton, ControlKind::PushButton, "默认值", 81, 152, 50, 14});
+    controls.push_back(
+        {CVideoPropertyPage::kDefaultButton, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "默认值"), 81, 152, 50, 14});
     return controls;
 }
 
@@ -58,7 +60,7 @@ std::vector<ControlTemplate> Controls()
 CVideoPropertyPage::CVideoPropertyPage(const CameraEngine &engine, QWidget *parent)
     : CTabCellView1(parent), m_engine(engine)
 {
-    SetCaption(QStringLiteral("视频属性"));
+    SetCaption(tr("视频属性"));
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -66,7 +68,9 @@ CVideoPropertyPage::CVideoPropertyPage(const CameraEngine &engine, QWidget *pare
 void CVideoPropertyPage::OnInitDialog()
 {
     const std::vector<ControlTemplate> controls = Controls();
-    CreateDialogControls(this, controls, ProgramDialogUnits());
+    const platform::DialogUnits units = ProgramDialogUnits();
+    CreateDialogControls(this, controls, units);
+    FitTranslatedCaptions(this, controls, units.MapX(2), units.MapX(kAutomaticX + kAutomaticWidth));
     for (const Property &p : kProperties) {
         auto *slider = platform::DlgItemAs<QSlider>(this, p.sliderId);
         slider->setTickPosition(QSlider::NoTicks);
@@ -75,7 +79,7 @@ void CVideoPropertyPage::OnInitDialog()
         connect(slider, &QSlider::valueChanged, this, [this, &p](int position) { OnSliderMoved(p, position); });
         if (p.automaticId) {
             auto *box = platform::DlgItemAs<QCheckBox>(this, p.automaticId);
-            box->setAccessibleName(QString::fromUtf8(p.label) + box->text());
+            box->setAccessibleName(tr("%1自动").arg(platform::ControlText(p.label)));
             GiveLightBackground(box);
             connect(box, &QCheckBox::clicked, this, [this, &p](bool checked) { OnAutomaticClicked(p, checked); });
         }

@@ -1,8 +1,13 @@
 #include "VideoOptionLists.h"
 
+#include <QCoreApplication>
+
 namespace videooptions {
 
 namespace {
+// The interval entries' form; the queries read the number from it.
+const char kSeconds[] = QT_TRANSLATE_NOOP("VideoOptionLists", "%1 秒");
+
 QStringList Numbers(int first, int last, int step, const QString &format)
 {
     QStringList texts;
@@ -24,7 +29,9 @@ QStringList QualityTexts()
 
 QStringList ColourModes()
 {
-    return {QStringLiteral("黑白"), QStringLiteral("灰度"), QStringLiteral("彩色")};
+    return {QString::fromUtf8(QT_TRANSLATE_NOOP("VideoOptionLists", "黑白")),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("VideoOptionLists", "灰度")),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("VideoOptionLists", "彩色"))};
 }
 
 QStringList DpiTexts()
@@ -34,7 +41,7 @@ QStringList DpiTexts()
 
 QStringList IntervalTexts()
 {
-    return Numbers(3, 60, 1, QStringLiteral("%1 秒"));
+    return Numbers(3, 60, 1, QString::fromUtf8(kSeconds));
 }
 
 QStringList RecordingSizes()
@@ -49,7 +56,9 @@ QStringList RecordingFormats()
 
 QStringList RecordingQualities()
 {
-    return {QStringLiteral("高质量"), QStringLiteral("清晰"), QStringLiteral("一般")};
+    return {QString::fromUtf8(QT_TRANSLATE_NOOP("VideoOptionLists", "高质量")),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("VideoOptionLists", "清晰")),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("VideoOptionLists", "一般"))};
 }
 
 QString ResolutionText(int width, int height)
@@ -68,6 +77,14 @@ int LeadingNumber(const QString &text)
 int IntervalSeconds(const QString &text)
 {
     return text.size() > 2 ? text.left(text.size() - 2).trimmed().toInt() : 0;
+}
+
+QString ShownText(const QString &entry)
+{
+    const QString seconds = QString::fromUtf8(kSeconds);
+    if (const int n = IntervalSeconds(entry); n > 0 && entry == seconds.arg(n))
+        return QCoreApplication::translate("VideoOptionLists", kSeconds).arg(n);
+    return QCoreApplication::translate("VideoOptionLists", entry.toUtf8().constData());
 }
 
 } // namespace videooptions

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // The entries of the video option page's lists and how its answers are read from the
-// chosen entry's text. No window involved.
+// chosen entry's text. The entries are the same in every interface language; the page
+// shows them translated (ShownText). No window involved.
 namespace videooptions {
 
 QStringList PictureFormats();   // "JPG", "BMP", "TIF", "PNG"
@@ -38,5 +39,10 @@ int LeadingNumber(const QString &text);
 // An interval entry without its last two characters (" 秒"), read as seconds; 0 when
 // that is not a number.
 int IntervalSeconds(const QString &text);
+
+// An entry as the user reads it, in the interface's language ("彩色" is "Colour" in
+// English, "15 秒" is "15 s"); numbers and formats stay as they are. The entries
+// themselves are what the queries read, whatever the language.
+QString ShownText(const QString &entry);
 
 } // namespace videooptions

@@ -1,5 +1,7 @@
 #include "settings/OcrLanguageTable.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 const OcrLanguage &OcrLanguageAt(int index)
@@ -15,6 +17,5 @@ QString OcrLanguageKey(int index)
 
 QString OcrLanguageLabel(int index)
 {
-    const std::u16string_view label = OcrLanguageAt(index).label;
-    return QString::fromUtf16(label.data(), qsizetype(label.size()));
+    return QCoreApplication::translate("OcrLanguageTable", OcrLanguageAt(index).label);
 }

@@ -9,6 +9,7 @@
 #include "library/CThumbnailView.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
+#include "prefs/CutCaptions.h"
 #include "prefs/CVideoOptionPage.h"
 #include "settings/CIniFile.h"
 #include "settings/SettingsKeys.h"
@@ -341,4 +342,63 @@ TEST_F(VideoDialogTest, DestroyingWithoutACloseClosesTheCamera)
                                  QStringLiteral("UnInitStack")}),
               (QStringList{QStringLiteral("StopRecord 1"), QStringLiteral("CloseVideoDevice 1"),
                            QStringLiteral("UnInitStack")}));
+}
+
+namespace {
+
+// The same window made on an English desktop: the translation is installed before it is
+// built, as start-up does.
+class EnglishVideoDialogTest : public VideoDialogTest
+{
+protected:
+    testsupport::EnglishInterface english;
+};
+
+} // namespace
+
+TEST_F(EnglishVideoDialogTest, EveryTextOnBothTabsAndInEveryStateIsEnglish)
+{
+    ASSERT_TRUE(english.Installed());
+    const auto expectNoChinese = [&](const char *state) {
+        SCOPED_TRACE(state);
+        const QStringList chinese = testsupport::ChineseTexts(dialog);
+        EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
+        const QStringList cut = CutCaptions(dialog);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Capture"));
+    EXPECT_EQ(dialog->WinBar()->Title(), QStringLiteral("Capture"));
+    EXPECT_EQ(Button(Panel::kPhotograph)->text(), QStringLiteral("Take photo"));
+    EXPECT_EQ(Button(Panel::kBookMode)->text(), QStringLiteral("Book mode"));
+    auto *colours = platform::DlgItemAs<QComboBox>(dialog, CVideoOptionPage::kColourList);
+    EXPECT_EQ(colours->currentText(), QStringLiteral("Color"));
+    auto *intervals = platform::DlgItemAs<QComboBox>(dialog, CVideoOptionPage::kIntervalList);
+    EXPECT_EQ(intervals->itemText(12), QStringLiteral("15 s"));
+    expectNoChinese("the options tab");
+
+    CTabStrip *strip = dialog->findChild<CTabStrip *>();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->TabCaption(0), QStringLiteral("Options"));
+    EXPECT_EQ(strip->TabCaption(1), QStringLiteral("Camera"));
+    strip->SelectTab(1);
+    EXPECT_EQ(strip->Current(), 1);
+    expectNoChinese("the camera property tab");
+
+    Click(Panel::kPhotograph);
+    EXPECT_EQ(Pictures(), QStringList{QStringLiteral("0.jpg")}) << "names are not translated";
+    EXPECT_EQ(Strip(), QStringLiteral("Pictures: 1, selected: 0.jpg"));
+    Click(Panel::kRecord);
+    Click(Panel::kBurst);
+    EXPECT_EQ(Button(Panel::kRecord)->text(), QStringLiteral("Stop recording"));
+    EXPECT_EQ(Button(Panel::kBurst)->text(), QStringLiteral("Stop burst"));
+    expectNoChinese("a photograph taken, recording and bursting");
+    EXPECT_EQ(control.TakeCalls({QStringLiteral("StartRecord")}), QStringList{QStringLiteral("StartRecord 1 0.wmv 0 1")});
+    Click(Panel::kRecord);
+    Click(Panel::kBurst);
+    EXPECT_EQ(Button(Panel::kRecord)->text(), QStringLiteral("Record"));
+    EXPECT_EQ(Button(Panel::kBurst)->text(), QStringLiteral("Burst"));
+
+    Click(Panel::kFullScreen);
+    EXPECT_EQ(dialog->findChild<CGlobalNotice *>()->NoticeText(),
+              QStringLiteral("Press Esc or double-click to leave full screen"));
 }

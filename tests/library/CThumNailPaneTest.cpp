@@ -422,3 +422,39 @@ TEST(CThumNailPane, TheWheelScrollsTheStrip)
     }
     EXPECT_EQ(s.Shot().pixel(70, 20), kBlue) << "the picture follows: the second square starts at 14";
 }
+
+TEST(CThumNailPane, OnAnEnglishDesktopTheUserIsToldInEnglish)
+{
+    testsupport::EnglishInterface english;
+    ASSERT_TRUE(english.Installed());
+    Strip s;
+    EXPECT_EQ(s.view->accessibleName(), QStringLiteral("Thumbnails"));
+    EXPECT_EQ(s.view->accessibleDescription(), QStringLiteral("Pictures: 0"));
+    const QString kept = s.Take(QStringLiteral("kept.jpg"), kGreen);
+    EXPECT_EQ(s.view->accessibleDescription(), QStringLiteral("Pictures: 1, selected: kept.jpg"));
+    // A trash that cannot be made: a plain file stands where its folder would be.
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    const QString aside = trash + QStringLiteral(".aside");
+    QDir().mkpath(QFileInfo(trash).absolutePath());
+    if (QFileInfo::exists(trash)) {
+        ASSERT_TRUE(QDir().rename(trash, aside));
+    }
+    ASSERT_TRUE(testsupport::WriteFile(trash, "not a folder"));
+
+    QString title, told;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            told = box->text();
+            box->accept();
+        }
+    });
+    s.view->DeleteSelected();
+
+    QFile::remove(trash);
+    if (QFileInfo::exists(aside))
+        QDir().rename(aside, trash);
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_EQ(title, QStringLiteral("Cannot delete"));
+    EXPECT_EQ(told, QStringLiteral("\"kept.jpg\" could not be moved to the trash and is still where it was."));
+}

@@ -3,6 +3,7 @@
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
 #include "prefs/COPtionDlg.h"
+#include "prefs/CutCaptions.h"
 #include "widgets/CXWinBar.h"
 
 #include <QCheckBox>
@@ -229,4 +230,38 @@ TEST(COPtionDlg, ValuesThatCannotBeUsedAreRefusedInTheDialog)
     QTest::mouseClick(platform::DlgItemAs<QPushButton>(&dialog, D::kOkId), Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(platform::DlgItemAs<QLabel>(&dialog, D::kRefusalId)->text().contains(QStringLiteral("plain/photos")));
+}
+
+// On an English desktop every text of the dialog is English, a refusal included, and the
+// values handed back are those a Chinese dialog hands back: the language is its row, the
+// folder names are what was typed.
+TEST(COPtionDlg, SpeaksEnglishAndHandsBackTheSameValues)
+{
+    testsupport::EnglishInterface english;
+    ASSERT_TRUE(english.Installed());
+    Options o(2, 0, 4);
+    EXPECT_EQ(o.dialog.windowTitle(), QStringLiteral("Settings"));
+    EXPECT_EQ(o.dialog.WinBar()->Title(), QStringLiteral("Settings"));
+    EXPECT_EQ(o.Box(D::kIntegerId)->text(), QStringLiteral("All numbers"));
+    EXPECT_EQ(o.Languages()->itemText(0), QStringLiteral("Simplified Chinese"));
+    EXPECT_EQ(o.Languages()->itemText(11), QStringLiteral("Finnish"));
+    EXPECT_EQ(o.Edit(D::kPictureId)->accessibleName(), QStringLiteral("Photo folder"));
+
+    o.Edit(D::kPictureId)->clear();
+    o.Click(D::kOkId);
+    ASSERT_TRUE(o.Refusal()->isVisible());
+    EXPECT_EQ(o.Refusal()->text(), QStringLiteral("Photo folder must not be empty."));
+    const QStringList chinese = testsupport::ChineseTexts(&o.dialog);
+    EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
+    const QStringList cut = CutCaptions(&o.dialog);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+
+    o.Edit(D::kPictureId)->setText(QStringLiteral("照片"));
+    o.Click(D::kDateId);
+    o.Languages()->setCurrentIndex(11);
+    o.Click(D::kOkId);
+    EXPECT_EQ(o.dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(o.dialog.PictureFolderName(), QStringLiteral("照片"));
+    EXPECT_EQ(o.dialog.NamingMethod(), 3);
+    EXPECT_EQ(o.dialog.LanguageIndex(), 11);
 }

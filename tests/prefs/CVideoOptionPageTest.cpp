@@ -1,4 +1,5 @@
 #include "capture/TestEngineControl.h"
+#include "common/TestSupport.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
 #include "prefs/CVideoOptionPage.h"
@@ -170,4 +171,56 @@ TEST_F(VideoOptionPageTest, MjpegInAModeWithoutSizesEmptiesTheResolutionList)
     EXPECT_EQ(panel.Count(msg::kCaptureSettingChanging), 0);
     EXPECT_EQ(Items(List(Page::kResolutionList)), QStringList{}) << "the other mode's sizes are gone";
     EXPECT_EQ(page->ResolutionIndex(), -1);
+}
+
+// What the capture reads from the page does not depend on the language the page speaks:
+// every entry of every list, chosen on a Chinese page and on an English one, gives the
+// same answers (the file format and extension, quality, colour mode, DPI, burst interval,
+// recording size); only what the user reads differs.
+TEST(VideoOptionPageLanguages, EveryEntryGivesTheSameAnswersInChineseAndInEnglish)
+{
+    TestEngineControl control;
+    ASSERT_TRUE(control.Bind());
+    MessageRecorder panel;
+    const auto makePage = [&] {
+        auto *strip = new CTabManager1(&panel);
+        auto *page = static_cast<Page *>(strip->AddPage(new Page(control.engine)));
+        strip->SetTarget(&panel);
+        page->SetDevice(1);
+        return page;
+    };
+    Page *chinese = makePage();
+    Page *english = nullptr;
+    {
+        testsupport::EnglishInterface translation;
+        ASSERT_TRUE(translation.Installed());
+        english = makePage();
+    }
+    const auto answers = [](const Page *page) {
+        return QStringList{page->PictureFormat(),
+                           page->RecordingFormat(),
+                           QString::number(page->PictureQuality()),
+                           QString::number(page->ColourMode()),
+                           QString::number(page->Dpi()),
+                           QString::number(page->CaptureInterval()),
+                           QString::number(page->RecordingSize()),
+                           QString::number(page->ResolutionIndex())};
+    };
+    const int lists[] = {Page::kResolutionList,    Page::kPictureFormatList,   Page::kQualityList,
+                         Page::kColourList,        Page::kDpiList,             Page::kIntervalList,
+                         Page::kRecordingSizeList, Page::kRecordingFormatList, Page::kRecordingQualityList};
+    for (const int id : lists) {
+        auto *chineseList = platform::DlgItemAs<QComboBox>(chinese, id);
+        auto *englishList = platform::DlgItemAs<QComboBox>(english, id);
+        ASSERT_GT(chineseList->count(), 0);
+        ASSERT_EQ(englishList->count(), chineseList->count());
+        for (int index = 0; index < chineseList->count(); ++index) {
+            SCOPED_TRACE(testing::Message() << "list " << id << " entry " << index);
+            Choose(chineseList, index);
+            Choose(englishList, index);
+            EXPECT_EQ(answers(english), answers(chinese));
+        }
+    }
+    EXPECT_EQ(platform::DlgItemAs<QComboBox>(english, Page::kColourList)->itemText(0), QStringLiteral("Black & white"));
+    EXPECT_EQ(platform::DlgItemAs<QComboBox>(chinese, Page::kColourList)->itemText(0), QStringLiteral("黑白"));
 }

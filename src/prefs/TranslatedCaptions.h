@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/DialogTemplate.h"
+
+#include <span>
+
+class QWidget;
+
+// The dialog tables are drawn for Chinese captions; English ones are often wider. After
+// the controls of a table were made (and given their fonts), a label, check box or push
+// button whose translated caption does not fit its table width is given room on its own
+// line, between the control before it (or leftEdge) and the next one beside it (or
+// rightEdge), in pixels of the parent: a label or check box grows to the right first and
+// then moves left, a button grows evenly to both sides. A control showing its table's own
+// text keeps the table's geometry exactly, so the Chinese layout never changes. A caption
+// that still does not fit keeps the widest room it could get. UI thread.
+void FitTranslatedCaptions(QWidget *parent, std::span<const platform::ControlTemplate> controls, int leftEdge,
+                           int rightEdge);
