@@ -232,8 +232,9 @@ TEST(FileTransfer, ATargetNameTakenMeanwhileIsLeftToItsOwner)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(testsupport::ReadFile(theirs), "theirs") << "the other program's file stays";
         EXPECT_EQ(explorer::CountEntries(row.source), before) << "the source is untouched";
-        if (!row.trigger.isEmpty())
+        if (!row.trigger.isEmpty()) {
             EXPECT_EQ(Entries(target), QStringList{QStringLiteral("2.jpg")}) << "only the copy's own files go";
+        }
     }
     QDir(far).removeRecursively();
 }

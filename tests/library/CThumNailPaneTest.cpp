@@ -317,8 +317,9 @@ TEST(CThumNailPane, APictureTheTrashCannotTakeStaysInTheStripAndTheUserIsTold)
     const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
     const QString aside = trash + QStringLiteral(".aside");
     QDir().mkpath(QFileInfo(trash).absolutePath());
-    if (QFileInfo::exists(trash))
+    if (QFileInfo::exists(trash)) {
         ASSERT_TRUE(QDir().rename(trash, aside));
+    }
     ASSERT_TRUE(testsupport::WriteFile(trash, "not a folder"));
 
     QString told;
