@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QtEndian>
+#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +32,8 @@ QByteArray HugePngHeader()
 
 void Link(const QString &target, const QString &link)
 {
-    symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData());
+    if (symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) != 0)
+        ADD_FAILURE() << "could not make the link " << link.toStdString();
 }
 
 } // namespace

@@ -338,12 +338,12 @@ TEST(CQPicProperty, HostileFilesShowNoPictureAndWhatCanBeKnown)
          },
          nullptr, "0.10MB"},
         {"pipe.jpg", [&](const QString &path) { ::mkfifo(local(path).constData(), 0600); }, "inode/fifo", "0.00MB"},
-        {"gone.png", [&](const QString &path) { ::symlink("nowhere.png", local(path).constData()); }, "inode/symlink",
+        {"gone.png", [&](const QString &path) { ASSERT_EQ(::symlink("nowhere.png", local(path).constData()), 0); }, "inode/symlink",
          "0.00MB"},
         {"loop.jpg",
          [&](const QString &path) {
-             ::symlink("loop2.jpg", local(path).constData());
-             ::symlink("loop.jpg", local(folder + QStringLiteral("/loop2.jpg")).constData());
+             ASSERT_EQ(::symlink("loop2.jpg", local(path).constData()), 0);
+             ASSERT_EQ(::symlink("loop.jpg", local(folder + QStringLiteral("/loop2.jpg")).constData()), 0);
          },
          "inode/symlink", "0.00MB"},
     };
