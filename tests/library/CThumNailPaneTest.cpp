@@ -119,6 +119,38 @@ QString TrashedFile(const QString &name)
         + name;
 }
 
+// A trash that cannot be made while the object lives (or until Mend): a plain file
+// stands where its folder would be; a trash already there is put aside and back.
+class BrokenTrash
+{
+public:
+    BrokenTrash()
+    {
+        QDir().mkpath(QFileInfo(m_trash).absolutePath());
+        m_made = (!QFileInfo::exists(m_trash) || QDir().rename(m_trash, m_aside)) &&
+                 testsupport::WriteFile(m_trash, "not a folder");
+    }
+    ~BrokenTrash() { Mend(); }
+    bool Made() const { return m_made; }
+    void Mend()
+    {
+        if (m_mended)
+            return;
+        m_mended = true;
+        if (QFileInfo(m_trash).isFile())
+            QFile::remove(m_trash);
+        if (QFileInfo::exists(m_aside))
+            QDir().rename(m_aside, m_trash);
+    }
+
+private:
+    const QString m_trash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    const QString m_aside = m_trash + QStringLiteral(".aside");
+    bool m_made = false;
+    bool m_mended = false;
+};
+
 } // namespace
 
 TEST(CThumNailPane, BuildsItsScrollingViewOverItsWholeArea)
@@ -313,14 +345,8 @@ TEST(CThumNailPane, APictureTheTrashCannotTakeStaysInTheStripAndTheUserIsTold)
     Strip s;
     const QString first = s.Take(QStringLiteral("kept-1.jpg"), kGreen);
     const QString second = s.Take(QStringLiteral("kept-2.jpg"), kBlue);
-    // A trash that cannot be made: a plain file stands where its folder would be.
-    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-    const QString aside = trash + QStringLiteral(".aside");
-    QDir().mkpath(QFileInfo(trash).absolutePath());
-    if (QFileInfo::exists(trash)) {
-        ASSERT_TRUE(QDir().rename(trash, aside));
-    }
-    ASSERT_TRUE(testsupport::WriteFile(trash, "not a folder"));
+    BrokenTrash broken;
+    ASSERT_TRUE(broken.Made());
 
     QString told;
     QTimer::singleShot(0, [&told] {
@@ -331,9 +357,7 @@ TEST(CThumNailPane, APictureTheTrashCannotTakeStaysInTheStripAndTheUserIsTold)
     });
     s.view->DeleteSelected(); // kept-2.jpg, on top and selected
 
-    QFile::remove(trash);
-    if (QFileInfo::exists(aside))
-        QDir().rename(aside, trash);
+    broken.Mend();
     EXPECT_TRUE(told.contains(QStringLiteral("kept-2.jpg"))) << told.toStdString();
     EXPECT_TRUE(QFileInfo::exists(second));
     EXPECT_TRUE(QFileInfo::exists(first));
@@ -433,14 +457,8 @@ TEST(CThumNailPane, OnAnEnglishDesktopTheUserIsToldInEnglish)
     EXPECT_EQ(s.view->accessibleDescription(), QStringLiteral("Pictures: 0"));
     const QString kept = s.Take(QStringLiteral("kept.jpg"), kGreen);
     EXPECT_EQ(s.view->accessibleDescription(), QStringLiteral("Pictures: 1, selected: kept.jpg"));
-    // A trash that cannot be made: a plain file stands where its folder would be.
-    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-    const QString aside = trash + QStringLiteral(".aside");
-    QDir().mkpath(QFileInfo(trash).absolutePath());
-    if (QFileInfo::exists(trash)) {
-        ASSERT_TRUE(QDir().rename(trash, aside));
-    }
-    ASSERT_TRUE(testsupport::WriteFile(trash, "not a folder"));
+    BrokenTrash broken;
+    ASSERT_TRUE(broken.Made());
 
     QString title, told;
     QTimer::singleShot(0, [&] {
@@ -452,9 +470,7 @@ TEST(CThumNailPane, OnAnEnglishDesktopTheUserIsToldInEnglish)
     });
     s.view->DeleteSelected();
 
-    QFile::remove(trash);
-    if (QFileInfo::exists(aside))
-        QDir().rename(aside, trash);
+    broken.Mend();
     EXPECT_TRUE(QFileInfo::exists(kept));
     EXPECT_EQ(title, QStringLiteral("Cannot delete"));
     EXPECT_EQ(told, QStringLiteral("\"kept.jpg\" could not be moved to the trash and is still where it was."));
