@@ -1,12 +1,12 @@
 #include "CTonePlayer.h"
 
 #include "ApplicationObject.h"
+#include "AudioOutput.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QMediaDevices>
 #include <QPointer>
 
 #include <algorithm>
@@ -95,7 +95,7 @@ void CTonePlayer::StopPlaying()
 void CTonePlayer::Play(int frequencyHz, int durationMs)
 {
     StopPlaying();
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice device = sound::DefaultAudioOutput();
     if (device.isNull())
         return;
     QAudioFormat format;

@@ -1,11 +1,11 @@
 // The exports of libTervioSound.so.
 #include "ApplicationObject.h"
+#include "AudioOutput.h"
 #include "CTonePlayer.h"
 #include "SoundModuleAbi.h"
 
 #include <QAudioDevice>
 #include <QCoreApplication>
-#include <QMediaDevices>
 #include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
@@ -23,7 +23,7 @@ public:
     {
         // Without an output there is nothing to play into; asking the effect anyway would
         // only produce warnings.
-        const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+        const QAudioDevice output = sound::DefaultAudioOutput();
         if (output.isNull())
             return;
         if (!m_effect || m_effect->audioDevice() != output || m_effect->source() != source) {

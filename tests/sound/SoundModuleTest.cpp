@@ -7,6 +7,7 @@
 #include "sound/SoundModuleAbi.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -32,4 +33,28 @@ TEST(SoundModule, SoundsWithoutAnAudioOutputReturnAtOnce)
     std::thread([] { sound::Beep(1500, 300); }).join();
     testsupport::WaitFor([] { return false; }, 400);
     SUCCEED();
+}
+
+namespace {
+QStringList g_messages;
+void KeepMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages << message;
+}
+} // namespace
+
+TEST(SoundModule, NoSoundServerIsNoMessageOnTheTerminal)
+{
+    // Each test runs in a process of its own, so this is the first time the audio back end
+    // looks for a sound server (there is none on the test machine). Whatever the program's
+    // sounds do then, the back end's notice reaches no message handler, while the
+    // program's own messages still do once the sound has been asked for.
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepMessage);
+    sound::PlayEffect(QStringLiteral("qrc:/res/144.wav"));
+    sound::Beep(1500, 300);
+    testsupport::WaitFor([] { return false; }, 400);
+    qWarning("the program's own line");
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_messages.join(QLatin1String(" | ")).toStdString(), "the program's own line");
 }
