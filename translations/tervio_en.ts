@@ -926,6 +926,10 @@ Check that the folder is writable and the disk is not full.</translation>
         <translation>%1 is too long: at most %2 bytes.</translation>
     </message>
     <message>
+        <source>保存目录的路径太长：最多 %1 字节。</source>
+        <translation>The save folder&apos;s path is too long: at most %1 bytes.</translation>
+    </message>
+    <message>
         <source>请选择保存目录。</source>
         <translation>Please choose a save folder.</translation>
     </message>
