@@ -131,6 +131,14 @@
 <context>
     <name>CIDCardDlg</name>
     <message>
+        <source>有一张卡无法读取，已放到一边；其后的卡照常读取。</source>
+        <translation>A card could not be read and has been set aside; the cards after it are read as usual.</translation>
+    </message>
+    <message>
+        <source>身份证</source>
+        <translation>ID card</translation>
+    </message>
+    <message>
         <source>姓名</source>
         <translation>Name</translation>
     </message>

@@ -350,3 +350,51 @@ TEST_F(IdCardReaderTest, MisbehavingLibraryNeverLeavesCardFilesOrMixesCards)
         ExpectNoCardFilesLeft();
     }
 }
+
+TEST_F(IdCardReaderTest, ACardTheLibrarySetAsideIsToldAndPollingGoesOn)
+{
+    ScriptedLibrary script;
+    ASSERT_TRUE(script.IsReady());
+    script.Reset();
+    script.SetResults(RDCARD_OK, RDCARD_OK, RDCARD_ERR_UNREADABLE_CARD);
+    auto reader = MakeReader({RDCARD_DEFAULT_FIXED1, RDCARD_DEFAULT_FIXED2, ScriptedLibrary::Path()});
+    int setAside = 0;
+    reader->SetCardSetAsideHandler([&] { ++setAside; });
+    ASSERT_TRUE(reader->BindLibrary());
+    EXPECT_FALSE(reader->TryReadCard());
+    EXPECT_EQ(setAside, 1);
+    script.SetResults(RDCARD_OK, RDCARD_OK, RDCARD_ERR_WRITE);
+    EXPECT_FALSE(reader->TryReadCard());
+    EXPECT_EQ(setAside, 1) << "only a card set aside is told";
+    ExpectNoCardFilesLeft();
+}
+
+// An honest but large photo is kept no larger than its place on the card, in proportion;
+// a small one stays as it is.
+TEST_F(IdCardReaderTest, APhotoLargerThanItsPlaceIsScaledDownToFitIt)
+{
+    ScriptedLibrary script;
+    ASSERT_TRUE(script.IsReady());
+    const struct
+    {
+        int width, height;
+        QSize kept;
+    } rows[] = {
+        {1500, 1500, {104, 104}},
+        {2000, 500, {104, 26}},
+        {300, 1360, {30, 136}},
+        {102, 126, {102, 126}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+        script.Reset();
+        script.SetResults(RDCARD_OK, RDCARD_OK, RDCARD_OK);
+        script.File(0, TypicalCard().Bytes());
+        script.File(1, SolidBmp32(row.width, row.height, 200, 30, 30));
+        auto reader = MakeReader({RDCARD_DEFAULT_FIXED1, RDCARD_DEFAULT_FIXED2, ScriptedLibrary::Path()});
+        ASSERT_TRUE(reader->BindLibrary());
+        ASSERT_TRUE(reader->TryReadCard());
+        EXPECT_EQ(QSize(reader->Record().photo.Width(), reader->Record().photo.Height()), row.kept);
+        EXPECT_EQ(reader->Record().photo.Bpp(), 24);
+    }
+}
