@@ -169,8 +169,9 @@ void CIDCardDlg::ShowRecord()
     m_photo = record.photo.View().copy();
     if (m_photoBox) {
         m_photoBox->SetPhoto(m_photo);
-        // The box sits on the photo point of the window itself.
-        m_photoBox->setGeometry(cardpicture::PhotoRect(m_photo.size()));
+        // The box sits on the photo point of the card as the window shows it, below the
+        // window bar like the field boxes, so that the photo fills its frame on the card.
+        m_photoBox->setGeometry(cardpicture::PhotoRect(m_photo.size()).translated(0, NormalBarHeight()));
     }
 }
 

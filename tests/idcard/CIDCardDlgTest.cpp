@@ -153,7 +153,8 @@ TEST(CIDCardDlg, ACardReadFillsTheBoxesAndPhotoAndTheExportDrawsThemAtTheirSlots
         EXPECT_EQ(c.Box(slot)->toPlainText(), shown[slot]);
     }
     EXPECT_TRUE(c.Photo()->HasPhoto());
-    EXPECT_EQ(c.Photo()->geometry(), QRect(290, 80, 60, 80));
+    // On its point of the card as shown, below the window bar like the field boxes.
+    EXPECT_EQ(c.Photo()->geometry(), QRect(290, 80, 60, 80).translated(0, c.dialog->CardArea().top()));
     EXPECT_TRUE(CardFilesLeft().isEmpty()) << CardFilesLeft().join(' ').toStdString();
 
     // The user's correction is what the export draws.
@@ -284,7 +285,8 @@ TEST(CIDCardDlg, ALargePhotoIsDrawnIntoItsPlaceAndTheDialogStillCloses)
     ASSERT_TRUE(photoImage.save(photo));
     ASSERT_EQ(RunCardFeedTool({"--feed", c.feed, "--card", "big", "--name", "李四", "--photo", photo}), 0);
     ASSERT_TRUE(testsupport::WaitFor([&] { return c.Photo()->HasPhoto(); }, 10000));
-    const QRect place(268, 52, 104, 136); // the card's photo area, as the window shows it
+    // The card's photo area, as the window shows it.
+    const QRect place = QRect(268, 52, 104, 136).translated(0, c.dialog->CardArea().top());
     EXPECT_TRUE(place.contains(c.Photo()->geometry())) << c.Photo()->geometry().x() << "," << c.Photo()->geometry().y()
                                                        << " " << c.Photo()->width() << "x" << c.Photo()->height();
     EXPECT_EQ(c.Photo()->size(), QSize(104, 104));
