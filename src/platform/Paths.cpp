@@ -1,5 +1,7 @@
 #include "Paths.h"
 
+#include "FolderTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,6 +100,14 @@ QString UserTempFolder()
     auto found = fallbacks.byFolder.constFind(folder);
     if (found == fallbacks.byFolder.constEnd()) {
         found = fallbacks.byFolder.insert(folder, MakeRunFolder());
+        // The run's folder goes with the run, once the program ends normally.
+        static std::once_flag cleanUp;
+        std::call_once(cleanUp, [] {
+            std::atexit([] {
+                for (const QString &runFolder : RunFallbacks().byFolder)
+                    DeleteFolderTree(runFolder);
+            });
+        });
         std::fprintf(stderr, "tervio: the private folder %s %s; using %s for this run\n",
                      QFile::encodeName(folder).constData(), problem.toUtf8().constData(),
                      QFile::encodeName(*found).constData());

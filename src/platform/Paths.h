@@ -12,8 +12,8 @@ namespace platform {
 // that fails this (another user's, a link, a file, one that cannot be made private) is
 // neither read nor written: the program says so once on standard error and uses, for
 // the rest of the run, a fresh private folder of its own (under $XDG_RUNTIME_DIR, or
-// the system's temporary folder). Checked on every call, so tests that move HOME see
-// the new place. Any thread.
+// the system's temporary folder), removed when the program ends. Checked on every
+// call, so tests that move HOME see the new place. Any thread.
 QString UserTempFolder();
 
 // Why the folder at path cannot serve as the private folder, in a few words ("is a
