@@ -272,9 +272,17 @@ void CardFeed::PutBack(const std::string &claimFolder, const Card &card)
                 allBack = false;
         }
     }
-    // Whatever could not go back stays in the hidden claim folder rather than being lost.
-    if (allBack)
+    if (allBack) {
         RemoveClaimFolder(claimFolder);
+        return;
+    }
+    // Its place cannot take it any more (a file stands where its folder was): it goes
+    // back on the feed as a card folder of its own, or, failing that, stays hidden in
+    // the claim folder rather than being lost.
+    const size_t cut = claimFolder.rfind('/');
+    const std::string suffix = claimFolder.substr(cut + 1 + std::strlen(kClaimPrefix));
+    ::unlink((claimFolder + '/' + kOriginFile).c_str());
+    ::renameat2(AT_FDCWD, claimFolder.c_str(), AT_FDCWD, (m_folder + "/returned-" + suffix).c_str(), RENAME_NOREPLACE);
 }
 
 void CardFeed::RecoverClaims(int staleSeconds)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -397,4 +398,29 @@ TEST_F(IdCardReaderTest, APhotoLargerThanItsPlaceIsScaledDownToFitIt)
         EXPECT_EQ(QSize(reader->Record().photo.Width(), reader->Record().photo.Height()), row.kept);
         EXPECT_EQ(reader->Record().photo.Bpp(), 24);
     }
+}
+
+// A photo file of a kilobyte that claims 20000 x 20000 pixels is refused by the decode
+// limits every picture has, before any room is made for it; the card's texts are read.
+TEST_F(IdCardReaderTest, APhotoThatLiesAboutItsSizeIsRefusedAndTheTextsAreKept)
+{
+    ScriptedLibrary script;
+    ASSERT_TRUE(script.IsReady());
+    QByteArray bmp = SolidBmp32(2, 2, 1, 2, 3);
+    // Width and height in the info header, 8 bits with RLE8 compression and a few runs.
+    qToLittleEndian<qint32>(20000, bmp.data() + 18);
+    qToLittleEndian<qint32>(20000, bmp.data() + 22);
+    qToLittleEndian<quint16>(8, bmp.data() + 28);
+    qToLittleEndian<quint32>(1, bmp.data() + 30);
+    bmp.append(QByteArray(1024, '\0'));
+    script.Reset();
+    script.SetResults(RDCARD_OK, RDCARD_OK, RDCARD_OK);
+    script.File(0, TypicalCard().Name(QStringLiteral("张三")).Bytes());
+    script.File(1, bmp);
+    auto reader = MakeReader({RDCARD_DEFAULT_FIXED1, RDCARD_DEFAULT_FIXED2, ScriptedLibrary::Path()});
+    ASSERT_TRUE(reader->BindLibrary());
+    ASSERT_TRUE(reader->TryReadCard());
+    EXPECT_EQ(reader->Record().name, QStringLiteral("张三"));
+    EXPECT_FALSE(reader->Record().photo.IsValid());
+    ExpectNoCardFilesLeft();
 }

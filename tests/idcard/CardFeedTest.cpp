@@ -77,8 +77,13 @@ TEST(CardFeed, AClaimThatRacesWithAChangeOfTheCardsPlaceLeavesOneCardAndNoHidden
         f.feed.Restore();
         QStringList entries = AllEntries(f.folder);
         if (!row.holder) {
-            // Nowhere to go back to: the card is kept, never lost, in its claim folder.
+            // Its place cannot take it: it is back on the feed as a card of its own.
             ASSERT_EQ(entries.size(), 2) << entries.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(entries[0], QStringLiteral("a"));
+            EXPECT_TRUE(entries[1].startsWith(QStringLiteral("returned-"))) << entries[1].toStdString();
+            EXPECT_EQ(f.TextOf(entries[1]), TypicalCard().Name(QStringLiteral("甲")).Bytes());
+            EXPECT_EQ(AllEntries(f.folder + QLatin1Char('/') + entries[1]),
+                      (QStringList {QStringLiteral("wz.txt"), QStringLiteral("zp.bmp")}));
             continue;
         }
         EXPECT_EQ(entries, row.expected) << entries.join(QLatin1Char(' ')).toStdString();
