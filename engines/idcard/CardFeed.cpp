@@ -251,16 +251,23 @@ void CardFeed::PutBack(const std::string &claimFolder, const Card &card)
     struct stat st
     {
     };
-    // A card lies at its place again (laid down anew while this one was claimed): it is
-    // complete there, and this copy would be a second one.
-    if (::lstat(SourcePath(card, kTextFile).c_str(), &st) == 0) {
-        RemoveClaimFolder(claimFolder);
-        return;
-    }
-    if (card.isFolder)
-        ::mkdir((m_folder + '/' + card.folderName).c_str(), 0700);
+    // A card lies at its place again (laid down anew while this one was claimed). When
+    // it is this card, it is complete there, and this copy would be a second one; when
+    // it is another, this one goes back on the feed beside it.
     bool allBack = true;
-    for (int i = 0; i < kFileCount; ++i) {
+    if (::lstat(SourcePath(card, kTextFile).c_str(), &st) == 0) {
+        std::vector<uint8_t> there;
+        std::vector<uint8_t> ours;
+        if (ReadWholeFile(SourcePath(card, kTextFile), kMaxTextSize, there)
+            && ReadWholeFile(claimFolder + '/' + kFileNames[kTextFile], kMaxTextSize, ours) && there == ours) {
+            RemoveClaimFolder(claimFolder);
+            return;
+        }
+        allBack = false;
+    } else if (card.isFolder) {
+        ::mkdir((m_folder + '/' + card.folderName).c_str(), 0700);
+    }
+    for (int i = 0; i < kFileCount && allBack; ++i) {
         const std::string from = claimFolder + '/' + kFileNames[i];
         if (::lstat(from.c_str(), &st) != 0)
             continue;
@@ -276,9 +283,9 @@ void CardFeed::PutBack(const std::string &claimFolder, const Card &card)
         RemoveClaimFolder(claimFolder);
         return;
     }
-    // Its place cannot take it any more (a file stands where its folder was): it goes
-    // back on the feed as a card folder of its own, or, failing that, stays hidden in
-    // the claim folder rather than being lost.
+    // Its place cannot take it (another card lies there, or a file stands where its
+    // folder was): it goes back on the feed as a card folder of its own, or, failing
+    // that, stays hidden in the claim folder rather than being lost.
     const size_t cut = claimFolder.rfind('/');
     const std::string suffix = claimFolder.substr(cut + 1 + std::strlen(kClaimPrefix));
     ::unlink((claimFolder + '/' + kOriginFile).c_str());

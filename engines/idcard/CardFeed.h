@@ -13,9 +13,11 @@
 //
 // Taking a card first moves its files into a private hidden claim folder inside the
 // feed (".claim-<random>", with a note of where the card lay), so a card is either on the
-// feed or claimed, never half read; a failed read puts it back. A card whose place was
-// taken meanwhile (the card laid down again) is there already: the claimed copy goes,
-// so the feed ends with one card and no hidden copy. A card whose files cannot be read
+// feed or claimed, never half read; a failed read puts it back. When the same card was
+// laid at its place meanwhile, it is there already and the claimed copy goes; when its
+// place cannot take it (another card lies there, a file stands where its folder was),
+// it goes back as a card folder of its own, "returned-<random>". Either way the feed
+// holds the card once and no hidden copy of it. A card whose files cannot be read
 // (no permission) is set aside once, as ".set-aside-<random>" (kept, never claimed
 // again), so that the cards behind it are read. Claim folders a crash left are put back
 // by RecoverClaims. Not thread-safe: the library serialises its commands.

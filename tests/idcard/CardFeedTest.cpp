@@ -60,6 +60,8 @@ TEST(CardFeed, AClaimThatRacesWithAChangeOfTheCardsPlaceLeavesOneCardAndNoHidden
          {QStringLiteral("a")}, "甲"},
         {"its folder is removed", [](const Feed &f) { QDir(f.folder + QStringLiteral("/a")).removeRecursively(); },
          {QStringLiteral("a")}, "甲"},
+        {"another card is laid at its place", [](const Feed &f) { f.LayCard(QStringLiteral("a"), QStringLiteral("乙")); },
+         {QStringLiteral("a")}, nullptr},
         {"its folder is replaced by a file",
          [](const Feed &f) {
              QDir(f.folder + QStringLiteral("/a")).removeRecursively();
@@ -77,7 +79,8 @@ TEST(CardFeed, AClaimThatRacesWithAChangeOfTheCardsPlaceLeavesOneCardAndNoHidden
         f.feed.Restore();
         QStringList entries = AllEntries(f.folder);
         if (!row.holder) {
-            // Its place cannot take it: it is back on the feed as a card of its own.
+            // Its place cannot take it: it is back on the feed as a card of its own,
+            // beside what lies there now.
             ASSERT_EQ(entries.size(), 2) << entries.join(QLatin1Char(' ')).toStdString();
             EXPECT_EQ(entries[0], QStringLiteral("a"));
             EXPECT_TRUE(entries[1].startsWith(QStringLiteral("returned-"))) << entries[1].toStdString();
