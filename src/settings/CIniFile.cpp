@@ -183,7 +183,7 @@ void CIniFile::Load() const
         if (!m_refusalSaid) {
             m_refusalSaid = true;
             qCWarning(lcSettings).noquote()
-                << QStringLiteral("tervio: the settings file %1 %2; the defaults are used and the file is left as it is")
+                << QStringLiteral("the settings file %1 %2; the defaults are used and the file is left as it is")
                        .arg(m_path, refusal);
         }
     }
