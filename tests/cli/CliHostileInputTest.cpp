@@ -206,6 +206,7 @@ TEST(CliHostileInput, PicturesOverTheDecodeLimitsAreRefusedWithTheReason)
             {QStringLiteral("ocr"), QStringLiteral("--lang"), QStringLiteral("eng"), picture},
             {QStringLiteral("barcode"), picture},
             {QStringLiteral("pdf"), path("out.pdf"), picture},
+            {QStringLiteral("pages"), picture},
         };
         for (const QStringList &command : commands) {
             for (const bool limited : {false, true}) {
