@@ -7,6 +7,12 @@
 # asks for. `cpack -G DEB` in the build folder makes a Debian package whose
 # dependencies dpkg-shlibdeps works out.
 set(TERVIO_INSTALL_LIBDIR lib/tervio)
+# Folders are 0755 whatever the umask of whoever builds or installs: lib/tervio holds the
+# libraries the programs load by name, which nobody else may be able to replace. (Files
+# get 0644, programs and libraries 0755, from install() itself.)
+set(TERVIO_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${TERVIO_DIRECTORY_PERMISSIONS})
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${TERVIO_DIRECTORY_PERMISSIONS})
 set(TERVIO_INSTALLED_TARGETS tervio tervio-cli ZadidIrur XBarcodeKit RdCard TervioSound TervioPdf TervioTiff TervioCliBarcode)
 # Everything installed lives in one private folder: each binary finds the others beside itself.
 set_target_properties(${TERVIO_INSTALLED_TARGETS} PROPERTIES INSTALL_RPATH "\$ORIGIN")
@@ -15,6 +21,7 @@ install(TARGETS ZadidIrur XBarcodeKit RdCard TervioSound TervioPdf TervioTiff Te
 foreach(program IN ITEMS tervio tervio-cli)
   install(CODE "
     file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    file(CHMOD \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\" PERMISSIONS ${TERVIO_DIRECTORY_PERMISSIONS})
     file(CREATE_LINK ../${TERVIO_INSTALL_LIBDIR}/${program} \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${program}\" SYMBOLIC)
     message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${program}\")")
 endforeach()

@@ -119,7 +119,7 @@ bool AtomicFile::Create(const std::string &target, std::string &error, int mode)
         // away), so nobody else can open the file before it holds what it is to hold;
         // without a mode, 0666 and the umask, as any newly created file of the user's.
         const mode_t createMode = mode >= 0 ? static_cast<mode_t>(mode) & 07777 : 0666;
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
         if (fd < 0) {
             const int failure = errno;
             ReleaseSignalSlot(m_signalSlot); // not ours: never remove another's file
@@ -251,6 +251,21 @@ void AtomicFile::Discard()
     }
     ReleaseSignalSlot(m_signalSlot);
     m_target.clear();
+}
+
+bool IsTemporaryNameFor(const std::string &entry, const std::string &targetName)
+{
+    // "." + name + "." + 8 letters or digits + ".part", as Create makes them.
+    const std::string head = "." + targetName + ".";
+    if (entry.size() != head.size() + 8 + 5 || entry.compare(0, head.size(), head) != 0
+        || entry.compare(entry.size() - 5, 5, ".part") != 0)
+        return false;
+    for (size_t i = head.size(); i < head.size() + 8; ++i) {
+        const char c = entry[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
 }
 
 bool SyncFolderOf(const std::string &path)

@@ -6,7 +6,8 @@
 #include <string_view>
 
 // Files that no reader ever sees half-written. The bytes go to a new temporary file
-// beside the target (".<name>.<random>.part"), are flushed to disk, and the temporary
+// beside the target (".<name>.<random>.part", made with O_EXCL | O_NOFOLLOW under a
+// name nobody can guess), are flushed to disk, and the temporary
 // file is renamed over the target only by Commit, so the target is either the complete
 // new file or untouched. A symbolic link planted at the target's name is replaced by the
 // new file, never followed. Without Commit (or when it fails) the temporary file is
@@ -56,6 +57,11 @@ private:
 // Installs the handler for SIGINT, SIGTERM and SIGHUP where they have their default
 // action. Any thread.
 void RemoveTemporaryFilesOnSignals();
+
+// True when a folder entry's name is one Create gives the temporary file of a target
+// of that name (just the file name, no folder), so that a program can recognise and
+// remove one left by a crash.
+bool IsTemporaryNameFor(const std::string &entry, const std::string &targetName);
 
 // Makes the entry of a file just renamed into place as lasting as its content: the
 // folder holding path is flushed to disk. False where that fails (a file system may

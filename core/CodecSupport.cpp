@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
+#include <climits>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace core {
 
@@ -32,12 +34,59 @@ void SetDecodeLimits(const DecodeLimits &limits)
     g_maxMemory.store(limits.maxMemory, std::memory_order_relaxed);
 }
 
+namespace {
+// The pixels the address-space limit of the process leaves room for; none when unlimited.
+int64_t AddressSpacePixels()
+{
+    struct rlimit limit
+    {
+    };
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return INT64_MAX;
+    return int64_t(limit.rlim_cur / kAddressSpaceBytesPerPixel);
+}
+} // namespace
+
+namespace {
+enum class Excess { None, Impossible, Side, Pixels, AddressSpace };
+
+Excess ExcessOf(int64_t width, int64_t height, const DecodeLimits &limits, int64_t &room)
+{
+    if (width <= 0 || height <= 0)
+        return Excess::Impossible;
+    if (width > limits.maxSide || height > limits.maxSide)
+        return Excess::Side;
+    if (width * height > limits.maxPixels)
+        return Excess::Pixels;
+    room = AddressSpacePixels();
+    return width * height > room ? Excess::AddressSpace : Excess::None;
+}
+} // namespace
+
 bool DimensionsAllowed(int64_t width, int64_t height)
 {
+    int64_t room = 0;
+    return ExcessOf(width, height, CurrentDecodeLimits(), room) == Excess::None;
+}
+
+std::string DimensionsProblem(int64_t width, int64_t height)
+{
     const DecodeLimits limits = CurrentDecodeLimits();
-    if (width <= 0 || height <= 0 || width > limits.maxSide || height > limits.maxSide)
-        return false;
-    return width * height <= limits.maxPixels;
+    int64_t room = 0;
+    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    switch (ExcessOf(width, height, limits, room)) {
+    case Excess::None:
+        return {};
+    case Excess::Impossible:
+        return size + ", an impossible size";
+    case Excess::Side:
+        return size + ", more than the " + std::to_string(limits.maxSide) + " a side may have";
+    case Excess::Pixels:
+        return size + ", more than the " + std::to_string(limits.maxPixels) + " a picture may have";
+    case Excess::AddressSpace:
+        return size + ", more than the " + std::to_string(room) + " the memory limit of this process leaves room for";
+    }
+    return {};
 }
 
 int SaneDpi(double dpi)

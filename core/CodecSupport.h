@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Pieces shared by the picture codecs: the bounds every decoder checks before it
@@ -13,17 +14,25 @@ namespace core {
 
 // Bounds a decoder checks before it allocates, so that a small hostile file cannot ask
 // for gigabytes. They are process-wide; the fuzzers lower them to keep each run short.
+// A process whose address space is limited (ulimit -v, prlimit --as) gets, besides,
+// no more pixels than kAddressSpaceBytesPerPixel go into that limit: what a picture
+// costs on its way through decoding, conversion and recognition, so that no library
+// runs out of room half way and takes the process down.
 struct DecodeLimits
 {
     int maxSide = 30000; // pixels on either side
-    int64_t maxPixels = 400'000'000; // width * height
+    int64_t maxPixels = 150'000'000; // width * height: an A2 page at 600 dpi
     int64_t maxMemory = 2'000'000'000; // bytes a decoder library may hold at once
 };
+constexpr int64_t kAddressSpaceBytesPerPixel = 24;
 DecodeLimits CurrentDecodeLimits();
 void SetDecodeLimits(const DecodeLimits &limits);
 
 // True when a picture of this size may be decoded under the current limits.
 bool DimensionsAllowed(int64_t width, int64_t height);
+// Why a picture of this size may not be decoded, as a short phrase ("20000 x 20000
+// pixels, more than the 150000000 a picture may have"); empty when it may.
+std::string DimensionsProblem(int64_t width, int64_t height);
 
 // Grey value of a colour, in integers (ITU-R BT.601 weights in tenths of a thousand,
 // adding up to 1024, so white stays 255). Every grey conversion of the program uses it.

@@ -3,6 +3,7 @@
 #include "core/BmpCodec.h"
 #include "core/CodecSupport.h"
 #include "core/JpegCodec.h"
+#include "core/PictureHeader.h"
 #include "core/PngCodec.h"
 #include "core/TiffCodec.h"
 
@@ -190,6 +191,12 @@ bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, 
         return false;
     }
     return DecodePicture(bytes.get(), size, type, out, grey);
+}
+
+std::string PictureFileProblem(const std::string &path)
+{
+    const std::optional<PictureHeader> header = PictureHeader::Read(path);
+    return header ? DimensionsProblem(header->width, header->height) : std::string();
 }
 
 bool EncodePicture(const PixelView &image, ImageType type, int dpiX, int dpiY, int quality, std::vector<uint8_t> &out)

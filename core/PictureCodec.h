@@ -27,6 +27,12 @@ bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer
 // bytes, is missing or gives a size beyond the decode limits.
 bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, bool grey = false);
 
+// Why the picture file at path will not be decoded, judged from its header alone before
+// any decoder is asked: a size beyond the decode limits (DimensionsProblem), as a short
+// phrase. Empty when the header shows nothing against it, or cannot be read (the
+// decoders then judge the file as they read it).
+std::string PictureFileProblem(const std::string &path);
+
 // Encodes with the codec of `type` (quality is used by JPEG only). False for None.
 bool EncodePicture(const PixelView &image, ImageType type, int dpiX, int dpiY, int quality, std::vector<uint8_t> &out);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -189,6 +190,21 @@ std::optional<PictureHeader> ParseTiff(const ByteSource &read)
     header.height = int(height);
     if (bitsPerSample > 0 && bitsPerSample <= 64 && samplesPerPixel > 0 && samplesPerPixel <= 16)
         header.bitsPerPixel = int(bitsPerSample * samplesPerPixel);
+    // The chain of directories, one per page; a chain that loops or runs off the file ends there.
+    std::set<uint64_t> seen {ifd};
+    uint64_t at = ifd;
+    uint32_t count = entries;
+    while (header.pages < PictureHeader::kMaxPages) {
+        unsigned char next[4];
+        if (!read(at + 2 + uint64_t(count) * 12, 4, next))
+            break;
+        const uint64_t following = u32(next);
+        if (following < 8 || !seen.insert(following).second || !read(following, 2, b))
+            break;
+        at = following;
+        count = u16(b);
+        ++header.pages;
+    }
     return header;
 }
 

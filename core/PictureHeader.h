@@ -18,6 +18,8 @@ struct PictureHeader
     int components = 0;      // JPEG: 1 grey, 3 colour, 4 CMYK; 0 for the other formats
     bool adobeMarker = false;// JPEG with an Adobe APP14 segment (its CMYK is stored inverted)
     int bitsPerPixel = 0;    // as stored: bits per sample times samples per pixel (1, 4, 8, 24, ...)
+    int pages = 1;           // TIFF: the pages (directories) the file holds, up to kMaxPages
+    static constexpr int kMaxPages = 100000;
 
     // The largest width or height accepted.
     static constexpr int kMaxSide = 100000;

@@ -131,6 +131,14 @@
 <context>
     <name>CIDCardDlg</name>
     <message>
+        <source>有一张卡无法读取，已放到一边；其后的卡照常读取。</source>
+        <translation>A card could not be read and has been set aside; the cards after it are read as usual.</translation>
+    </message>
+    <message>
+        <source>身份证</source>
+        <translation>ID card</translation>
+    </message>
+    <message>
         <source>姓名</source>
         <translation>Name</translation>
     </message>
@@ -924,6 +932,10 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>%1太长：最多 %2 字节。</source>
         <translation>%1 is too long: at most %2 bytes.</translation>
+    </message>
+    <message>
+        <source>保存目录的路径太长：最多 %1 字节。</source>
+        <translation>The save folder&apos;s path is too long: at most %1 bytes.</translation>
     </message>
     <message>
         <source>请选择保存目录。</source>

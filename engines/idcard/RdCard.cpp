@@ -51,8 +51,16 @@ int32_t ReadCard(const std::string &prefix)
     if (!feed.Exists())
         return RDCARD_ERR_NO_READER;
     CardFeed::Contents contents;
-    if (!feed.Claim(contents))
+    switch (feed.Claim(contents)) {
+    case CardFeed::ClaimResult::Claimed:
+        break;
+    case CardFeed::ClaimResult::NoCard:
+        return RDCARD_ERR_NO_CARD;
+    case CardFeed::ClaimResult::Unreadable:
+        return RDCARD_ERR_UNREADABLE_CARD;
+    case CardFeed::ClaimResult::Failed:
         return feed.HasCard() ? RDCARD_ERR_WRITE : RDCARD_ERR_NO_CARD;
+    }
 
     bool written[CardFeed::kFileCount] = {};
     bool ok = true;
@@ -99,8 +107,11 @@ extern "C" RDCARD_EXPORT int32_t UCommand1(uint8_t *command, int32_t *parameter0
         CardFeed feed(FeedFolder());
         if (!feed.Exists())
             return RDCARD_ERR_NO_READER;
-        if (*command == RDCARD_CMD_OPEN)
+        if (*command == RDCARD_CMD_OPEN) {
+            // Cards a read that never ended left claimed go back on the feed.
+            feed.RecoverClaims();
             return RDCARD_OK;
+        }
         return feed.HasCard() ? RDCARD_OK : RDCARD_ERR_NO_CARD;
     }
     case RDCARD_CMD_READ: {

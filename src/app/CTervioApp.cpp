@@ -3,6 +3,8 @@
 #include "CTervioDlg.h"
 #include "barcode/BarcodeLibrary.h"
 #include "camera/CameraEngine.h"
+#include "idcard/CIdCardReader.h"
+#include "idcard/CardFiles.h"
 #include "platform/SingleInstanceLock.h"
 #include "settings/AppContext.h"
 
@@ -72,6 +74,8 @@ int CTervioApp::Run(QApplication &application)
         return 0;
     }
     context.ClaimOcrWorkFolder();
+    // A card read a crash interrupted leaves nothing of the holder behind.
+    cardfiles::DeleteLeftovers(CIdCardReader::FilePrefix());
     if (m_stage == Stage::StartUpOnly)
         return 0;
 

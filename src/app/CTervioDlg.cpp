@@ -346,6 +346,7 @@ void CTervioDlg::OpenPdfComposer()
 void CTervioDlg::OpenIdCardDialog()
 {
     CIDCardDlg dialog(this, ReadCardReaderSettings(m_context.Settings()));
+    dialog.SetExportFolder(m_settings.PictureFolder());
     dialog.exec();
 }
 

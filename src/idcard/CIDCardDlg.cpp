@@ -2,6 +2,8 @@
 
 #include "CIDPhotoViewer.h"
 #include "CIdCardShower.h"
+#include "CIdCardReader.h"
+#include "CardFiles.h"
 #include "CardReadingThread.h"
 #include "imagekit/Picture.h"
 #include "platform/DialogTemplate.h"
@@ -13,6 +15,8 @@
 #include "widgets/Gradients.h"
 #include "widgets/WidgetColours.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -54,9 +58,8 @@ CIDCardDlg::CIDCardDlg(QWidget *parent, CardReaderSettings settings)
 {
     setWindowTitle(tr(kTitle));
     setAccessibleName(tr(kTitle));
-    m_chooseExport = [this] {
-        return QFileDialog::getSaveFileName(
-            this, tr("导出图片"), QString(), tr("JPEG 图片 (*.jpg)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    m_chooseExport = [this](const QString &suggested) {
+        return QFileDialog::getSaveFileName(this, tr("导出图片"), suggested, tr("JPEG 图片 (*.jpg)"));
     };
     m_notify = [this](const QString &text) { QMessageBox::warning(this, tr(kTitle), text); };
 }
@@ -119,6 +122,8 @@ void CIDCardDlg::OnInitDialog()
         WinBar()->update();
     }
 
+    // Nothing of a read a crash interrupted may pass for the next card, or stay.
+    cardfiles::DeleteLeftovers(CIdCardReader::FilePrefix());
     m_reading = std::make_unique<CardReadingThread>(Handle(), m_readerSettings);
     m_reading->Start();
 }
@@ -127,6 +132,11 @@ intptr_t CIDCardDlg::OnMessage(const platform::Message &message)
 {
     if (message.id != msg::kCardReadCycleEnded)
         return CQDiaglog::OnMessage(message);
+    if (message.wparam == CardReadingThread::kCardSetAside) {
+        if (m_notify)
+            m_notify(tr(kCardSetAsideNotice));
+        return 0;
+    }
     if (message.wparam == CardReadingThread::kLibraryMissing) {
         // Once per opening: the thread keeps trying, the user is told once.
         if (!m_libraryNoticeShown) {
@@ -159,8 +169,9 @@ void CIDCardDlg::ShowRecord()
     m_photo = record.photo.View().copy();
     if (m_photoBox) {
         m_photoBox->SetPhoto(m_photo);
-        // The box sits on the photo point of the window itself.
-        m_photoBox->setGeometry(cardpicture::PhotoRect(m_photo.size()));
+        // The box sits on the photo point of the card as the window shows it, below the
+        // window bar like the field boxes, so that the photo fills its frame on the card.
+        m_photoBox->setGeometry(cardpicture::PhotoRect(m_photo.size()).translated(0, NormalBarHeight()));
     }
 }
 
@@ -174,9 +185,26 @@ cardpicture::FieldTexts CIDCardDlg::BoxTexts() const
     return texts;
 }
 
+QString CIDCardDlg::SuggestedExportPath() const
+{
+    QString name;
+    if (const auto *box = platform::DlgItemAs<CIdCardShower>(this, kFirstFieldId))
+        name = box->toPlainText().simplified();
+    // A file name, whatever the box holds: no folder parts, not hidden.
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.remove(QChar(0));
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    if (name.isEmpty())
+        name = tr("身份证");
+    const QString file = name + QLatin1Char('-') + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+                         + QStringLiteral(".jpg");
+    return m_exportFolder.isEmpty() ? file : QDir(m_exportFolder).filePath(file);
+}
+
 void CIDCardDlg::Export()
 {
-    const QString chosen = m_chooseExport ? m_chooseExport() : QString();
+    const QString chosen = m_chooseExport ? m_chooseExport(SuggestedExportPath()) : QString();
     if (chosen.isEmpty())
         return;
     const QString path = platform::EnsureExtension(chosen, QStringLiteral("jpg"));
@@ -194,6 +222,11 @@ void CIDCardDlg::done(int result)
         m_reading.reset();
     }
     CQDiaglog::done(result);
+}
+
+void CIDCardDlg::OnEscape()
+{
+    accept();
 }
 
 void CIDCardDlg::PaintFrame(QPainter &painter, const QRect &rect)

@@ -30,13 +30,21 @@ public:
     // Source texts of the title and of the notice of a missing reader library (tr() them).
     static constexpr const char *kTitle = QT_TRANSLATE_NOOP("CIDCardDlg", "二代证读卡器");
     static constexpr const char *kLibraryMissingNotice = QT_TRANSLATE_NOOP("CIDCardDlg", "加载动态库失败");
+    static constexpr const char *kCardSetAsideNotice
+        = QT_TRANSLATE_NOOP("CIDCardDlg", "有一张卡无法读取，已放到一边；其后的卡照常读取。");
 
     explicit CIDCardDlg(QWidget *parent = nullptr, CardReaderSettings settings = {});
     ~CIDCardDlg() override;
 
-    // Where the export goes: the desktop's save dialog unless a test gives its own. An
-    // empty answer is a cancel.
-    void SetExportChooser(std::function<QString()> chooser) { m_chooseExport = std::move(chooser); }
+    // The folder the export's save dialog starts in (the picture folder).
+    void SetExportFolder(const QString &folder) { m_exportFolder = folder; }
+    // Where the export goes: the desktop's save dialog (which asks before replacing a
+    // file), started on the suggested path, unless a test gives its own. An empty
+    // answer is a cancel.
+    void SetExportChooser(std::function<QString(const QString &suggested)> chooser) { m_chooseExport = std::move(chooser); }
+    // The path the save dialog suggests: the export folder and "<holder's name>-<today,
+    // yyyyMMdd>.jpg" (without a name, "身份证-<today>.jpg" in the interface's language).
+    QString SuggestedExportPath() const;
     // How the dialog tells the user something (the reader library missing, an export
     // that failed): a message box unless a test gives its own.
     void SetNotifier(std::function<void(const QString &)> notify) { m_notify = std::move(notify); }
@@ -50,6 +58,9 @@ public:
 protected:
     void OnInitDialog() override;
     void PaintFrame(QPainter &painter, const QRect &rect) override;
+    // Esc closes the card dialog as its close button does: it has nothing to confirm or
+    // cancel, and a keyboard user needs a way out.
+    void OnEscape() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -65,6 +76,7 @@ private:
     std::unique_ptr<CardReadingThread> m_reading;
     bool m_libraryNoticeShown = false;
     quint64 m_cardsShown = 0; // how many cards the reading thread had read when the boxes were last filled
-    std::function<QString()> m_chooseExport;
+    QString m_exportFolder;
+    std::function<QString(const QString &suggested)> m_chooseExport;
     std::function<void(const QString &)> m_notify;
 };

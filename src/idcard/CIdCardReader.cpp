@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcIdCard, "tervio.idcard", QtWarningMsg)
 
 CIdCardReader::CIdCardReader(CardReaderSettings settings)
@@ -134,6 +136,8 @@ bool CIdCardReader::TryReadCard()
     if (result != RDCARD_OK) {
         // A failed read may still have written some of the files.
         cardfiles::DeleteAll(prefix);
+        if (result == RDCARD_ERR_UNREADABLE_CARD && m_onCardSetAside)
+            m_onCardSetAside();
         return false;
     }
     if (m_beep)
@@ -154,6 +158,16 @@ bool CIdCardReader::TryReadCard()
         && record.photo.LoadMemory(photo, core::ImageType::Bmp)) {
         if (record.photo.Bpp() != 24 && !record.photo.SetBpp(24))
             record.photo.Clear();
+        // Drawn into its place on the card, never beyond it: a larger photo is scaled
+        // down now, so that no copy of the large one travels further.
+        const int width = record.photo.Width();
+        const int height = record.photo.Height();
+        if (width > kPhotoAreaWidth || height > kPhotoAreaHeight) {
+            const double scale = std::min(double(kPhotoAreaWidth) / width, double(kPhotoAreaHeight) / height);
+            if (!record.photo.Resample(std::max(1, int(width * scale)), std::max(1, int(height * scale)),
+                                       imagekit::ResampleMode::Smooth))
+                record.photo.Clear();
+        }
     }
     cardfiles::DeleteAll(prefix);
     m_record = std::move(record);

@@ -80,6 +80,16 @@ public:
     // 1500 Hz for 300 ms that does not hold up the reading thread.
     void SetBeep(std::function<void()> beep) { m_beep = std::move(beep); }
 
+    // What TryReadCard() does when the library reports that the card lying first could
+    // not be read and has been set aside (the next poll reads the card behind it). Runs
+    // on the reading thread.
+    void SetCardSetAsideHandler(std::function<void()> handler) { m_onCardSetAside = std::move(handler); }
+
+    // The largest photo kept: the photo area of the card picture. A larger photo is
+    // scaled down to fit as soon as it is read, its sides in proportion.
+    static constexpr int kPhotoAreaWidth = 104;
+    static constexpr int kPhotoAreaHeight = 136;
+
     // Where the library writes a read's files: the per-user private folder + "idcard".
     static QString FilePrefix();
 
@@ -96,6 +106,7 @@ private:
     bool m_cardReadInCycle = false;
     IdCardRecord m_record;
     std::function<void()> m_beep;
+    std::function<void()> m_onCardSetAside;
 
     std::atomic<bool> m_stop {false};
     std::mutex m_stopLock;

@@ -1,8 +1,11 @@
 #include "CardFiles.h"
 
+#include "core/AtomicFile.h"
 #include "platform/Paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -47,6 +50,22 @@ void DeleteAll(const QString &prefix)
 {
     for (const char *name : kDeleteOrder)
         ::unlink(QFile::encodeName(prefix + QLatin1String(name)).constData());
+}
+
+void DeleteLeftovers(const QString &prefix)
+{
+    DeleteAll(prefix);
+    const QFileInfo info(prefix);
+    const QDir folder = info.dir();
+    const QString stem = info.fileName();
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const char *name : kDeleteOrder) {
+        const std::string target = QFile::encodeName(stem + QLatin1String(name)).toStdString();
+        for (const QString &entry : entries) {
+            if (core::IsTemporaryNameFor(QFile::encodeName(entry).toStdString(), target))
+                ::unlink(QFile::encodeName(folder.filePath(entry)).constData());
+        }
+    }
 }
 
 } // namespace cardfiles

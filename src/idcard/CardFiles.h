@@ -19,4 +19,10 @@ bool ReadHead(const QString &path, qint64 maxBytes, QByteArray *out);
 // Deletes the four files under the prefix; a missing file is not an error.
 void DeleteAll(const QString &prefix);
 
+// Deletes what a read that never ended (the program or the library killed half way)
+// may have left under the prefix: the four files and the library's temporary files of
+// them. Run at start by the one running copy of the program and when the card dialog
+// opens, before any read.
+void DeleteLeftovers(const QString &prefix);
+
 } // namespace cardfiles

@@ -65,7 +65,11 @@ struct CardReadingThread::Shared
 
 CardReadingThread::CardReadingThread(platform::MessageHandle dialog, CardReaderSettings settings)
     : m_shared(std::make_shared<Shared>(std::move(dialog), std::move(settings)))
-{ }
+{
+    // The handler runs on the reading thread, inside the share it belongs to.
+    Shared *shared = m_shared.get();
+    m_shared->reader.SetCardSetAsideHandler([shared] { shared->dialog.Post(msg::kCardReadCycleEnded, kCardSetAside); });
+}
 
 CardReadingThread::~CardReadingThread()
 {

@@ -28,7 +28,9 @@ class CardReadingThread
 {
 public:
     // The wparam of msg::kCardReadCycleEnded.
-    enum CycleOutcome { kCycleEnded = 0, kLibraryMissing = 1 };
+    // kCardSetAside: the library set aside a card it could not read, and goes on with the
+    // cards behind it.
+    enum CycleOutcome { kCycleEnded = 0, kLibraryMissing = 1, kCardSetAside = 2 };
     // The pause before the next cycle when one ended at once (no library, no reader).
     static constexpr std::chrono::milliseconds kRetryPause {1000};
     static constexpr std::chrono::milliseconds kStopWait {8000};

@@ -14,7 +14,7 @@ namespace platform {
 SingleInstanceLock::SingleInstanceLock(const QString &name)
 {
     const QByteArray path = QFile::encodeName(platform::UserTempFolder() + name + QStringLiteral(".lock"));
-    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_fd < 0)
         return;
     int rc;

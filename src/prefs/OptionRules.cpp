@@ -1,6 +1,8 @@
 #include "OptionRules.h"
 
 #include "platform/DialogTemplate.h"
+#include "settings/CIniFile.h"
+#include "settings/SettingsPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,16 +21,20 @@ const char kRecordWhat[] = QT_TRANSLATE_NOOP("Dialog", "录像保存目录名");
 
 QString FolderNameProblem(const QString &what, const QString &name)
 {
-    if (name.isEmpty())
+    switch (settings::FolderNameFaultOf(name)) {
+    case settings::FolderNameFault::None:
+        return {};
+    case settings::FolderNameFault::Empty:
         return QCoreApplication::translate("OptionRules", "%1不能为空。").arg(what);
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
+    case settings::FolderNameFault::Dot:
         return QCoreApplication::translate("OptionRules", "%1不能是“%2”。").arg(what, name);
-    if (name.contains(QLatin1Char('/')))
+    case settings::FolderNameFault::Slash:
         return QCoreApplication::translate("OptionRules", "%1不能包含“/”。").arg(what);
-    if (name.contains(QChar(0)))
+    case settings::FolderNameFault::Nul:
         return QCoreApplication::translate("OptionRules", "%1不能包含空字符。").arg(what);
-    if (name.toUtf8().size() > NAME_MAX)
+    case settings::FolderNameFault::TooLong:
         return QCoreApplication::translate("OptionRules", "%1太长：最多 %2 字节。").arg(what).arg(NAME_MAX);
+    }
     return {};
 }
 
@@ -36,6 +42,9 @@ QString SaveDirectoryProblem(const QString &path)
 {
     if (path.isEmpty())
         return QCoreApplication::translate("OptionRules", "请选择保存目录。");
+    // What the settings file holds is what the next start uses: never a path it would cut.
+    if (path.size() > settings::CIniFile::kMaxValueLength || path.toUtf8().size() >= PATH_MAX)
+        return QCoreApplication::translate("OptionRules", "保存目录的路径太长：最多 %1 字节。").arg(PATH_MAX - 1);
     const QFileInfo info(path);
     if (!info.isDir() && !QDir().mkpath(path))
         return QCoreApplication::translate("OptionRules", "保存目录无法创建：%1").arg(path);

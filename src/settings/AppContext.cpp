@@ -4,6 +4,10 @@
 #include "platform/FolderTree.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 AppContext *g_instance = nullptr;
@@ -28,8 +32,17 @@ AppContext *AppContext::Instance()
 
 void AppContext::ClaimOcrWorkFolder()
 {
-    QDir().mkpath(m_ocrWorkFolder);
+    // The engine writes recognition results into it: anything else at its name (a link
+    // to somewhere else, a file) goes, and a private folder of our own takes its place.
+    const QByteArray path = QFile::encodeName(m_ocrWorkFolder);
+    struct stat st
+    {
+    };
+    if (::lstat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+        ::unlink(path.constData());
+    ::mkdir(path.constData(), S_IRWXU);
     m_ownsOcrWorkFolder = true;
+    m_settings.RemoveLeftTemporaryFiles();
 }
 
 void AppContext::RemoveOcrWorkFolder()

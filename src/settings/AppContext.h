@@ -33,7 +33,9 @@ public:
     const settings::CIniFile &Settings() const { return m_settings; }
 
     const QString &OcrWorkFolder() const { return m_ocrWorkFolder; }
-    // Creates the work folder (with missing parents) and makes this context its owner.
+    // Creates the work folder (mode 0700; whatever else lies at its name is removed first)
+    // and makes this context its owner. As the one running copy it also removes the
+    // settings store's temporary files a crash may have left.
     void ClaimOcrWorkFolder();
     // Deletes the work folder with its content if this context owns it. Ownership ends
     // once the folder is gone; a folder that could not be emptied is tried again later.

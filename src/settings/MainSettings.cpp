@@ -8,9 +8,17 @@ namespace settings {
 
 void MainSettings::Load(const CIniFile &ini)
 {
+    // The file may have been edited by hand or by another program: what the options
+    // dialog would refuse is not used, the default is.
     saveRoot = ini.ReadString(kSavePath, DefaultSavePath());
+    if (!IsUsableSaveDirectory(saveRoot))
+        saveRoot = DefaultSavePath();
     pictureFolderName = ini.ReadString(kPictureFolder, kDefaultPictureFolder);
+    if (FolderNameFaultOf(pictureFolderName) != FolderNameFault::None)
+        pictureFolderName = kDefaultPictureFolder;
     recordFolderName = ini.ReadString(kRecordFolder, kDefaultRecordFolder);
+    if (FolderNameFaultOf(recordFolderName) != FolderNameFault::None)
+        recordFolderName = kDefaultRecordFolder;
     EnsureSaveFolders(saveRoot, pictureFolderName, recordFolderName);
     ReadNumbers(ini);
 }

@@ -18,7 +18,9 @@ struct MainSettings
     int openPictureMethod = 0;
     int ocrLanguage = 0;
 
-    // At start: the three folder keys, the save folders made, then the three numbers.
+    // At start: the three folder keys (a folder name or save directory the options
+    // dialog would refuse gives its default), the save folders made, then the three
+    // numbers.
     void Load(const CIniFile &ini);
     // After the options dialog: the six keys written, the folders made, and the three
     // numbers read back as stored.

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <climits>
+
 namespace settings {
 
 QString SettingsFilePath()
@@ -19,6 +21,26 @@ QString OcrWorkFolder()
 QString DefaultSavePath()
 {
     return platform::PicturesFolder() + QStringLiteral("/LMO");
+}
+
+FolderNameFault FolderNameFaultOf(const QString &name)
+{
+    if (name.isEmpty())
+        return FolderNameFault::Empty;
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return FolderNameFault::Dot;
+    if (name.contains(QLatin1Char('/')))
+        return FolderNameFault::Slash;
+    if (name.contains(QChar(0)))
+        return FolderNameFault::Nul;
+    if (name.toUtf8().size() > NAME_MAX)
+        return FolderNameFault::TooLong;
+    return FolderNameFault::None;
+}
+
+bool IsUsableSaveDirectory(const QString &path)
+{
+    return QDir::isAbsolutePath(path) && !path.contains(QChar(0)) && path.toUtf8().size() < PATH_MAX;
 }
 
 void EnsureSaveFolders(const QString &root, const QString &pictureFolder, const QString &recordFolder)

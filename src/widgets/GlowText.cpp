@@ -22,8 +22,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <QRandomGenerator>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <condition_variable>
@@ -181,9 +184,18 @@ QString StoredPath(const DrawStyle &style, const QString &text, int size, qreal 
 
 SharedGlow ReadStoredGlow(const QString &path, qreal ratio)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return nullptr;
+    // Only a regular file of the store's own, never through a link or from a pipe.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    QFile file;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
     const QByteArray bytes = file.read(kLargestStored + qint64(sizeof(StoredHeader)));
     StoredHeader header{};
     if (bytes.size() < qsizetype(sizeof header))
@@ -206,7 +218,7 @@ SharedGlow ReadStoredGlow(const QString &path, qreal ratio)
                     size_t(header.width) * 4);
     glow->image.setDevicePixelRatio(ratio);
     // The file's time says when it was last used, for the pruning below.
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0);
+    ::futimens(file.handle(), nullptr);
     return glow;
 }
 
@@ -214,7 +226,14 @@ SharedGlow ReadStoredGlow(const QString &path, qreal ratio)
 // a reader never sees half of it. Failures only mean it is drawn again next time.
 void StoreGlow(const QString &path, const GlowImage &glow, qreal ratio)
 {
-    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
+    if (path.isEmpty())
+        return;
+    // The store's folder must be a folder of its own, not a link to somewhere else.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+    struct stat st{};
+    if (::lstat(folder.constData(), &st) != 0 && ::mkdir(folder.constData(), S_IRWXU) != 0)
+        return;
+    if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return;
     const QImage &image = glow.image;
     StoredHeader header{};
@@ -228,14 +247,23 @@ void StoreGlow(const QString &path, const GlowImage &glow, qreal ratio)
     QByteArray bytes(reinterpret_cast<const char *>(&header), sizeof header);
     for (int y = 0; y < image.height(); ++y)
         bytes.append(reinterpret_cast<const char *>(image.constScanLine(y)), qsizetype(image.width()) * 4);
-    const QString temporary = path + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
-    QFile file(temporary);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush()) {
+    // A new file under a name nobody can guess, never through a link planted there.
+    const QString temporary =
+        path + QStringLiteral(".%1.part").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    const int fd = ::open(QFile::encodeName(temporary).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return;
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+    } else if (file.write(bytes) == bytes.size() && file.flush()) {
         file.close();
         if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0)
             return;
     }
-    QFile::remove(temporary);
+    file.close();
+    ::unlink(QFile::encodeName(temporary).constData());
 }
 
 // A stored glow that no window has used for this long belongs to a caption, font, Qt or

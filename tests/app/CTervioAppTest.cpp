@@ -36,6 +36,31 @@ TEST(CTervioApp, TheFirstStartTakesTheLockAndKeepsQuiet)
     EXPECT_TRUE(notices.isEmpty());
 }
 
+// What a crash left in the private folder, the holder's card files above all, is gone
+// once the one running copy has started; a second start leaves it to the running one.
+TEST(CTervioApp, TheFirstStartRemovesWhatACrashLeftInThePrivateFolder)
+{
+    const QString folder = platform::UserTempFolder();
+    const QStringList left = {QStringLiteral("idcardwz.txt"), QStringLiteral("idcardzp.bmp"),
+                              QStringLiteral(".idcardwz.txt.0a1b2c3d.part"), QStringLiteral(".QLTX.ini.k3x9a0qz.part")};
+    const auto plant = [&] {
+        for (const QString &name : left)
+            ASSERT_TRUE(testsupport::WriteFile(folder + name, "left by a crash"));
+    };
+    plant();
+    {
+        platform::SingleInstanceLock running(QStringLiteral("CTervioApp"));
+        CTervioApp second([](const QString &) {}, CTervioApp::Stage::StartUpOnly);
+        EXPECT_EQ(second.Run(*qApp), 0);
+        for (const QString &name : left)
+            EXPECT_TRUE(QFileInfo::exists(folder + name)) << name.toStdString();
+    }
+    CTervioApp first([](const QString &) {}, CTervioApp::Stage::StartUpOnly);
+    EXPECT_EQ(first.Run(*qApp), 0);
+    for (const QString &name : left)
+        EXPECT_FALSE(QFileInfo::exists(folder + name)) << name.toStdString();
+}
+
 // The real program: it starts, makes its folders and settings work folder, and a
 // termination request closes it the normal way, removing the work folder.
 TEST(TervioProgram, StartsAndCleansUpWhenAskedToQuit)

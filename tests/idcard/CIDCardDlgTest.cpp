@@ -6,6 +6,7 @@
 #include "idcard/CIDPhotoViewer.h"
 #include "idcard/CIdCardReader.h"
 #include "idcard/CIdCardShower.h"
+#include "idcard/CardReadingThread.h"
 #include "imagekit/Picture.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
@@ -13,6 +14,7 @@
 #include "widgets/CXWinBar.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -35,6 +37,7 @@ struct CardDialog
     FeedEnvironment environment {feed};
     std::unique_ptr<CIDCardDlg> dialog;
     QString chosen;
+    QString suggested;
     QStringList notices;
     bool noticesOnUiThread = true;
 
@@ -42,7 +45,10 @@ struct CardDialog
     {
         QDir().mkpath(feed);
         dialog = std::make_unique<CIDCardDlg>(nullptr, settings);
-        dialog->SetExportChooser([this] { return chosen; });
+        dialog->SetExportChooser([this](const QString &offered) {
+            suggested = offered;
+            return chosen;
+        });
         dialog->SetNotifier([this](const QString &text) {
             notices << text;
             noticesOnUiThread = noticesOnUiThread && QThread::currentThread() == qApp->thread();
@@ -147,7 +153,8 @@ TEST(CIDCardDlg, ACardReadFillsTheBoxesAndPhotoAndTheExportDrawsThemAtTheirSlots
         EXPECT_EQ(c.Box(slot)->toPlainText(), shown[slot]);
     }
     EXPECT_TRUE(c.Photo()->HasPhoto());
-    EXPECT_EQ(c.Photo()->geometry(), QRect(290, 80, 60, 80));
+    // On its point of the card as shown, below the window bar like the field boxes.
+    EXPECT_EQ(c.Photo()->geometry(), QRect(290, 80, 60, 80).translated(0, c.dialog->CardArea().top()));
     EXPECT_TRUE(CardFilesLeft().isEmpty()) << CardFilesLeft().join(' ').toStdString();
 
     // The user's correction is what the export draws.
@@ -246,6 +253,88 @@ TEST(CIDCardDlg, AnExportBeforeAnyCardIsTheBareCardAndNamesGetTheirExtension)
     QStringList expected = before + QStringList {QStringLiteral("plain")};
     expected.sort();
     EXPECT_EQ(VisibleEntries(c.folder), expected);
+}
+
+// A crash between the library's write and the program's delete leaves the holder's
+// files; they are gone as soon as the dialog opens, before any read.
+TEST(CIDCardDlg, WhatAnInterruptedReadLeftIsGoneWhenTheDialogOpens)
+{
+    const QString prefix = CIdCardReader::FilePrefix();
+    const QString folder = QFileInfo(prefix).path();
+    const QStringList left = {QStringLiteral("idcardwz.txt"), QStringLiteral("idcardzp.bmp"), QStringLiteral("idcardpic.wlt"),
+                              QStringLiteral("idcardwx.txt"), QStringLiteral(".idcardzp.bmp.a1b2c3d4.part")};
+    for (const QString &name : left)
+        ASSERT_TRUE(testsupport::WriteFile(folder + QLatin1Char('/') + name, "holder's data"));
+    ASSERT_TRUE(testsupport::WriteFile(folder + QStringLiteral("/idcard-notes.txt"), "not a card file"));
+    CardDialog c;
+    for (const QString &name : left)
+        EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + name)) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/idcard-notes.txt")));
+    QFile::remove(folder + QStringLiteral("/idcard-notes.txt"));
+}
+
+// A photo as large as the dialog is drawn scaled into its place on the card: it covers
+// neither the window bar with its close button nor anything else, and Esc still closes.
+TEST(CIDCardDlg, ALargePhotoIsDrawnIntoItsPlaceAndTheDialogStillCloses)
+{
+    CardDialog c;
+    c.dialog->SetExportFolder(c.folder);
+    QImage photoImage(1500, 1500, QImage::Format_RGB888);
+    photoImage.fill(QColor(30, 30, 200));
+    const QString photo = c.folder + QStringLiteral("/large.png");
+    ASSERT_TRUE(photoImage.save(photo));
+    ASSERT_EQ(RunCardFeedTool({"--feed", c.feed, "--card", "big", "--name", "李四", "--photo", photo}), 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return c.Photo()->HasPhoto(); }, 10000));
+    // The card's photo area, as the window shows it.
+    const QRect place = QRect(268, 52, 104, 136).translated(0, c.dialog->CardArea().top());
+    EXPECT_TRUE(place.contains(c.Photo()->geometry())) << c.Photo()->geometry().x() << "," << c.Photo()->geometry().y()
+                                                       << " " << c.Photo()->width() << "x" << c.Photo()->height();
+    EXPECT_EQ(c.Photo()->size(), QSize(104, 104));
+
+    c.Export(c.folder + QStringLiteral("/big"));
+    const QImage picture = LoadJpeg(c.folder + QStringLiteral("/big.jpg"));
+    ASSERT_EQ(picture.size(), QSize(400, 506));
+    const QImage bare = CardTemplate();
+    EXPECT_LT(MeanDifference(picture, bare, QRect(0, 200, 400, 306)), 3) << "nothing of the photo below its place";
+    EXPECT_LT(MeanDifference(picture, bare, QRect(0, 0, 260, 30)), 3) << "nor above or beside it";
+
+    EXPECT_EQ(c.suggested, c.folder + QStringLiteral("/李四-") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+                               + QStringLiteral(".jpg"));
+    QTest::keyClick(c.dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(c.dialog->isVisible());
+}
+
+TEST(CIDCardDlg, TheExportSuggestsTheHoldersNameAndTodayInThePictureFolder)
+{
+    CardDialog c;
+    const QString pictures = c.folder + QStringLiteral("/Picture");
+    c.dialog->SetExportFolder(pictures);
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const struct
+    {
+        const char *name;
+        const char *file;
+    } rows[] = {
+        {"王小明", "王小明"},
+        {"  两个  空格 ", "两个 空格"},
+        {"../../etc/x", "_.._etc_x"},
+        {"", "身份证"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        c.Box(0)->setPlainText(QString::fromUtf8(row.name));
+        c.Export(QString()); // cancelled: only what was offered is looked at
+        EXPECT_EQ(c.suggested, pictures + QLatin1Char('/') + QString::fromUtf8(row.file) + QLatin1Char('-') + today
+                                   + QStringLiteral(".jpg"));
+    }
+}
+
+TEST(CIDCardDlg, ACardSetAsideIsToldInTheDialog)
+{
+    CardDialog c;
+    c.dialog->OnMessage(platform::Message {msg::kCardReadCycleEnded, CardReadingThread::kCardSetAside, 0, {}, {}});
+    ASSERT_EQ(c.notices.size(), 1);
+    EXPECT_EQ(c.notices[0], QCoreApplication::translate("CIDCardDlg", CIDCardDlg::kCardSetAsideNotice));
 }
 
 TEST(CIDCardDlg, ClosingDuringAReadCycleReturnsPromptlyAndLeavesNoCardFiles)

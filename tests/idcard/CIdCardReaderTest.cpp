@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -349,4 +350,77 @@ TEST_F(IdCardReaderTest, MisbehavingLibraryNeverLeavesCardFilesOrMixesCards)
         EXPECT_EQ(script.Calls(RDCARD_CMD_READ), row.readCalls);
         ExpectNoCardFilesLeft();
     }
+}
+
+TEST_F(IdCardReaderTest, ACardTheLibrarySetAsideIsToldAndPollingGoesOn)
+{
+    ScriptedLibrary script;
+    ASSERT_TRUE(script.IsReady());
+    script.Reset();
+    script.SetResults(RDCARD_OK, RDCARD_OK, RDCARD_ERR_UNREADABLE_CARD);
+    auto reader = MakeReader({RDCARD_DEFAULT_FIXED1, RDCARD_DEFAULT_FIXED2, ScriptedLibrary::Path()});
+    int setAside = 0;
+    reader->SetCardSetAsideHandler([&] { ++setAside; });
+    ASSERT_TRUE(reader->BindLibrary());
+    EXPECT_FALSE(reader->TryReadCard());
+    EXPECT_EQ(setAside, 1);
+    script.SetResults(RDCARD_OK, RDCARD_OK, RDCARD_ERR_WRITE);
+    EXPECT_FALSE(reader->TryReadCard());
+    EXPECT_EQ(setAside, 1) << "only a card set aside is told";
+    ExpectNoCardFilesLeft();
+}
+
+// An honest but large photo is kept no larger than its place on the card, in proportion;
+// a small one stays as it is.
+TEST_F(IdCardReaderTest, APhotoLargerThanItsPlaceIsScaledDownToFitIt)
+{
+    ScriptedLibrary script;
+    ASSERT_TRUE(script.IsReady());
+    const struct
+    {
+        int width, height;
+        QSize kept;
+    } rows[] = {
+        {1500, 1500, {104, 104}},
+        {2000, 500, {104, 26}},
+        {300, 1360, {30, 136}},
+        {102, 126, {102, 126}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+        script.Reset();
+        script.SetResults(RDCARD_OK, RDCARD_OK, RDCARD_OK);
+        script.File(0, TypicalCard().Bytes());
+        script.File(1, SolidBmp32(row.width, row.height, 200, 30, 30));
+        auto reader = MakeReader({RDCARD_DEFAULT_FIXED1, RDCARD_DEFAULT_FIXED2, ScriptedLibrary::Path()});
+        ASSERT_TRUE(reader->BindLibrary());
+        ASSERT_TRUE(reader->TryReadCard());
+        EXPECT_EQ(QSize(reader->Record().photo.Width(), reader->Record().photo.Height()), row.kept);
+        EXPECT_EQ(reader->Record().photo.Bpp(), 24);
+    }
+}
+
+// A photo file of a kilobyte that claims 20000 x 20000 pixels is refused by the decode
+// limits every picture has, before any room is made for it; the card's texts are read.
+TEST_F(IdCardReaderTest, APhotoThatLiesAboutItsSizeIsRefusedAndTheTextsAreKept)
+{
+    ScriptedLibrary script;
+    ASSERT_TRUE(script.IsReady());
+    QByteArray bmp = SolidBmp32(2, 2, 1, 2, 3);
+    // Width and height in the info header, 8 bits with RLE8 compression and a few runs.
+    qToLittleEndian<qint32>(20000, bmp.data() + 18);
+    qToLittleEndian<qint32>(20000, bmp.data() + 22);
+    qToLittleEndian<quint16>(8, bmp.data() + 28);
+    qToLittleEndian<quint32>(1, bmp.data() + 30);
+    bmp.append(QByteArray(1024, '\0'));
+    script.Reset();
+    script.SetResults(RDCARD_OK, RDCARD_OK, RDCARD_OK);
+    script.File(0, TypicalCard().Name(QStringLiteral("张三")).Bytes());
+    script.File(1, bmp);
+    auto reader = MakeReader({RDCARD_DEFAULT_FIXED1, RDCARD_DEFAULT_FIXED2, ScriptedLibrary::Path()});
+    ASSERT_TRUE(reader->BindLibrary());
+    ASSERT_TRUE(reader->TryReadCard());
+    EXPECT_EQ(reader->Record().name, QStringLiteral("张三"));
+    EXPECT_FALSE(reader->Record().photo.IsValid());
+    ExpectNoCardFilesLeft();
 }

@@ -1,9 +1,16 @@
 # cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DPREFIX=... -P CheckInstall.cmake
 file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+# Installed under a umask that leaves folders group-writable: what is installed must not be.
+execute_process(COMMAND sh -c "umask 002 && exec \"$0\" --install \"$1\" --prefix \"$2\""
+                        ${CMAKE_COMMAND} ${BUILD_DIR} ${PREFIX}
                 RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
+endif()
+execute_process(COMMAND find ${PREFIX} -mindepth 1 ( -type d ! -perm 0755 ) -o ( -type f ! -perm 0644 ! -perm 0755 )
+                OUTPUT_VARIABLE loose RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT loose STREQUAL "")
+  message(FATAL_ERROR "installed with other permissions than 0755 for folders and 0644 or 0755 for files:\n${loose}")
 endif()
 foreach(path IN ITEMS
     lib/tervio/tervio lib/tervio/tervio-cli lib/tervio/libZadidIrur.so lib/tervio/libXBarcodeKit.so

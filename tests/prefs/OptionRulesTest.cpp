@@ -56,6 +56,9 @@ TEST(OptionRules, TheSaveDirectoryMustBeCreatableAndWritable)
         {"empty", QString(), false},
         {"a plain file", root + QStringLiteral("/plain"), false},
         {"below a plain file", root + QStringLiteral("/plain/under"), false},
+        // What the settings file cannot hold whole is refused, so the next start uses
+        // the folder chosen and not a cut one.
+        {"longer than a path may be", root + QLatin1Char('/') + QString(4100, QLatin1Char('d')), false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);

@@ -63,6 +63,36 @@ TEST(DeleteFolderTree, RemovesNestedContentButNeverFollowsLinks)
     EXPECT_FALSE(DeleteFolderTree(root + QStringLiteral("/never")));
 }
 
+TEST(DeleteFolderTree, ALinkGivenAsTheFolderIsRemovedNotFollowed)
+{
+    const QString root = testsupport::MakeTempFolder(QStringLiteral("toplink"));
+    const QString documents = testsupport::MakeTempFolder(QStringLiteral("Documents"));
+    ASSERT_TRUE(testsupport::WriteFile(documents + QStringLiteral("/thesis.odt"), "years of work"));
+    ASSERT_TRUE(testsupport::WriteFile(documents + QStringLiteral("/sub/notes.txt"), "notes"));
+    ASSERT_TRUE(QFile::link(documents, root + QStringLiteral("/OCRTEMP")));
+
+    EXPECT_TRUE(DeleteFolderTree(root + QStringLiteral("/OCRTEMP")));
+    EXPECT_FALSE(QFileInfo(root + QStringLiteral("/OCRTEMP")).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(documents + QStringLiteral("/thesis.odt")));
+    EXPECT_TRUE(QFileInfo::exists(documents + QStringLiteral("/sub/notes.txt")));
+}
+
+TEST(AppContext, AWorkFolderPlantedAsALinkNeverEmptiesWhatItPointsAt)
+{
+    const QString documents = testsupport::MakeTempFolder(QStringLiteral("Documents"));
+    ASSERT_TRUE(testsupport::WriteFile(documents + QStringLiteral("/thesis.odt"), "years of work"));
+    const QString work = settings::OcrWorkFolder();
+    DeleteFolderTree(work);
+    ASSERT_TRUE(QFile::link(documents, work));
+    {
+        AppContext context;
+        context.ClaimOcrWorkFolder();
+        context.RemoveOcrWorkFolder();
+    }
+    EXPECT_TRUE(QFileInfo::exists(documents + QStringLiteral("/thesis.odt")));
+    DeleteFolderTree(work);
+}
+
 TEST(DeleteFolderTree, AFolderThatCannotBeEmptiedStaysAndSaysSo)
 {
     if (::geteuid() == 0)
@@ -89,6 +119,58 @@ TEST(MainSettings, LoadGivesDefaultsAndMakesTheSaveFolders)
     EXPECT_TRUE(QFileInfo(s.PictureFolder()).isDir());
     EXPECT_TRUE(QFileInfo(s.RecordFolder()).isDir());
     EXPECT_FALSE(QFileInfo::exists(ini.Path())) << "reading alone writes nothing";
+}
+
+// A settings file edited by hand or by another program: what the options dialog would
+// refuse is never used, the default is, so nothing is saved outside the save folder.
+TEST(MainSettings, FolderValuesTheOptionsDialogWouldRefuseGiveTheirDefaults)
+{
+    struct Row
+    {
+        const char *line;
+        const char *savePath; // null: the default
+        const char *picture;
+        const char *record;
+    };
+    const Row rows[] = {
+        {"PIC=../../x", nullptr, "Picture", "Record"},
+        {"PIC=a/b", nullptr, "Picture", "Record"},
+        {"PIC=..", nullptr, "Picture", "Record"},
+        {"RECORD=.", nullptr, "Picture", "Record"},
+        {"PIC=", nullptr, "Picture", "Record"},
+        {"SAVEPATH=", nullptr, "Picture", "Record"},
+        {"SAVEPATH=relative/scans", nullptr, "Picture", "Record"},
+        {"PIC=扫描件", nullptr, "扫描件", "Record"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.line);
+        const QString folder = testsupport::MakeTempFolder(QStringLiteral("hand"));
+        ASSERT_TRUE(testsupport::WriteFile(folder + QStringLiteral("/QLTX.ini"), QByteArray("[QLTX]\n") + row.line + "\n"));
+        CIniFile ini(folder + QStringLiteral("/QLTX.ini"));
+        MainSettings s;
+        s.Load(ini);
+        EXPECT_EQ(s.saveRoot, row.savePath ? QString::fromUtf8(row.savePath) : settings::DefaultSavePath());
+        EXPECT_EQ(s.pictureFolderName, QString::fromUtf8(row.picture));
+        EXPECT_EQ(s.recordFolderName, QString::fromUtf8(row.record));
+        EXPECT_TRUE(s.PictureFolder().startsWith(s.saveRoot + QLatin1Char('/')));
+    }
+}
+
+TEST(MainSettings, ALongSaveFolderChosenIsTheOneUsedAtTheNextStart)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("long"));
+    CIniFile ini(folder + QStringLiteral("/QLTX.ini"));
+    MainSettings s;
+    s.Load(ini);
+    QString root = folder;
+    while (root.size() < 328)
+        root += QStringLiteral("/扫描件目录");
+    s.saveRoot = root;
+    s.Store(ini);
+    MainSettings next;
+    next.Load(CIniFile(folder + QStringLiteral("/QLTX.ini")));
+    EXPECT_EQ(next.saveRoot, root);
+    EXPECT_TRUE(QFileInfo(next.PictureFolder()).isDir());
 }
 
 TEST(MainSettings, StoreWritesTheSixKeysAndTheNextStartReadsThem)

@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <QDateTime>
+
 #include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,7 +84,7 @@ TEST_F(CIniFileTest, IntegerReadingRules)
         int expected;
     };
     const Row rows[] = {
-        {"41", 41},        {"abc", 0},    {"12abc", 12},    {"  7  ", 7},          {"", 0},
+        {"41", 41},        {"abc", 0},    {"12abc", 12},    {"  7  ", 7},          {"", 123},
         {"-5", 0},         {"007", 7},    {"\"9\"", 9},     {"99999999999", INT_MAX}, {"2147483647", INT_MAX},
     };
     for (const Row &row : rows) {
@@ -105,17 +108,22 @@ TEST_F(CIniFileTest, StringReadingRules)
     EXPECT_EQ(ini.ReadString(QStringLiteral("PIC"), {}), QStringLiteral("Bilder"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("RECORD"), {}), QStringLiteral("  quoted  "));
     EXPECT_EQ(ini.ReadString(QStringLiteral("SAVEPATH"), QStringLiteral("def")), QStringLiteral("def"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("EMPTY"), QStringLiteral("def")), QString());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("EMPTY"), QStringLiteral("def")), QStringLiteral("def"))
+        << "an empty value means the default";
 }
 
-TEST_F(CIniFileTest, LongValuesAreCutTo255Characters)
+// A save folder is read back as it was chosen, however long a path the system takes.
+TEST_F(CIniFileTest, LongValuesAreKeptWholeUpToThePathLimit)
 {
-    const QString value = QString(300, QLatin1Char('x'));
+    const QString value = QLatin1Char('/') + QString(327, QLatin1Char('x'));
     ini.WriteString(QStringLiteral("SAVEPATH"), value);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("SAVEPATH"), {}), value.left(255));
-    const QString chinese = QString(300, QChar(0x56FE)); // 图
+    EXPECT_EQ(CIniFile(path).ReadString(QStringLiteral("SAVEPATH"), {}), value) << "read back at the next start";
+    const QString chinese = QString(1300, QChar(0x56FE)); // 图, 3 bytes each
     ini.WriteString(QStringLiteral("SAVEPATH"), chinese);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("SAVEPATH"), {}), chinese.left(255)) << "characters, not bytes";
+    EXPECT_EQ(CIniFile(path).ReadString(QStringLiteral("SAVEPATH"), {}), chinese);
+    const QString tooLong = QString(5000, QLatin1Char('y'));
+    ini.WriteString(QStringLiteral("SAVEPATH"), tooLong);
+    EXPECT_EQ(CIniFile(path).ReadString(QStringLiteral("SAVEPATH"), {}), tooLong.left(CIniFile::kMaxValueLength));
 }
 
 TEST_F(CIniFileTest, WritesCreateTheFileAndSectionAndKeepEverythingElse)
@@ -163,6 +171,131 @@ TEST_F(CIniFileTest, AWriteToAFileThatCannotBeReadKeepsEveryKey)
     }));
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(QString::fromUtf8(testsupport::ReadFile(path)), QString::fromUtf8(before));
+}
+
+// What may lie at the settings file's name besides a settings file. None of them may
+// stall or flood the start, none is taken for settings, and none is overwritten.
+TEST_F(CIniFileTest, OnlyARegularFileOfSaneSizeIsReadAndNothingElseIsReplaced)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<bool(const QString &)> plant;
+    };
+    const Row rows[] = {
+        {"a FIFO nobody writes to", [](const QString &at) { return ::mkfifo(QFile::encodeName(at).constData(), 0600) == 0; }},
+        {"a link to /dev/zero", [](const QString &at) { return QFile::link(QStringLiteral("/dev/zero"), at); }},
+        {"a link to a good settings file elsewhere",
+         [](const QString &at) {
+             const QString elsewhere = testsupport::MakeTempFolder(QStringLiteral("other")) + QStringLiteral("/QLTX.ini");
+             return testsupport::WriteFile(elsewhere, "[QLTX]\nPICINDEX=77\n") && QFile::link(elsewhere, at);
+         }},
+        {"a 200 MB file",
+         [](const QString &at) {
+             QFile file(at);
+             return file.open(QIODevice::WriteOnly) && file.write("[QLTX]\nPICINDEX=77\n") > 0
+                    && file.resize(200 * 1024 * 1024);
+         }},
+        {"a file just over the limit",
+         [](const QString &at) {
+             return testsupport::WriteFile(at, "[QLTX]\nPICINDEX=77\n" + QByteArray(CIniFile::kMaxFileSize, ';'));
+         }},
+        {"a folder", [](const QString &at) { return QDir().mkpath(at); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString at = testsupport::MakeTempFolder(QStringLiteral("odd")) + QStringLiteral("/QLTX.ini");
+        ASSERT_TRUE(row.plant(at));
+        struct stat before{};
+        ASSERT_EQ(::lstat(QFile::encodeName(at).constData(), &before), 0);
+        CIniFile odd(at);
+        EXPECT_EQ(odd.ReadInt(QStringLiteral("PICINDEX"), 5), 5);
+        EXPECT_EQ(odd.ReadString(QStringLiteral("PIC"), QStringLiteral("Picture")), QStringLiteral("Picture"));
+        odd.WriteInt(QStringLiteral("PICINDEX"), 6);
+        EXPECT_EQ(odd.ReadInt(QStringLiteral("PICINDEX"), 5), 5);
+        struct stat after{};
+        ASSERT_EQ(::lstat(QFile::encodeName(at).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "left as it is";
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(QDir(QFileInfo(at).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("QLTX.ini")}) << "no file written beside it";
+    }
+}
+
+// Lines the program does not change are somebody's: another program's section, a
+// comment in another encoding, Windows line ends, a last line without its end.
+TEST_F(CIniFileTest, AWriteKeepsEveryOtherLineByteForByte)
+{
+    const QByteArray gbkComment = "; \xC9\xE8\xD6\xC3\xCE\xC4\xBC\xFE\r\n"; // 设置文件 in GBK
+    const QByteArray head = "\xEF\xBB\xBF[Other]\r\nName=\xB2\xE2\xCA\xD4\r\n" + gbkComment + "[QLTX]\r\n";
+    const QByteArray middle = "  PIC = Bilder  \r\n\t; note\r\n";
+    const QByteArray tail = "[Last]\r\nX=\xFF\xFE";
+    Write((head + "PICINDEX=1\r\n" + middle + tail).constData());
+
+    ini.WriteInt(QStringLiteral("PICINDEX"), 2);
+    EXPECT_EQ(testsupport::ReadFile(path), head + "PICINDEX=2\r\n" + middle + tail);
+    ini.WriteInt(QStringLiteral("RECORDINDEX"), 9);
+    EXPECT_EQ(testsupport::ReadFile(path), head + "PICINDEX=2\r\n" + middle + "RECORDINDEX=9\r\n" + tail)
+        << "a new key after the section's last line, with the file's line end";
+    EXPECT_EQ(ini.ReadString(QStringLiteral("PIC"), {}), QStringLiteral("Bilder"));
+
+    Write("[QLTX]\nPICINDEX=1");
+    ini.WriteInt(QStringLiteral("RECORDINDEX"), 3);
+    EXPECT_EQ(testsupport::ReadFile(path), QByteArray("[QLTX]\nPICINDEX=1\nRECORDINDEX=3\n"));
+}
+
+// How many bytes this process has read from files so far.
+qint64 BytesReadByThisProcess()
+{
+    const QByteArray io = testsupport::ReadFile(QStringLiteral("/proc/self/io"));
+    for (const QByteArray &line : io.split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    return -1;
+}
+
+TEST_F(CIniFileTest, TheFileIsReadOnceAndAgainOnlyWhenItChanged)
+{
+    // Large (but within the limit), so that reading it again would show.
+    const QByteArray padding = "; " + QByteArray(600 * 1024, '-') + "\n";
+    Write(("[QLTX]\nPICINDEX=4\n" + padding).constData());
+    // Old enough that a change in the same moment cannot go unseen.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    CIniFile fresh(path);
+    EXPECT_EQ(fresh.ReadInt(QStringLiteral("PICINDEX"), 0), 4);
+    const qint64 before = BytesReadByThisProcess();
+    ASSERT_GE(before, 0);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(fresh.ReadInt(QStringLiteral("PICINDEX"), 0), 4);
+        EXPECT_EQ(fresh.ReadString(QStringLiteral("PIC"), QStringLiteral("Picture")), QStringLiteral("Picture"));
+    }
+    EXPECT_LT(BytesReadByThisProcess() - before, padding.size()) << "not read again";
+
+    Write(("[QLTX]\nPICINDEX=5\n" + padding).constData());
+    EXPECT_EQ(fresh.ReadInt(QStringLiteral("PICINDEX"), 0), 5) << "another program's change is seen";
+}
+
+TEST_F(CIniFileTest, TemporaryFilesACrashLeftAreRecognisedAndRemoved)
+{
+    ini.WriteInt(QStringLiteral("PICINDEX"), 1);
+    const QStringList left = {QStringLiteral(".QLTX.ini.k3x9a0qz.part"), QStringLiteral(".QLTX.ini.00000000.part")};
+    const QStringList others = {QStringLiteral(".QLTX.ini.short.part"), QStringLiteral("QLTX.ini.k3x9a0qz.part"),
+                                QStringLiteral(".other.ini.k3x9a0qz.part"), QStringLiteral("notes.txt")};
+    for (const QString &name : left + others)
+        ASSERT_TRUE(testsupport::WriteFile(folder + QLatin1Char('/') + name, "x"));
+    ini.RemoveLeftTemporaryFiles();
+    QStringList expected = others;
+    expected << QStringLiteral("QLTX.ini");
+    expected.sort();
+    QStringList found = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    found.sort();
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(ini.ReadInt(QStringLiteral("PICINDEX"), 0), 1);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "widgets/CXQMemDC.h"
 #include "widgets/DrawStyle.h"
 #include "widgets/FontSubstitutes.h"
@@ -413,6 +414,45 @@ TEST(GlowText, AGlowIsStoredForTheNextRunAndADamagedStoreIsDrawnAgain)
         EXPECT_EQ(QFileInfo(file.fileName()).size(), size) << "and replaced";
     }
     EXPECT_EQ(folder.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// Links planted in the store, at a stored glow's name or in place of the store's folder,
+// are never followed: the files they point at keep their bytes.
+TEST(GlowText, LinksInTheStoreAreNeverFollowed)
+{
+    InstallFontSubstitutes();
+    auto draw = [](const QString &text) {
+        QImage image = Canvas(200, 40, QColor(90, 110, 127));
+        QPainter painter(&image);
+        DrawGlowText(DrawStyle{}, painter, text, 10, 0, 24);
+        return image;
+    };
+    const QString victim = testsupport::MakeTempFolder(QStringLiteral("victim"));
+    ASSERT_TRUE(testsupport::WriteFile(victim + QStringLiteral("/letter.odt"), "dear"));
+    const QDir folder(QDir::homePath() + QStringLiteral("/.cache/tervio/glow"));
+    const QStringList before = folder.entryList({QStringLiteral("*.glow")}, QDir::Files);
+    const QImage drawn = draw(QStringLiteral("链接 Linked"));
+    QStringList stored = folder.entryList({QStringLiteral("*.glow")}, QDir::Files);
+    for (const QString &name : before)
+        stored.removeAll(name);
+    ASSERT_EQ(stored.size(), 1);
+    const QString glow = folder.filePath(stored.front());
+    ASSERT_TRUE(QFile::remove(glow));
+    ASSERT_TRUE(QFile::link(victim + QStringLiteral("/letter.odt"), glow));
+    ForgetGlowImagesInMemory();
+    EXPECT_EQ(draw(QStringLiteral("链接 Linked")), drawn);
+    EXPECT_EQ(testsupport::ReadFile(victim + QStringLiteral("/letter.odt")), QByteArray("dear"));
+    EXPECT_FALSE(QFileInfo(glow).isSymLink()) << "the link is replaced by a stored glow of the store's own";
+
+    const QString store = folder.path();
+    const QString moved = store + QStringLiteral("-kept");
+    ASSERT_TRUE(QDir().rename(store, moved));
+    ASSERT_TRUE(QFile::link(victim, store));
+    ForgetGlowImagesInMemory();
+    draw(QStringLiteral("又一个 Another"));
+    EXPECT_EQ(QDir(victim).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("letter.odt")});
+    ASSERT_TRUE(QFile::remove(store));
+    ASSERT_TRUE(QDir().rename(moved, store));
 }
 
 TEST(GlowText, StoredGlowsLongUnusedAndAbandonedPartFilesArePruned)

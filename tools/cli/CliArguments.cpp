@@ -1,6 +1,7 @@
 #include "CliArguments.h"
 
 #include "core/JpegCheck.h"
+#include "core/PictureCodec.h"
 
 #include <QFile>
 
@@ -116,6 +117,9 @@ QString WhyUnreadable(const QString &path)
     ::close(fd);
     if (info.st_size == 0 || n == 0)
         return QStringLiteral("the file is empty");
+    // Judged from the header, before any library is asked to decode the picture.
+    if (const std::string problem = core::PictureFileProblem(name.toStdString()); !problem.empty())
+        return QStringLiteral("too large to decode: ") + QString::fromStdString(problem);
     // A JPEG cut short still decodes to what it holds, the rest mid grey: its codes or
     // text would be reported as if the picture were whole.
     if (n == 3 && start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF && !core::JpegFileIsSound(name.toStdString()))

@@ -26,8 +26,10 @@ QString EscapeField(const QString &text);
 
 // Why the file at path cannot be read at all, as a short phrase for a "skipped" line
 // ("no such file", "a folder, not a picture", "no permission to read it", "the file is
-// empty", "not a regular file"), or, for a JPEG whose data is damaged or cut short, "the
-// JPEG data is damaged or cut short"; an empty string when none of these holds.
+// empty", "not a regular file"), a picture whose header gives a size beyond the decode
+// limits ("too large to decode: ..."; judged before any library decodes it), or, for a
+// JPEG whose data is damaged or cut short, "the JPEG data is damaged or cut short"; an
+// empty string when none of these holds.
 QString WhyUnreadable(const QString &path);
 
 // The line every command writes for a file it leaves out:

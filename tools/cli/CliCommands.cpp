@@ -2,6 +2,7 @@
 
 #include "CliArguments.h"
 #include "CliBarcode.h"
+#include "CliOutputs.h"
 #include "CliPages.h"
 #include "CliRecognition.h"
 #include "core/AtomicFile.h"
@@ -44,11 +45,14 @@ const char kPdfUsage[] =
     "the picture as invisible text, so that PDF viewers find, select and copy it.\n"
     "JPEG pictures are embedded as they are; PNG, BMP and TIFF are compressed without\n"
     "loss. A file that is not a picture, or that cannot be read, is skipped with one\n"
-    "line on standard error; so is a JPEG whose data is damaged. The document is written\n"
-    "to a temporary file and renamed to OUTPUT.pdf only when complete; when no picture\n"
-    "could be used, nothing is written.\n"
+    "line on standard error; so is a JPEG whose data is damaged, a picture too large to\n"
+    "decode and a TIFF of several pages. The document is written to a temporary file and\n"
+    "renamed to OUTPUT.pdf only when complete; when no picture could be used, nothing is\n"
+    "written. OUTPUT.pdf must end in .pdf, must not be one of the pictures, and may only\n"
+    "replace a PDF document.\n"
     "\n"
-    "Exit status: 0 when the document was written, 1 otherwise, 2 for a usage error.\n";
+    "Exit status: 0 when the document was written, 1 otherwise, 2 for a usage error\n"
+    "(an output name refused included: nothing is written then).\n";
 
 const char kOcrUsage[] =
     "Usage: tervio-cli ocr [--lang LANGUAGES] [--format txt|html|rtf|xls]\n"
@@ -58,8 +62,9 @@ const char kOcrUsage[] =
     "chi_sim+eng; pictures in parallel on the machine's cores) and writes it next to\n"
     "the picture, or into FOLDER, as NAME.txt (the default format), NAME.html, NAME.rtf\n"
     "or NAME.xls, the formats the program itself exports; each file is written under a\n"
-    "temporary name and renamed when complete. With --format txt --output - the texts\n"
-    "go to standard output instead, in the order given.\n"
+    "temporary name and renamed when complete, and its path printed. An existing file is\n"
+    "never replaced: NAME-1.txt, NAME-2.txt, ... is taken instead. With --format txt\n"
+    "--output - the texts go to standard output instead, in the order given.\n"
     "A picture that cannot be read (missing, not a picture, damaged or cut short) is\n"
     "skipped with one line on standard error.\n"
     "\n"
@@ -91,6 +96,20 @@ bool PrepareRecognition(RecognitionLibrary &library, const QString &languages)
     return true;
 }
 
+// The pictures the writer is to take, in order; the others are reported as skipped
+// before the writer (or a decoder) sees them.
+QStringList UsablePdfPictures(const QStringList &pictures)
+{
+    QStringList usable;
+    for (const QString &picture : pictures) {
+        if (const QString why = PdfPictureProblem(picture); !why.isEmpty())
+            ReportSkipped(picture, why);
+        else
+            usable << picture;
+    }
+    return usable;
+}
+
 int RunPdf(QStringList arguments)
 {
     QMap<QString, QString> values;
@@ -102,6 +121,11 @@ int RunPdf(QStringList arguments)
         return 2;
     }
     const QString output = operands.takeFirst();
+    if (const QString problem = PdfOutputProblem(output, operands); !problem.isEmpty()) {
+        std::fprintf(stderr, "tervio-cli: %s\n", qPrintable(problem));
+        return 2;
+    }
+    operands = UsablePdfPictures(operands);
     PdfWriteReport report;
     if (values.contains(QStringLiteral("--ocr"))) {
         RecognitionLibrary library;
@@ -202,13 +226,22 @@ int RunOcr(QStringList arguments)
             std::fflush(stdout);
             continue;
         }
+        // An existing result (perhaps corrected by hand), or that of an earlier picture of
+        // the same name, is never replaced: the next free name is taken.
         const QFileInfo info(picture);
-        const QString folder = output.isEmpty() ? info.absolutePath() : output;
-        const QString target = QDir(folder).filePath(info.completeBaseName() + QLatin1Char('.') + format);
-        if (!core::WriteFileAtomically(QFile::encodeName(target).toStdString(), page.result)) {
-            std::fprintf(stderr, "tervio-cli: cannot write %s\n", qPrintable(EscapeField(target)));
+        const QString folder = output.isEmpty() ? info.path() : output;
+        QString written;
+        QString error;
+        if (!WriteBesideWithoutReplacing(folder, info.completeBaseName(), format, page.result, written, error)) {
+            std::fprintf(stderr, "tervio-cli: cannot write the text of %s: %s\n", qPrintable(EscapeField(picture)),
+                         qPrintable(error));
             allWritten = false;
+            continue;
         }
+        // Shown as the picture was named: a bare name for a picture named without a folder.
+        const bool bare = output.isEmpty() && !picture.contains(QLatin1Char('/'));
+        std::printf("%s\n", qPrintable(EscapeField(bare ? QFileInfo(written).fileName() : written)));
+        std::fflush(stdout);
     }
     return allWritten ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "CliArguments.h"
 #include "core/AtomicFile.h"
+#include "core/PictureCodec.h"
 #include "platform/RuntimeLibrary.h"
 
 #include "ZadidIrur.h"
@@ -91,6 +92,13 @@ int RunPages(const QStringList &arguments)
 
     bool allPages = true;
     for (const QString &picture : operands) {
+        // A picture over the decode limits is refused with its size before the engine sees it.
+        if (const std::string problem = core::PictureFileProblem(QFile::encodeName(picture).toStdString());
+            !problem.empty()) {
+            ReportSkipped(picture, QStringLiteral("too large to decode: ") + QString::fromStdString(problem));
+            allPages = false;
+            continue;
+        }
         const TvPages pages = engine.find(QFile::encodeName(picture).constData(), book ? 1 : 0);
         if (!pages) {
             std::fprintf(stderr, "tervio-cli: skipped %s: out of memory\n", qPrintable(EscapeField(picture)));

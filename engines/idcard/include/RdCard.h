@@ -52,6 +52,8 @@ extern "C" {
 #define RDCARD_ERR_NO_READER 3 /* the feed folder does not exist */
 #define RDCARD_ERR_NO_CARD 4 /* no card lies on the reader */
 #define RDCARD_ERR_WRITE 5 /* the card could not be taken or its files written */
+#define RDCARD_ERR_UNREADABLE_CARD 6 /* the card lying first could not be read; it has been
+                                       set aside, and the next read takes the card behind it */
 
 #define RDCARD_CMD_OPEN 0x41
 #define RDCARD_CMD_FIND 0x43
