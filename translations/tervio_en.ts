@@ -19,6 +19,22 @@
         <source>条码列表</source>
         <translation>Barcode list</translation>
     </message>
+    <message>
+        <source>复制条码字符串</source>
+        <translation>Copy the code&apos;s content</translation>
+    </message>
+    <message>
+        <source>条码菜单</source>
+        <translation>Barcode menu</translation>
+    </message>
+    <message>
+        <source>正在查找条码……</source>
+        <translation>Looking for codes…</translation>
+    </message>
+    <message>
+        <source>未发现条码</source>
+        <translation>No codes found</translation>
+    </message>
 </context>
 <context>
     <name>CCommonWnd</name>
@@ -256,6 +272,14 @@
         <translation>The file could not be written: %1
 Check that the folder is writable and the disk is not full.</translation>
     </message>
+    <message>
+        <source>正在识别“%1”中的文字……</source>
+        <translation>Recognising the text in "%1"…</translation>
+    </message>
+    <message>
+        <source>所选图片的文字还在识别中，请在识别完成后再导出。</source>
+        <translation>The text of the selected picture is still being recognised; export it once recognition is done.</translation>
+    </message>
 </context>
 <context>
     <name>COPtionDlg</name>
@@ -307,6 +331,34 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>PDF 文档生成器</source>
         <translation>PDF Composer</translation>
+    </message>
+    <message>
+        <source>原始大小</source>
+        <translation>Original size</translation>
+    </message>
+    <message>
+        <source>A4</source>
+        <translation>A4</translation>
+    </message>
+    <message>
+        <source>Letter</source>
+        <translation>Letter</translation>
+    </message>
+    <message>
+        <source>按分辨率</source>
+        <translation>By resolution</translation>
+    </message>
+    <message>
+        <source>图片和 PDF 文档 (*.bmp *.tif *.tiff *.jpeg *.jpg *.png *.pdf);;图片 (*.bmp *.tif *.tiff *.jpeg *.jpg *.png);;PDF 文档 (*.pdf)</source>
+        <translation>Pictures and PDF documents (*.bmp *.tif *.tiff *.jpeg *.jpg *.png *.pdf);;Pictures (*.bmp *.tif *.tiff *.jpeg *.jpg *.png);;PDF documents (*.pdf)</translation>
+    </message>
+    <message>
+        <source>PDF 文档 (*.pdf)</source>
+        <translation>PDF documents (*.pdf)</translation>
+    </message>
+    <message>
+        <source>页面大小</source>
+        <translation>Page size</translation>
     </message>
 </context>
 <context>
@@ -409,6 +461,37 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>工具栏</source>
         <translation>Tool bar</translation>
+    </message>
+</context>
+<context>
+    <name>CSavedNotice</name>
+    <message>
+        <source>保存通知</source>
+        <translation>Saved file notice</translation>
+    </message>
+    <message>
+        <source>已保存的文件</source>
+        <translation>Saved file</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>打开保存的文件</source>
+        <translation>Open the saved file</translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <translation>Open containing folder</translation>
+    </message>
+    <message>
+        <source>关闭通知</source>
+        <translation>Close the notice</translation>
+    </message>
+    <message>
+        <source>已保存：%1</source>
+        <translation>Saved: %1</translation>
     </message>
 </context>
 <context>
@@ -770,6 +853,10 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>默认值</source>
         <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>页面大小</source>
+        <translation>Page size</translation>
     </message>
 </context>
 <context>
