@@ -21,6 +21,8 @@ class CIDPhotoViewer;
 // Run modally by the main window, UI thread. Opening starts the reading thread; closing
 // stops it and waits at most CardReadingThread::kStopWait, so the window closes
 // promptly even while a cycle runs, and no card files are left behind.
+class CSavedNotice;
+
 class CIDCardDlg : public CQDiaglog
 {
     Q_OBJECT
@@ -43,6 +45,8 @@ public:
 
     // The card area below the window bar, in window coordinates.
     QRect CardArea() const { return m_cardArea; }
+    // Tells of a written export, over the card, with the way to the file.
+    CSavedNotice *Notice() const { return m_notice; }
 
     intptr_t OnMessage(const platform::Message &message) override;
     void done(int result) override;
@@ -67,4 +71,5 @@ private:
     quint64 m_cardsShown = 0; // how many cards the reading thread had read when the boxes were last filled
     std::function<QString()> m_chooseExport;
     std::function<void(const QString &)> m_notify;
+    CSavedNotice *m_notice = nullptr;
 };
