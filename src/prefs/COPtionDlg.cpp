@@ -95,6 +95,8 @@ void COPtionDlg::OnInitDialog()
     buttonFont.setWeight(QFont::Normal);
     for (const int id : {kOkId, kCancelId})
         platform::DlgItem(this, id)->setFont(buttonFont);
+    // The large font's line is taller than the table's buttons: they grow to hold it.
+    FitButtonHeights(this, kControls);
     FitTranslatedCaptions(this, kControls, units.MapX(4), width() - units.MapX(4));
 
     // The save directory is shown, not typed: only 浏览 changes it.

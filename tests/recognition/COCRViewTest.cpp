@@ -114,7 +114,7 @@ TEST_F(COCRViewTest, APictureStillBeingRecognisedIsQueuedAgainAndItsFirstEntrySh
     p->pane->ShowPicture(a);
     EXPECT_EQ(Queued(), 2);
     ASSERT_TRUE(fake.Finish(1, QStringLiteral("second")));
-    ASSERT_TRUE(WaitFor([&] { return !Shown().isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !p->Ocr()->IsRecognising(); }));
     // The message names the picture; its first entry is the one shown, finished or not.
     ASSERT_TRUE(fake.Finish(0, QStringLiteral("first")));
     ASSERT_TRUE(WaitFor([&] { return Shown() == QStringLiteral("first"); }));
