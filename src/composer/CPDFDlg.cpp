@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVariant>
 
@@ -168,7 +169,13 @@ void CPDFDlg::OnInitDialog()
 
     m_placeholder = style()->standardIcon(QStyle::SP_FileIcon);
     m_thumbnails = std::make_unique<ComposerThumbnails>(Handle());
-    m_notice = new CSavedNotice(this, m_list);
+    // Over the foot of the list, clear of its scroll bar and of the buttons.
+    m_notice = new CSavedNotice(this, [this] {
+        QRect area = m_list->geometry();
+        if (m_list->verticalScrollBar()->isVisible())
+            area.setRight(area.right() - m_list->verticalScrollBar()->width());
+        return area;
+    });
 
     if (!m_initialFolder.isEmpty())
         SetEntries(composer::FolderPictures(m_initialFolder));

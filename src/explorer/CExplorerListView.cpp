@@ -8,6 +8,7 @@
 #include "widgets/CPlainHeader.h"
 #include "platform/Messages.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileSystemWatcher>
@@ -59,9 +60,15 @@ public:
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        QStyleOptionViewItem padded = option;
-        padded.rect.adjust(kCellPadding, 0, -kCellPadding, 0);
-        QStyledItemDelegate::paint(painter, padded, index);
+        // The cell's background (and selection) over its whole width, its text inset.
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget *view = option.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, view);
+        QStyleOptionViewItem text = cell;
+        text.rect.adjust(kCellPadding, 0, -kCellPadding, 0);
+        style->drawControl(QStyle::CE_ItemViewItem, &text, painter, view);
     }
 };
 
