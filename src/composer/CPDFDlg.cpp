@@ -208,6 +208,8 @@ void CPDFDlg::LayOutControls()
         rect.setHeight(rect.height() + dy * anchor.growY);
         control->setGeometry(rect);
     }
+    if (m_notice)
+        m_notice->Reposition();
 }
 
 QStringList CPDFDlg::Entries() const

@@ -89,7 +89,7 @@ void CSavedNotice::ShowSaved(const QString &path)
     m_label->setText(tr("已保存：%1").arg(QFileInfo(path).fileName()));
     m_label->setToolTip(QDir::toNativeSeparators(path));
     setAccessibleDescription(m_label->text());
-    Place();
+    Reposition();
     raise();
     show();
     HideLater();
@@ -100,7 +100,7 @@ void CSavedNotice::HideLater()
     m_hideTimer.start();
 }
 
-void CSavedNotice::Place()
+void CSavedNotice::Reposition()
 {
     const QWidget *host = parentWidget();
     if (!host)
@@ -115,7 +115,7 @@ bool CSavedNotice::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == parentWidget() || (m_over && watched == m_over))
         && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        Place();
+        Reposition();
     return QFrame::eventFilter(watched, event);
 }
 

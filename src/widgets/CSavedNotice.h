@@ -37,6 +37,10 @@ public:
     // test gives its own.
     void SetOpener(std::function<bool(const QUrl &)> opener) { m_open = std::move(opener); }
 
+    // Takes its place again; for a host that lays out its children after it was resized
+    // (the notice follows the resize itself, but before the host's own layout).
+    void Reposition();
+
     QPushButton *OpenButton() const { return m_openFile; }
     QPushButton *OpenFolderButton() const { return m_openFolder; }
     QPushButton *CloseButton() const { return m_close; }
@@ -47,7 +51,6 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    void Place();
     void HideLater();
 
     QWidget *m_over = nullptr;

@@ -364,8 +364,11 @@ TEST(CPDFDlg, KeepsItsShapeThroughMaximiseAndRestoreAndGrowsItsListAndPreview)
     ASSERT_GT(own.width(), 400);
     ASSERT_GT(own.height(), 300);
 
+    c.dialog.Notice()->ShowSaved(c.folder + QStringLiteral("/shown.pdf"));
     platform::SendMessage(&c.dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
     ASSERT_TRUE(c.dialog.IsMaximised());
+    // A notice shown stays at the foot of the list as it grows.
+    EXPECT_EQ(c.dialog.Notice()->geometry().bottom(), c.List()->geometry().bottom() - 8);
     const QSize grown = c.dialog.size();
     if (grown.width() > own.width() + 20 && grown.height() > own.height() + 20) {
         EXPECT_GT(c.List()->width(), list.width());
