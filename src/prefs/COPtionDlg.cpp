@@ -97,7 +97,8 @@ void COPtionDlg::OnInitDialog()
         platform::DlgItem(this, id)->setFont(buttonFont);
     // The large font's line is taller than the table's buttons: they grow to hold it.
     FitButtonHeights(this, kControls);
-    FitTranslatedCaptions(this, kControls, units.MapX(4), width() - units.MapX(4));
+    // Its check boxes are a pixel short for their Chinese captions in this desktop's font.
+    FitTranslatedCaptions(this, kControls, units.MapX(4), width() - units.MapX(4), true);
 
     // The save directory is shown, not typed: only 浏览 changes it.
     QLineEdit *saveDir = Edit(this, kSaveDirId);

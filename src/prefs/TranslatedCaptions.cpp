@@ -29,14 +29,15 @@ int NeededWidth(const QWidget *widget, platform::ControlKind kind)
 } // namespace
 
 void FitTranslatedCaptions(QWidget *parent, std::span<const platform::ControlTemplate> controls, int leftEdge,
-                           int rightEdge)
+                           int rightEdge, bool tableTextsToo)
 {
     for (const platform::ControlTemplate &control : controls) {
         const bool button = control.kind == platform::ControlKind::PushButton;
         if (!button && control.kind != platform::ControlKind::Label && control.kind != platform::ControlKind::CheckBox)
             continue;
         QWidget *widget = platform::DlgItem(parent, control.id);
-        if (!widget || !control.text)
+        if (!widget || !control.text
+            || (!tableTextsToo && platform::ControlText(control.text) == QString::fromUtf8(control.text)))
             continue;
         const int needed = NeededWidth(widget, control.kind);
         QRect room = widget->geometry();
