@@ -274,7 +274,7 @@ Check that the folder is writable and the disk is not full.</translation>
     </message>
     <message>
         <source>正在识别“%1”中的文字……</source>
-        <translation>Recognising the text in "%1"…</translation>
+        <translation>Recognising the text in &quot;%1&quot;…</translation>
     </message>
     <message>
         <source>所选图片的文字还在识别中，请在识别完成后再导出。</source>
@@ -492,6 +492,14 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>已保存：%1</source>
         <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>没有能打开“%1”的程序</source>
+        <translation>No program can open "%1"</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹“%1”</source>
+        <translation>The folder "%1" cannot be opened</translation>
     </message>
 </context>
 <context>

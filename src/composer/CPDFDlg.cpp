@@ -275,6 +275,8 @@ void CPDFDlg::SetEntries(const QStringList &entries, const QList<int> &selected)
 
 void CPDFDlg::RequestThumbnails()
 {
+    if (!m_thumbnails)
+        return; // the dialog has ended
     QStringList missing;
     for (const QString &path : Entries()) {
         if (!m_icons.contains(path) && !missing.contains(path))

@@ -48,13 +48,19 @@ CSavedNotice::CSavedNotice(QWidget *host, QWidget *over) : QFrame(host), m_over(
     row->addWidget(m_openFolder);
     row->addWidget(m_close);
 
+    // The desktop may have nothing to open the file with: that is said in the notice
+    // rather than nothing happening.
     connect(m_openFile, &QPushButton::clicked, this, [this] {
-        m_open(QUrl::fromLocalFile(m_path));
-        hide();
+        if (m_open(QUrl::fromLocalFile(m_path)))
+            hide();
+        else
+            m_label->setText(tr("没有能打开“%1”的程序").arg(QFileInfo(m_path).fileName()));
     });
     connect(m_openFolder, &QPushButton::clicked, this, [this] {
-        m_open(QUrl::fromLocalFile(QFileInfo(m_path).absolutePath()));
-        hide();
+        if (m_open(QUrl::fromLocalFile(QFileInfo(m_path).absolutePath())))
+            hide();
+        else
+            m_label->setText(tr("无法打开文件夹“%1”").arg(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath())));
     });
     connect(m_close, &QPushButton::clicked, this, &QWidget::hide);
 

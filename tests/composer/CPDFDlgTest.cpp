@@ -353,6 +353,12 @@ TEST(CPDFDlg, AWrittenDocumentIsAnnouncedWithTheWayToItAndTheDialogsStartInTheFo
     c.dialog.Notice()->ShowSaved(folder + QStringLiteral("/out.pdf"));
     QTest::mouseClick(c.dialog.Notice()->OpenButton(), Qt::LeftButton);
     EXPECT_EQ(opened.last(), QUrl::fromLocalFile(folder + QStringLiteral("/out.pdf")));
+    // A desktop without a program for it: the notice says so and stays.
+    c.dialog.Notice()->SetOpener([](const QUrl &) { return false; });
+    c.dialog.Notice()->ShowSaved(folder + QStringLiteral("/out.pdf"));
+    QTest::mouseClick(c.dialog.Notice()->OpenButton(), Qt::LeftButton);
+    EXPECT_TRUE(c.dialog.Notice()->isVisible());
+    EXPECT_EQ(c.dialog.Notice()->Text(), QStringLiteral("没有能打开“out.pdf”的程序"));
 }
 
 TEST(CPDFDlg, KeepsItsShapeThroughMaximiseAndRestoreAndGrowsItsListAndPreview)
