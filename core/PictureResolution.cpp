@@ -37,10 +37,22 @@ struct File
     }
 };
 
-uint32_t Be16(const unsigned char *b) { return uint32_t(b[0]) << 8 | b[1]; }
-uint32_t Be32(const unsigned char *b) { return Be16(b) << 16 | Be16(b + 2); }
-uint32_t Le16(const unsigned char *b) { return uint32_t(b[1]) << 8 | b[0]; }
-uint32_t Le32(const unsigned char *b) { return Le16(b + 2) << 16 | Le16(b); }
+uint32_t Be16(const unsigned char *b)
+{
+    return uint32_t(b[0]) << 8 | b[1];
+}
+uint32_t Be32(const unsigned char *b)
+{
+    return Be16(b) << 16 | Be16(b + 2);
+}
+uint32_t Le16(const unsigned char *b)
+{
+    return uint32_t(b[1]) << 8 | b[0];
+}
+uint32_t Le32(const unsigned char *b)
+{
+    return Le16(b + 2) << 16 | Le16(b);
+}
 
 int DpiOfUnit(int unit, double value)
 {
@@ -72,7 +84,8 @@ PictureResolution ReadJpeg(const File &file)
         if (code == 0x01 || (code >= 0xD0 && code <= 0xD7))
             continue;
         // The density comes before the frame; a scan or the end means there is none.
-        if (code == 0xD9 || code == 0xDA || (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC))
+        if (code == 0xD9 || code == 0xDA
+            || (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC))
             return resolution;
         if (!file.Read(at, 2, b))
             return resolution;
@@ -174,7 +187,9 @@ PictureResolution PictureResolution::Read(const std::string &path, ImageType typ
 {
     File file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
         return {};
     if (type == ImageType::None) {
@@ -189,11 +204,16 @@ PictureResolution PictureResolution::Read(const std::string &path, ImageType typ
         type = n ? DetectImageType(b, n) : ImageType::None;
     }
     switch (type) {
-    case ImageType::Jpeg: return ReadJpeg(file);
-    case ImageType::Png: return ReadPng(file);
-    case ImageType::Bmp: return ReadBmp(file);
-    case ImageType::Tiff: return ReadTiff(file);
-    default: return {};
+    case ImageType::Jpeg:
+        return ReadJpeg(file);
+    case ImageType::Png:
+        return ReadPng(file);
+    case ImageType::Bmp:
+        return ReadBmp(file);
+    case ImageType::Tiff:
+        return ReadTiff(file);
+    default:
+        return {};
     }
 }
 

@@ -44,7 +44,8 @@ imagekit::Picture Page(int width, int height)
     font.setPixelSize(std::max(12, height / 80));
     painter.setFont(font);
     for (int y = height / 10; y < height * 9 / 10; y += height / 50)
-        painter.drawText(QPoint(width / 10, y), QStringLiteral("Tervio preview wait benchmark 0123456789 abcdefghijklmnopqrstuvwxyz"));
+        painter.drawText(QPoint(width / 10, y),
+            QStringLiteral("Tervio preview wait benchmark 0123456789 abcdefghijklmnopqrstuvwxyz"));
     painter.fillRect(QRect(width / 10, height * 2 / 3, width / 3, height / 6), QColor(180, 60, 40));
     painter.end();
     imagekit::Picture page(image, 300, 300);
@@ -63,13 +64,17 @@ public:
             while (m_running.load()) {
                 const auto asked = std::chrono::steady_clock::now();
                 auto answered = std::make_shared<std::atomic<bool>>(false);
-                QMetaObject::invokeMethod(qApp, [this, asked, answered] {
-                    const double ms =
-                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
-                    const std::lock_guard lock(m_lock);
-                    m_waits.push_back(ms);
-                    answered->store(true);
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [this, asked, answered] {
+                        const double ms
+                            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked)
+                                  .count();
+                        const std::lock_guard lock(m_lock);
+                        m_waits.push_back(ms);
+                        answered->store(true);
+                    },
+                    Qt::QueuedConnection);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 // An answer still owed holds the next question: one waits at a time.
                 while (m_running.load() && !answered->load())
@@ -88,7 +93,7 @@ public:
     }
 
 private:
-    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_running {false};
     std::thread m_thread;
     std::mutex m_lock;
     std::vector<double> m_waits;
@@ -135,8 +140,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 2;
 
-    const QTemporaryDir dir(QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
-                            QStringLiteral("/preview_wait-XXXXXX"));
+    const QTemporaryDir dir(
+        QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/preview_wait-XXXXXX"));
     QStringList pictures;
     const struct
     {
@@ -150,8 +155,11 @@ int main(int argc, char **argv)
     for (const auto &size : sizes) {
         const imagekit::Picture page = Page(size.width, size.height);
         for (const auto &format : formats) {
-            const QString path = dir.path() + QStringLiteral("/%1x%2.%3").arg(size.width).arg(size.height).arg(
-                                                  QString::fromLatin1(format.extension));
+            const QString path = dir.path()
+                + QStringLiteral("/%1x%2.%3")
+                      .arg(size.width)
+                      .arg(size.height)
+                      .arg(QString::fromLatin1(format.extension));
             if (!page.Save(path, format.type)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
                 return 1;
@@ -191,11 +199,11 @@ int main(int argc, char **argv)
     const double longest = *std::max_element(paneLongest.begin(), paneLongest.end());
     const double referenceMax = *std::max_element(referenceLongest.begin(), referenceLongest.end());
     std::printf("%lld pictures (5, 24 and 48 MP; JPEG, PNG, TIFF), %d rounds, preview %dx%d\n",
-                static_cast<long long>(pictures.size()), rounds, view->width(), view->height());
+        static_cast<long long>(pictures.size()), rounds, view->width(), view->height());
     std::printf("longest interface-thread wait, pane decoding on its worker: %.1f ms (99th percentile %.1f ms)\n",
-                longest, Median(paneP99));
+        longest, Median(paneP99));
     std::printf("longest interface-thread wait, decode on the interface thread: %.1f ms (99th percentile %.1f ms)\n",
-                referenceMax, Median(referenceP99));
+        referenceMax, Median(referenceP99));
     std::printf("a frame: 16 ms; the pane's longest wait is %s\n", longest <= 16.0 ? "within it" : "LONGER");
     std::printf("RESULT preview_wait ratio=%.3f\n", referenceMax > 0 ? longest / referenceMax : 0.0);
     return 0;

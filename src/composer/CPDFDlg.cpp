@@ -103,12 +103,11 @@ bool Listable(const QString &path)
 CPDFDlg::CPDFDlg(QWidget *parent, settings::CIniFile *settings) : CQDiaglog(parent), m_settings(settings)
 {
     setWindowTitle(tr(kTitle));
-    m_chooseFiles = [this] {
-        return QFileDialog::getOpenFileNames(this, tr("添加文件"), m_initialFolder, PictureFilter());
-    };
+    m_chooseFiles
+        = [this] { return QFileDialog::getOpenFileNames(this, tr("添加文件"), m_initialFolder, PictureFilter()); };
     m_chooseOutput = [this] {
-        return QFileDialog::getSaveFileName(this, tr("生成"), SuggestedOutput(), tr("PDF 文档 (*.pdf)"), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        return QFileDialog::getSaveFileName(
+            this, tr("生成"), SuggestedOutput(), tr("PDF 文档 (*.pdf)"), nullptr, QFileDialog::DontConfirmOverwrite);
     };
 }
 
@@ -248,7 +247,8 @@ QString CPDFDlg::SuggestedOutput() const
 QListWidgetItem *CPDFDlg::MakeItem(const QString &path) const
 {
     const QFileInfo info(path);
-    auto *item = new QListWidgetItem(info.fileName() + QLatin1Char('\n') + QDir::toNativeSeparators(info.absolutePath()));
+    auto *item
+        = new QListWidgetItem(info.fileName() + QLatin1Char('\n') + QDir::toNativeSeparators(info.absolutePath()));
     item->setData(kPathRole, path);
     item->setToolTip(QDir::toNativeSeparators(path));
     const auto icon = m_icons.constFind(path);
@@ -387,7 +387,8 @@ void CPDFDlg::Remove()
     // The entry that takes the first removed one's place is selected, or the new last;
     // the preview keeps what it shows.
     const QSignalBlocker blocker(m_list);
-    SetEntries(entries, entries.isEmpty() ? QList<int>{} : QList<int>{std::min(selected.first(), int(entries.size()) - 1)});
+    SetEntries(
+        entries, entries.isEmpty() ? QList<int> {} : QList<int> {std::min(selected.first(), int(entries.size()) - 1)});
     if (entries.isEmpty())
         m_list->setCurrentRow(-1);
 }

@@ -116,8 +116,8 @@ private:
     QComboBox *m_pageSize = nullptr;
     CSavedNotice *m_notice = nullptr;
     std::unique_ptr<ComposerThumbnails> m_thumbnails;
-    QHash<QString, QIcon> m_icons;  // by path: the small pictures made so far
-    QIcon m_placeholder;            // shown until an entry's picture is made
+    QHash<QString, QIcon> m_icons; // by path: the small pictures made so far
+    QIcon m_placeholder; // shown until an entry's picture is made
     // The controls' places in the window at its own size, and that size.
     std::map<int, QRect> m_placed;
     QSize m_placedSize;

@@ -21,7 +21,7 @@ void Walk(const QString &folder, QStringList &pictures, QSet<QString> &visited)
     QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
     std::sort(entries.begin(), entries.end(),
-              [](const QFileInfo &a, const QFileInfo &b) { return NaturalLess(a.fileName(), b.fileName()); });
+        [](const QFileInfo &a, const QFileInfo &b) { return NaturalLess(a.fileName(), b.fileName()); });
     QFileInfoList folders;
     for (const QFileInfo &entry : entries) {
         if (entry.isDir())

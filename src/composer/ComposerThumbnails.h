@@ -21,7 +21,7 @@ class ComposerThumbnails
 public:
     static constexpr int kSide = 48;
 
-    explicit ComposerThumbnails(platform::MessageHandle target) : m_target(std::move(target)) {}
+    explicit ComposerThumbnails(platform::MessageHandle target) : m_target(std::move(target)) { }
 
     void Request(const QStringList &paths);
     bool IsCurrent(intptr_t number) const { return m_workers.IsCurrent(uint64_t(number)); }

@@ -192,9 +192,7 @@ void CIDCardDlg::Export()
     }
     if (!m_notice) {
         // Over the card, above the band with the export button.
-        m_notice = new CSavedNotice(this, [this] {
-            return m_cardArea.adjusted(0, 0, 0, -kBottomBandHeight);
-        });
+        m_notice = new CSavedNotice(this, [this] { return m_cardArea.adjusted(0, 0, 0, -kBottomBandHeight); });
     }
     m_notice->ShowSaved(path);
 }

@@ -39,14 +39,14 @@ QImage ReducedJpeg(const QString &path, int maxSide)
     while (denom < 8 && std::max(width, height) / (denom * 2) >= maxSide)
         denom *= 2;
     QImage decoded;
-    const bool ok = core::DecodeJpegRgbScaled(data, size_t(bytes.size()), denom, kMaxJpegPixels,
-                                              [&decoded](int w, int h, size_t &stride) -> uint8_t * {
-                                                  decoded = QImage(w, h, QImage::Format_RGB888);
-                                                  if (decoded.isNull())
-                                                      return nullptr;
-                                                  stride = size_t(decoded.bytesPerLine());
-                                                  return decoded.bits();
-                                              });
+    const bool ok = core::DecodeJpegRgbScaled(
+        data, size_t(bytes.size()), denom, kMaxJpegPixels, [&decoded](int w, int h, size_t &stride) -> uint8_t * {
+            decoded = QImage(w, h, QImage::Format_RGB888);
+            if (decoded.isNull())
+                return nullptr;
+            stride = size_t(decoded.bytesPerLine());
+            return decoded.bits();
+        });
     return ok ? ScaledDown(decoded, maxSide) : QImage();
 }
 

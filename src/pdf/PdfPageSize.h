@@ -12,8 +12,8 @@
 // The numbers are what the settings file stores; the names what tervio-cli takes.
 enum class PdfPageSize { Original = 0, A4 = 1, Letter = 2, Resolution = 3 };
 
-inline constexpr PdfPageSize kPdfPageSizes[] = {PdfPageSize::Original, PdfPageSize::A4, PdfPageSize::Letter,
-                                                PdfPageSize::Resolution};
+inline constexpr PdfPageSize kPdfPageSizes[]
+    = {PdfPageSize::Original, PdfPageSize::A4, PdfPageSize::Letter, PdfPageSize::Resolution};
 
 // "original", "a4", "letter", "dpi".
 QString PdfPageSizeName(PdfPageSize size);
@@ -25,8 +25,8 @@ PdfPageSize PdfPageSizeOfNumber(int number);
 struct PdfPagePlacement
 {
     double pageWidth = 0, pageHeight = 0;
-    double x = 0, y = 0;      // the picture's lower-left corner
-    double scale = 1;         // PDF units per pixel
+    double x = 0, y = 0; // the picture's lower-left corner
+    double scale = 1; // PDF units per pixel
 };
 
 // The page for a picture of width x height pixels stating dpiX x dpiY (a value of 0

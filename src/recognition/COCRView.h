@@ -85,8 +85,8 @@ private:
     void ShowRecognising(const QString &path);
     void OnLinkClicked(const QUrl &url);
     void LayoutChildren();
-    void TellExportFailure(const OcrExportKind &kind, OcrExportOutcome outcome, const QString &target,
-                           bool recognising = false);
+    void TellExportFailure(
+        const OcrExportKind &kind, OcrExportOutcome outcome, const QString &target, bool recognising = false);
 
     const CameraEngine &m_engine;
     const QString m_workFolder;

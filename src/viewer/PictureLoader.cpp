@@ -29,7 +29,8 @@ uint64_t PictureLoader::Load(const QString &path, imagekit::Picture retired)
     return m_workers.Start([path, target = m_target, retired = std::move(retired)](
                                uint64_t number, const std::function<bool()> &stillWanted) mutable {
         retired.Clear();
-        const std::optional<core::PictureHeader> header = core::PictureHeader::Read(QFile::encodeName(path).toStdString());
+        const std::optional<core::PictureHeader> header
+            = core::PictureHeader::Read(QFile::encodeName(path).toStdString());
         const int stored = header ? header->bitsPerPixel : 0;
         if (header && int64_t(header->width) * header->height > kScaledFirstPixels) {
             LoadedPicture first;

@@ -35,7 +35,7 @@ public:
     static constexpr int64_t kScaledFirstPixels = 4'000'000;
     static constexpr int kScaledSide = 1600;
 
-    explicit PictureLoader(platform::MessageHandle target) : m_target(std::move(target)) {}
+    explicit PictureLoader(platform::MessageHandle target) : m_target(std::move(target)) { }
 
     // retired, when given, is a picture the caller is done with (the one shown before):
     // its memory is given back on the worker, since freeing a large picture's pages

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QStyle>
 
-#include <algorithm>
 #include <QStyleOptionHeader>
+#include <algorithm>
 
 CPlainHeader::CPlainHeader(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent)
 {

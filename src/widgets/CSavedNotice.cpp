@@ -1,12 +1,12 @@
 #include "CSavedNotice.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QApplication>
 #include <QPushButton>
 
 namespace {
@@ -15,7 +15,8 @@ constexpr int kMargin = 8;
 
 } // namespace
 
-CSavedNotice::CSavedNotice(QWidget *host, QWidget *over) : QFrame(host), m_over(over), m_open([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+CSavedNotice::CSavedNotice(QWidget *host, QWidget *over)
+    : QFrame(host), m_over(over), m_open([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("savedNotice"));
     setFrameShape(QFrame::StyledPanel);
@@ -113,8 +114,8 @@ void CSavedNotice::Reposition()
         return;
     const QRect area = m_area ? m_area() : m_over ? m_over->geometry() : host->rect();
     const int height = sizeHint().height();
-    setGeometry(area.left() + kMargin, area.bottom() + 1 - height - kMargin, std::max(area.width() - 2 * kMargin, 0),
-                height);
+    setGeometry(
+        area.left() + kMargin, area.bottom() + 1 - height - kMargin, std::max(area.width() - 2 * kMargin, 0), height);
 }
 
 bool CSavedNotice::eventFilter(QObject *watched, QEvent *event)

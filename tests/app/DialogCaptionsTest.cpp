@@ -22,11 +22,12 @@ struct Window
 };
 
 const Window kWindows[] = {
-    {"options", [] {
-         auto dialog = std::make_unique<COPtionDlg>();
-         dialog->SetOcrAvailable(true);
-         return std::unique_ptr<QWidget>(std::move(dialog));
-     }},
+    {"options",
+        [] {
+            auto dialog = std::make_unique<COPtionDlg>();
+            dialog->SetOcrAvailable(true);
+            return std::unique_ptr<QWidget>(std::move(dialog));
+        }},
     {"PDF composer", [] { return std::unique_ptr<QWidget>(std::make_unique<CPDFDlg>()); }},
     {"identity card", [] { return std::unique_ptr<QWidget>(std::make_unique<CIDCardDlg>()); }},
     {"about", [] { return std::unique_ptr<QWidget>(std::make_unique<CAboutDlg>()); }},

@@ -19,20 +19,20 @@ TEST(PdfPageSize, PlacementFitsAndCentresThePictureOnEachPageSize)
     } rows[] = {
         {"original: pixels as points", 2592, 1944, 200, 200, PdfPageSize::Original, 2592, 1944, 0, 0, 1},
         {"A4 portrait, the height limits by a hair", 2480, 3508, 300, 300, PdfPageSize::A4, kA4W, kA4H,
-         (kA4W - 2480 * (kA4H / 3508)) / 2, 0, kA4H / 3508},
+            (kA4W - 2480 * (kA4H / 3508)) / 2, 0, kA4H / 3508},
         {"A4 portrait, the width limits", 1000, 1200, 300, 300, PdfPageSize::A4, kA4W, kA4H, 0,
-         (kA4H - 1200 * (kA4W / 1000)) / 2, kA4W / 1000},
+            (kA4H - 1200 * (kA4W / 1000)) / 2, kA4W / 1000},
         {"A4 turned for a landscape picture, the height limits", 2592, 1944, 200, 200, PdfPageSize::A4, kA4H, kA4W,
-         (kA4H - 2592 * (kA4W / 1944)) / 2, 0, kA4W / 1944},
+            (kA4H - 2592 * (kA4W / 1944)) / 2, 0, kA4W / 1944},
         {"a square picture stays on a portrait page", 1000, 1000, 96, 96, PdfPageSize::A4, kA4W, kA4H, 0,
-         (kA4H - kA4W) / 2, kA4W / 1000},
+            (kA4H - kA4W) / 2, kA4W / 1000},
         {"small pictures grow to the page", 10, 20, 96, 96, PdfPageSize::Letter, 612, 792, (612 - 10 * 39.6) / 2, 0,
-         39.6},
+            39.6},
         {"Letter landscape", 3000, 1000, 96, 96, PdfPageSize::Letter, 792, 612, 0, (612 - 1000 * 0.264) / 2, 0.264},
         {"by resolution: 300 DPI A4 scan", 2480, 3508, 300, 300, PdfPageSize::Resolution, 595.2, 841.92, 0, 0, 0.24},
         {"by resolution: none stated counts as 96", 960, 480, 0, -5, PdfPageSize::Resolution, 720, 360, 0, 0, 0.75},
         {"by resolution: unequal DPI keeps the pixels' shape", 200, 100, 100, 50, PdfPageSize::Resolution, 144, 144, 0,
-         (144 - 100 * 0.72) / 2, 0.72},
+            (144 - 100 * 0.72) / 2, 0.72},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);

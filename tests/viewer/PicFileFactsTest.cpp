@@ -1,5 +1,5 @@
-#include "common/TestSupport.h"
 #include "viewer/PicFileFacts.h"
+#include "common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The property pane's picture loader and what the pane makes of it.
+#include "viewer/PictureLoader.h"
 #include "ViewerTestSupport.h"
 #include "common/TestSupport.h"
 #include "platform/Messages.h"
 #include "viewer/CPicFileInfo.h"
-#include "viewer/PictureLoader.h"
 
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 // Keeps what the loader posts and the loader takes as current, as the pane does.
 struct Receiver : platform::MessageTarget
 {
-    PictureLoader loader{Handle()};
+    PictureLoader loader {Handle()};
     struct Taken
     {
         QString name;
@@ -29,7 +29,7 @@ struct Receiver : platform::MessageTarget
         if (message.id == msg::kPictureLoaded && loader.IsCurrent(message.wparam)) {
             const LoadedPicture loaded = PictureLoader::LoadedOf(message);
             taken.push_back({QFileInfo(message.text).fileName(), loaded.stage,
-                             QSize(loaded.picture.Width(), loaded.picture.Height())});
+                QSize(loaded.picture.Width(), loaded.picture.Height())});
         }
         return 0;
     }
@@ -78,8 +78,8 @@ TEST(PictureLoader, ALargePictureComesScaledFirstThenWholeAndASmallOneWholeAtOnc
             EXPECT_EQ(r.taken[0].stage, LoadedPicture::Stage::Scaled);
             EXPECT_EQ(std::max(r.taken[0].size.width(), r.taken[0].size.height()), PictureLoader::kScaledSide);
             // Its proportions are the picture's.
-            EXPECT_NEAR(double(r.taken[0].size.width()) / r.taken[0].size.height(), double(row.width) / row.height,
-                        0.01);
+            EXPECT_NEAR(
+                double(r.taken[0].size.width()) / r.taken[0].size.height(), double(row.width) / row.height, 0.01);
         }
         EXPECT_EQ(r.taken.last().size, QSize(row.width, row.height));
     }
