@@ -133,6 +133,8 @@ void CPDFDlg::OnInitDialog()
     connect(m_list, &QListWidget::itemSelectionChanged, this, &CPDFDlg::ShowSelected);
     connect(m_list, &CPDFListBox::RowsDropped, this, &CPDFDlg::MoveBefore);
     connect(m_list, &CPDFListBox::PathsDropped, this, &CPDFDlg::AddPaths);
+    connect(m_list, &CPDFListBox::MoveRequested, this, [this](int step) { Move(step); });
+    connect(m_list, &CPDFListBox::RemoveRequested, this, &CPDFDlg::Remove);
 
     // The preview takes the place of its frame in the table.
     QWidget *frame = platform::DlgItem(this, kPreviewId);

@@ -3,6 +3,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -138,4 +139,20 @@ void CPDFListBox::dropEvent(QDropEvent *event)
         return;
     }
     event->ignore();
+}
+
+void CPDFListBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool alt = event->modifiers() == Qt::AltModifier;
+    if (alt && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        emit MoveRequested(event->key() == Qt::Key_Up ? -1 : 1);
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Delete)) {
+        emit RemoveRequested();
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }

@@ -26,6 +26,10 @@ public:
 signals:
     void RowsDropped(const QList<int> &rows, int beforeRow);
     void PathsDropped(const QStringList &paths);
+    // What a drag does by mouse, the keyboard asks for: Alt+Up and Alt+Down move the
+    // selected entries a place (step -1 or +1), Delete removes them.
+    void MoveRequested(int step);
+    void RemoveRequested();
 
 protected:
     QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override;
@@ -36,4 +40,5 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -263,6 +263,14 @@ TEST(CPDFDlg, SeveralEntriesMoveAndGoTogether)
     EXPECT_EQ(c.Names(), names({"a.jpg", "c.jpg", "e.jpg", "b.jpg", "d.jpg"}));
     EXPECT_EQ(c.SelectedRows(), (QList<int>{3, 4}));
 
+    // The keyboard moves and removes them too.
+    c.List()->setFocus();
+    QTest::keyClick(c.List(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(c.Names(), names({"a.jpg", "c.jpg", "b.jpg", "d.jpg", "e.jpg"}));
+    QTest::keyClick(c.List(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(c.Names(), names({"a.jpg", "c.jpg", "e.jpg", "b.jpg", "d.jpg"}));
+    EXPECT_EQ(c.SelectedRows(), (QList<int>{3, 4}));
+
     // Removing several takes them all; the entry now in the first one's place is selected.
     c.Select(0);
     c.AlsoSelect(2);
@@ -270,6 +278,8 @@ TEST(CPDFDlg, SeveralEntriesMoveAndGoTogether)
     c.Click(CPDFDlg::kRemoveId);
     EXPECT_EQ(c.Names(), names({"c.jpg", "b.jpg"}));
     EXPECT_EQ(c.SelectedRows(), (QList<int>{0}));
+    QTest::keyClick(c.List(), Qt::Key_Delete);
+    EXPECT_EQ(c.Names(), names({"b.jpg"}));
 }
 
 TEST(CPDFDlg, PdfFilesJoinTheListAndTheirPagesTheDocument)
