@@ -243,7 +243,8 @@ QString CPDFDlg::SuggestedOutput() const
         name = QFileInfo(entries.first()).completeBaseName();
     if (name.isEmpty())
         name = QStringLiteral("document");
-    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    // A name that is free, so that accepting the suggestion never replaces a document.
+    return platform::UnusedPath(QDir(folder).filePath(name + QStringLiteral(".pdf")));
 }
 
 QListWidgetItem *CPDFDlg::MakeItem(const QString &path) const

@@ -70,7 +70,8 @@ public:
     QStringList Entries() const;
     PdfPageSize PageSize() const;
     CSavedNotice *Notice() const { return m_notice; }
-    // The name the save dialog suggests: the folder's name, or the first entry's, with .pdf.
+    // The name the save dialog suggests: the folder's name, or the first entry's, with
+    // .pdf, made free with a number when a file has it.
     QString SuggestedOutput() const;
     // What the add-files and generate commands ask the user; the desktop's file dialogs
     // unless a test gives its own. An empty answer is a cancel.

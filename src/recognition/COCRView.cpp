@@ -125,7 +125,9 @@ QString COCRView::SuggestedTarget(const OcrExportKind &kind) const
     if (m_currentPicture.isEmpty())
         return {};
     const QFileInfo picture(m_currentPicture);
-    return picture.dir().filePath(picture.completeBaseName() + QLatin1Char('.') + ToQString(kind.extension));
+    // A name that is free, so that accepting the suggestion never replaces a file.
+    return platform::UnusedPath(
+        picture.dir().filePath(picture.completeBaseName() + QLatin1Char('.') + ToQString(kind.extension)));
 }
 
 void COCRView::SetLanguage(const QString &languageKey)

@@ -57,7 +57,7 @@ public:
     // The current picture is queued and its result has not come yet.
     bool IsRecognising() const { return m_recognising; }
     // Where the save dialog starts: the current picture's folder and name with the
-    // kind's extension.
+    // kind's extension, made free with a number when a file has it.
     QString SuggestedTarget(const OcrExportKind &kind) const;
     CSavedNotice *Notice() const { return m_notice; }
 

@@ -343,7 +343,12 @@ TEST(CPDFDlg, AWrittenDocumentIsAnnouncedWithTheWayToItAndTheDialogsStartInTheFo
     const QString folder = testsupport::MakeTempFolder(QStringLiteral("Picture"));
     MakePicture(folder + QStringLiteral("/1.jpg"));
     Composer c(folder);
-    EXPECT_EQ(c.dialog.SuggestedOutput(), folder + QLatin1Char('/') + QFileInfo(folder).fileName() + QStringLiteral(".pdf"));
+    const QString suggested = folder + QLatin1Char('/') + QFileInfo(folder).fileName() + QStringLiteral(".pdf");
+    EXPECT_EQ(c.dialog.SuggestedOutput(), suggested);
+    // A name taken is not suggested: accepting the suggestion never replaces a document.
+    ASSERT_TRUE(testsupport::WriteFile(suggested, "an older document"));
+    EXPECT_EQ(c.dialog.SuggestedOutput(),
+              folder + QLatin1Char('/') + QFileInfo(folder).fileName() + QStringLiteral(" (2).pdf"));
     QList<QUrl> opened;
     c.dialog.Notice()->SetOpener([&](const QUrl &url) {
         opened << url;

@@ -176,6 +176,9 @@ TEST_F(COCRViewTest, ExportWritesTheKindsFileUnderTheChosenNameWithItsExtension)
     }
     // The save dialog starts beside the picture, under its name.
     EXPECT_EQ(p->Ocr()->SuggestedTarget(kOcrExportKinds[1]), folder + QStringLiteral("/a.rtf"));
+    ASSERT_TRUE(testsupport::WriteFile(folder + QStringLiteral("/a.rtf"), "an earlier export"));
+    EXPECT_EQ(p->Ocr()->SuggestedTarget(kOcrExportKinds[1]), folder + QStringLiteral("/a (2).rtf"))
+        << "a name taken is not suggested";
     // An existing file is replaced without asking.
     ASSERT_TRUE(testsupport::WriteFile(out + QStringLiteral("/old.txt"), "old contents that are longer"));
     p->Ocr()->SetSaveChooser([&](const OcrExportKind &) { return out + QStringLiteral("/old.txt"); });
