@@ -19,6 +19,22 @@
         <source>条码列表</source>
         <translation>Barcode list</translation>
     </message>
+    <message>
+        <source>复制条码字符串</source>
+        <translation>Copy the code&apos;s content</translation>
+    </message>
+    <message>
+        <source>条码菜单</source>
+        <translation>Barcode menu</translation>
+    </message>
+    <message>
+        <source>正在查找条码……</source>
+        <translation>Looking for codes…</translation>
+    </message>
+    <message>
+        <source>未发现条码</source>
+        <translation>No codes found</translation>
+    </message>
 </context>
 <context>
     <name>CCommonWnd</name>
@@ -264,6 +280,14 @@
         <translation>The file could not be written: %1
 Check that the folder is writable and the disk is not full.</translation>
     </message>
+    <message>
+        <source>正在识别“%1”中的文字……</source>
+        <translation>Recognising the text in &quot;%1&quot;…</translation>
+    </message>
+    <message>
+        <source>所选图片的文字还在识别中，请在识别完成后再导出。</source>
+        <translation>The text of the selected picture is still being recognised; export it once recognition is done.</translation>
+    </message>
 </context>
 <context>
     <name>COPtionDlg</name>
@@ -315,6 +339,34 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>PDF 文档生成器</source>
         <translation>PDF Composer</translation>
+    </message>
+    <message>
+        <source>原始大小</source>
+        <translation>Original size</translation>
+    </message>
+    <message>
+        <source>A4</source>
+        <translation>A4</translation>
+    </message>
+    <message>
+        <source>Letter</source>
+        <translation>Letter</translation>
+    </message>
+    <message>
+        <source>按分辨率</source>
+        <translation>By resolution</translation>
+    </message>
+    <message>
+        <source>图片和 PDF 文档 (*.bmp *.tif *.tiff *.jpeg *.jpg *.png *.pdf);;图片 (*.bmp *.tif *.tiff *.jpeg *.jpg *.png);;PDF 文档 (*.pdf)</source>
+        <translation>Pictures and PDF documents (*.bmp *.tif *.tiff *.jpeg *.jpg *.png *.pdf);;Pictures (*.bmp *.tif *.tiff *.jpeg *.jpg *.png);;PDF documents (*.pdf)</translation>
+    </message>
+    <message>
+        <source>PDF 文档 (*.pdf)</source>
+        <translation>PDF documents (*.pdf)</translation>
+    </message>
+    <message>
+        <source>页面大小</source>
+        <translation>Page size</translation>
     </message>
 </context>
 <context>
@@ -417,6 +469,45 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>工具栏</source>
         <translation>Tool bar</translation>
+    </message>
+</context>
+<context>
+    <name>CSavedNotice</name>
+    <message>
+        <source>保存通知</source>
+        <translation>Saved file notice</translation>
+    </message>
+    <message>
+        <source>已保存的文件</source>
+        <translation>Saved file</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>打开保存的文件</source>
+        <translation>Open the saved file</translation>
+    </message>
+    <message>
+        <source>打开所在文件夹</source>
+        <translation>Open containing folder</translation>
+    </message>
+    <message>
+        <source>关闭通知</source>
+        <translation>Close the notice</translation>
+    </message>
+    <message>
+        <source>已保存：%1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>没有能打开“%1”的程序</source>
+        <translation>No program can open "%1"</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹“%1”</source>
+        <translation>The folder "%1" cannot be opened</translation>
     </message>
 </context>
 <context>
@@ -778,6 +869,10 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>默认值</source>
         <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>页面大小</source>
+        <translation>Page size</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,6 @@
 // Picture click cost: in an offscreen picture property pane, the time from the
 // selection of a 2480 x 3508 JPEG page (ShowPicture, what the file list's click leads
-// to) to the preview having painted it, against a plain full decode of the same file
+// to) to the preview having painted it (its scaled first look), against a plain full decode of the same file
 // by libjpeg-turbo (read from the file, RGB rows into one buffer), taken in turns for
 // several rounds.
 // Last line: RESULT preview_click ratio=<selection to painted preview / plain decode>.
@@ -108,7 +108,9 @@ int main(int argc, char **argv)
         timer.start();
         pane->ShowPicture(path);
         const double s = timer.nsecsElapsed() / 1e6;
-        while (counter.paints == before && timer.elapsed() < 10000)
+        // The pane decodes on a worker: the click is done when the preview has painted
+        // the picture (its first look at a large one).
+        while ((counter.paints == before || !view->HasPicture()) && timer.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double c = timer.nsecsElapsed() / 1e6;
         if (counter.paints == before || !view->HasPicture()) {
@@ -134,7 +136,7 @@ int main(int argc, char **argv)
     std::printf("picture %dx%d JPEG, %lld bytes, %d rounds, preview %dx%d\n", width, height,
                 static_cast<long long>(QFileInfo(path).size()), rounds, view->width(), view->height());
     std::printf("selection to painted preview: %.2f ms\n", clickMs);
-    std::printf("  of which ShowPicture:       %.2f ms (load, preview copy, property sheet)\n", Median(shown));
+    std::printf("  of which ShowPicture:       %.2f ms (the click's own work; the decode is on a worker)\n", Median(shown));
     std::printf("  of which the paint:         %.2f ms (from its start until it is on screen)\n", Median(painting));
     std::printf("plain libjpeg-turbo decode:   %.2f ms\n", plainMs);
     std::printf("RESULT preview_click ratio=%.3f\n", clickMs / plainMs);

@@ -281,6 +281,38 @@ int PdfDocument::OpenImage(const std::string &type, const std::string &path)
     return handle;
 }
 
+int PdfDocument::ImportPages(const std::string &path)
+{
+    Require(Scope::Document, "Importing pages");
+    // Only regular files: a pipe named like a document would wait for a writer.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw PdfError(PDF_ERR_IMAGE_OPEN, "Cannot open PDF file '" + path + "'");
+    auto source = std::make_unique<QPDF>();
+    source->setSuppressWarnings(true);
+    std::vector<QPDFPageObjectHelper> pages;
+    try {
+        source->processFile(path.c_str());
+        QPDFPageDocumentHelper helper(*source);
+        // A page takes what it inherits from its page tree with it.
+        helper.pushInheritedAttributesToPage();
+        pages = helper.getAllPages();
+    } catch (const std::exception &error) {
+        throw PdfError(PDF_ERR_IMAGE_OPEN, "Cannot open PDF file '" + path + "': " + error.what());
+    }
+    if (pages.empty())
+        throw PdfError(PDF_ERR_IMAGE_OPEN, "PDF file '" + path + "' has no pages");
+    QPDFPageDocumentHelper target(*m_pdf);
+    try {
+        for (QPDFPageObjectHelper &page : pages)
+            target.addPage(page, false); // copies the page and what it uses
+    } catch (const std::exception &error) {
+        throw PdfError(PDF_ERR_IMAGE_OPEN, "Cannot copy the pages of '" + path + "': " + error.what());
+    }
+    m_imported.push_back(std::move(source));
+    return int(pages.size());
+}
+
 PdfDocument::Image &PdfDocument::ImageAt(int image)
 {
     const auto it = m_images.find(image);
@@ -769,6 +801,7 @@ void PdfDocument::Abandon()
     m_pageHasText = false;
     m_textOpen = false;
     m_pdf.reset();
+    m_imported.clear(); // after the document that refers to them
     m_info.clear();
     m_pictureCount = 0;
     m_picturesWritten = 0;

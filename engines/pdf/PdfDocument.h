@@ -52,6 +52,9 @@ public:
 
     void AddHiddenWord(double x, double y, double width, double height, const std::string &utf8);
 
+    // Appends every page of the PDF file at path, as it is, and returns how many.
+    int ImportPages(const std::string &path);
+
 private:
     struct Image
     {
@@ -93,6 +96,9 @@ private:
     core::AtomicFile m_output;
     std::map<int, Image> m_images;
     std::map<int, PictureSource> m_sources; // by the object number of the image stream
+    // PDF files whose pages were imported: their objects are read from them when the
+    // document is written.
+    std::vector<std::unique_ptr<QPDF>> m_imported;
     int m_nextImage = 0;
     int m_nextResource = 0;
     // The page being drawn.

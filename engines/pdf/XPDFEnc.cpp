@@ -172,6 +172,12 @@ void PDF_add_hidden_word(PDF *p, double x, double y, double width, double height
     GuardVoid(p, "PDF_add_hidden_word", [&] { p->document.AddHiddenWord(x, y, width, height, Text(text)); });
 }
 
+int PDF_import_pdf_pages(PDF *p, const char *filename)
+{
+    return Guard(p, "PDF_import_pdf_pages", Failure::ReturnByValue, -1,
+                 [&] { return p->document.ImportPages(Text(filename)); });
+}
+
 int PDF_get_errnum(PDF *p)
 {
     return p ? p->errnum : PDF_ERR_NONE;

@@ -338,7 +338,7 @@ void CTervioDlg::OpenCaptureWindow()
 
 void CTervioDlg::OpenPdfComposer()
 {
-    CPDFDlg composer(this);
+    CPDFDlg composer(this, &m_context.Settings());
     composer.SetInitialFolder(m_settings.PictureFolder());
     composer.exec();
 }

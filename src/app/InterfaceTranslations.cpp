@@ -14,6 +14,9 @@ void InstallInterfaceTranslations(QCoreApplication &application)
     // Qt's Chinese texts are the simplified ones the program's own texts are written in.
     const QLocale locale = english ? QLocale(QLocale::English, QLocale::UnitedStates)
                                    : QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    // Texts the program takes from the desktop (the type names of files) come in the
+    // interface's language too.
+    QLocale::setDefault(locale);
     auto *qtTexts = new QTranslator(&application);
     if (qtTexts->load(
             locale, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -18,14 +18,19 @@ void Walk(const QString &folder, QStringList &pictures, QSet<QString> &visited)
     if (canonical.isEmpty() || visited.contains(canonical))
         return;
     visited.insert(canonical);
-    const QFileInfoList entries = QDir(folder).entryInfoList(
+    QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    std::sort(entries.begin(), entries.end(),
+        [](const QFileInfo &a, const QFileInfo &b) { return NaturalLess(a.fileName(), b.fileName()); });
+    QFileInfoList folders;
     for (const QFileInfo &entry : entries) {
         if (entry.isDir())
-            Walk(entry.filePath(), pictures, visited);
+            folders << entry;
         else if (imagekit::ImageTypeOfPath(entry.filePath()) != core::ImageType::None)
             pictures << QDir::cleanPath(entry.filePath());
     }
+    for (const QFileInfo &entry : folders)
+        Walk(entry.filePath(), pictures, visited);
 }
 
 ushort Folded(QChar c)
@@ -34,18 +39,62 @@ ushort Folded(QChar c)
     return u >= 'A' && u <= 'Z' ? ushort(u - 'A' + 'a') : u;
 }
 
-bool Less(const QString &a, const QString &b)
+bool IsDigit(QChar c)
 {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const ushort x = Folded(a[i]), y = Folded(b[i]);
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+// -1, 0 or 1 as a comes before, with or after b in natural order, letter case aside.
+int NaturalCompare(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    int zeros = 0; // which side had more leading zeros in the first tied number
+    while (i < a.size() && j < b.size()) {
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            const qsizetype startA = i, startB = j;
+            while (i < a.size() && a[i] == QLatin1Char('0'))
+                ++i;
+            while (j < b.size() && b[j] == QLatin1Char('0'))
+                ++j;
+            const qsizetype leadA = i - startA, leadB = j - startB;
+            const qsizetype digitsA = i, digitsB = j;
+            while (i < a.size() && IsDigit(a[i]))
+                ++i;
+            while (j < b.size() && IsDigit(b[j]))
+                ++j;
+            // Without leading zeros the longer number is the larger; of two as long,
+            // the first differing digit decides.
+            const qsizetype lengthA = i - digitsA, lengthB = j - digitsB;
+            if (lengthA != lengthB)
+                return lengthA < lengthB ? -1 : 1;
+            for (qsizetype k = 0; k < lengthA; ++k) {
+                if (a[digitsA + k] != b[digitsB + k])
+                    return a[digitsA + k] < b[digitsB + k] ? -1 : 1;
+            }
+            if (zeros == 0 && leadA != leadB)
+                zeros = leadA < leadB ? -1 : 1;
+            continue;
+        }
+        const ushort x = Folded(a[i]), y = Folded(b[j]);
         if (x != y)
-            return x < y;
+            return x < y ? -1 : 1;
+        ++i;
+        ++j;
     }
-    return a.size() < b.size();
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1; // the one that goes on comes after
+    return zeros;
 }
 
 } // namespace
+
+bool NaturalLess(const QString &a, const QString &b)
+{
+    const int order = NaturalCompare(a, b);
+    if (order != 0)
+        return order < 0;
+    return a < b;
+}
 
 QStringList FolderPictures(const QString &folder)
 {
@@ -68,13 +117,84 @@ bool AddListFile(QStringList &list, const QString &path)
 QStringList SortedList(const QStringList &list, bool descending)
 {
     QStringList sorted = list;
-    std::stable_sort(sorted.begin(), sorted.end(), Less);
+    std::stable_sort(sorted.begin(), sorted.end(), NaturalLess);
     if (descending)
         std::reverse(sorted.begin(), sorted.end());
     QStringList result;
     for (const QString &path : sorted)
         AddListFile(result, path);
     return result;
+}
+
+namespace {
+
+QList<bool> Marks(qsizetype count, const QList<int> &rows)
+{
+    QList<bool> marked(count, false);
+    for (const int row : rows) {
+        if (row >= 0 && row < count)
+            marked[row] = true;
+    }
+    return marked;
+}
+
+QList<int> MarkedRows(const QList<bool> &marked)
+{
+    QList<int> rows;
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        if (marked[i])
+            rows << int(i);
+    }
+    return rows;
+}
+
+} // namespace
+
+QList<int> MoveRows(QStringList &list, const QList<int> &rows, int step)
+{
+    QList<bool> marked = Marks(list.size(), rows);
+    const qsizetype n = list.size();
+    if (step < 0) {
+        for (qsizetype i = 1; i < n; ++i) {
+            if (marked[i] && !marked[i - 1]) {
+                list.swapItemsAt(i, i - 1);
+                std::swap(marked[i], marked[i - 1]);
+            }
+        }
+    } else if (step > 0) {
+        for (qsizetype i = n - 2; i >= 0; --i) {
+            if (marked[i] && !marked[i + 1]) {
+                list.swapItemsAt(i, i + 1);
+                std::swap(marked[i], marked[i + 1]);
+            }
+        }
+    }
+    return MarkedRows(marked);
+}
+
+QList<int> MoveRowsBefore(QStringList &list, const QList<int> &rows, int beforeRow)
+{
+    const QList<bool> marked = Marks(list.size(), rows);
+    QStringList moved, kept;
+    int insertAt = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (marked[i]) {
+            moved << list[i];
+        } else {
+            kept << list[i];
+            if (i < beforeRow)
+                insertAt = int(kept.size());
+        }
+    }
+    if (moved.isEmpty())
+        return {};
+    QStringList result = kept.mid(0, insertAt);
+    result << moved << kept.mid(insertAt);
+    list = result;
+    QList<int> now;
+    for (int i = 0; i < moved.size(); ++i)
+        now << insertAt + i;
+    return now;
 }
 
 QRect PreviewFit(QSize client, QSize picture)

@@ -21,7 +21,7 @@ void PdfComposition::Join()
     m_running = false;
 }
 
-bool PdfComposition::Start(const QStringList &pages, const QString &output)
+bool PdfComposition::Start(const QStringList &pages, const QString &output, PdfPageSize pageSize)
 {
     if (IsRunning())
         return false;
@@ -29,7 +29,7 @@ bool PdfComposition::Start(const QStringList &pages, const QString &output)
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     m_done = std::make_shared<std::atomic<bool>>(false);
     m_running = true;
-    m_worker = std::thread([pages, output, target = m_target, cancel = m_cancel, done = m_done] {
+    m_worker = std::thread([pages, output, pageSize, target = m_target, cancel = m_cancel, done = m_done] {
         // Progress is posted when the share done moves by a whole percent, not for
         // every step: hundreds of pages need no more messages than that.
         int lastPercent = -1;
@@ -41,7 +41,8 @@ bool PdfComposition::Start(const QStringList &pages, const QString &output)
                     target.Post(msg::kPdfWriteProgress, doneSteps, total);
                 }
                 return !cancel->load();
-            });
+            },
+            pageSize);
         platform::Message finished;
         finished.id = msg::kPdfWriteFinished;
         finished.text = output;

@@ -27,7 +27,7 @@ public:
     PdfComposition &operator=(const PdfComposition &) = delete;
 
     // False while a write is under way.
-    bool Start(const QStringList &pages, const QString &output);
+    bool Start(const QStringList &pages, const QString &output, PdfPageSize pageSize = PdfPageSize::Original);
     void Cancel();
     bool IsRunning() const { return m_running && !m_done->load(); }
 

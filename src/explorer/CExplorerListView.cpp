@@ -8,6 +8,7 @@
 #include "widgets/CPlainHeader.h"
 #include "platform/Messages.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileSystemWatcher>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QUrl>
 
 #include <algorithm>
@@ -42,6 +44,34 @@ bool HasFileStillBeingWritten(const explorer::FolderListing &listing)
                        [now](const explorer::FileEntry &file) { return now - file.modifiedMs < kStillWritingMs; });
 }
 
+// Space between the size and the date columns' texts and their edges, in the rows and
+// the header alike, so that a size ending at its column's right edge and a date starting
+// at the next one's left edge read apart.
+constexpr int kCellPadding = 6;
+
+class PaddedCells : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (index.column() == FileListModel::kNameColumn) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The cell's background (and selection) over its whole width, its text inset.
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget *view = option.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, view);
+        QStyleOptionViewItem text = cell;
+        text.rect.adjust(kCellPadding, 0, -kCellPadding, 0);
+        style->drawControl(QStyle::CE_ItemViewItem, &text, painter, view);
+    }
+};
+
 } // namespace
 
 CExplorerListView::CExplorerListView(QWidget *parent)
@@ -58,7 +88,9 @@ CExplorerListView::CExplorerListView(QWidget *parent)
     setAccessibleName(tr("文件列表"));
     auto *plainHeader = new CPlainHeader(Qt::Horizontal, this);
     plainHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter); // a tree view's own header's
+    plainHeader->SetTextPadding(kCellPadding);
     setHeader(plainHeader);
+    setItemDelegate(new PaddedCells(this));
     setModel(m_model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -71,7 +103,7 @@ CExplorerListView::CExplorerListView(QWidget *parent)
     setSortingEnabled(false);
     // The widths the list was designed with, widened where this desktop's font needs
     // more room for a whole date or size.
-    const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 8;
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 8 + 2 * kCellPadding;
     const int needed[FileListModel::kColumnCount] = {
         0, fontMetrics().horizontalAdvance(QStringLiteral("9999999KB")) + padding,
         fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + padding};

@@ -27,6 +27,10 @@ void CQExplorerView::SetPropertyPaneExpanded(bool expanded)
     m_expanded = expanded;
     m_paneHeight = expanded ? height() - explorer::kSeparatorHeight : explorer::kDefaultPropertyPaneHeight;
     Layout();
+    // The toggle changes the pane for good: the preview fits its new size at once, grown
+    // or shrunk (a drag of the separator leaves it as it is).
+    if (m_pane)
+        m_pane->FitPreview();
 }
 
 void CQExplorerView::SetPropertyPaneHeight(int height)

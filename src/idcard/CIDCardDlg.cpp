@@ -9,6 +9,7 @@
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
+#include "widgets/CSavedNotice.h"
 #include "widgets/CXWinBar.h"
 #include "widgets/DialogControls.h"
 #include "widgets/DrawStyle.h"
@@ -211,8 +212,16 @@ void CIDCardDlg::Export()
     const QImage picture = cardpicture::ComposeCardPicture(m_template, BoxTexts(), m_photo);
     QString error;
     // A picture that could not be written is told, so nobody looks for a missing file.
-    if (!cardpicture::WriteCardPicture(picture, path, &error) && m_notify)
-        m_notify(tr("图片未能导出：%1\n%2").arg(path, error));
+    if (!cardpicture::WriteCardPicture(picture, path, &error)) {
+        if (m_notify)
+            m_notify(tr("图片未能导出：%1\n%2").arg(path, error));
+        return;
+    }
+    if (!m_notice) {
+        // Over the card, above the band with the export button.
+        m_notice = new CSavedNotice(this, [this] { return m_cardArea.adjusted(0, 0, 0, -kBottomBandHeight); });
+    }
+    m_notice->ShowSaved(path);
 }
 
 void CIDCardDlg::done(int result)

@@ -21,6 +21,8 @@ class CIDPhotoViewer;
 // Run modally by the main window, UI thread. Opening starts the reading thread; closing
 // stops it and waits at most CardReadingThread::kStopWait, so the window closes
 // promptly even while a cycle runs, and no card files are left behind.
+class CSavedNotice;
+
 class CIDCardDlg : public CQDiaglog
 {
     Q_OBJECT
@@ -51,6 +53,8 @@ public:
 
     // The card area below the window bar, in window coordinates.
     QRect CardArea() const { return m_cardArea; }
+    // Tells of a written export, over the card, with the way to the file.
+    CSavedNotice *Notice() const { return m_notice; }
 
     intptr_t OnMessage(const platform::Message &message) override;
     void done(int result) override;
@@ -79,4 +83,5 @@ private:
     QString m_exportFolder;
     std::function<QString(const QString &suggested)> m_chooseExport;
     std::function<void(const QString &)> m_notify;
+    CSavedNotice *m_notice = nullptr;
 };

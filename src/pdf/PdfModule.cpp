@@ -8,7 +8,7 @@
 namespace pdfmodule {
 
 PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output, EmptyDocument empty,
-                        const PdfProgress &progress)
+                        const PdfProgress &progress, PdfPageSize pageSize)
 {
     static const TervioPdfWriteFn write = [] {
         void *handle = platform::LoadForGood(QString::fromLatin1(kModuleName));
@@ -20,7 +20,7 @@ PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const 
             report.skipped.push_back({page, QStringLiteral("the PDF writer (lib%1.so) is missing").arg(QString::fromLatin1(kModuleName))});
         return report;
     }
-    write(&info, &paths, &output, int(empty), &progress, &report);
+    write(&info, &paths, &output, int(empty), &progress, int(pageSize), &report);
     return report;
 }
 

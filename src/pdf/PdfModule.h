@@ -11,6 +11,7 @@ namespace pdfmodule {
 inline constexpr const char *kModuleName = "TervioPdf";
 
 PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output,
-                        EmptyDocument empty = EmptyDocument::Write, const PdfProgress &progress = {});
+                        EmptyDocument empty = EmptyDocument::Write, const PdfProgress &progress = {},
+                        PdfPageSize pageSize = PdfPageSize::Original);
 
 } // namespace pdfmodule

@@ -3,8 +3,9 @@
 
 extern "C" __attribute__((visibility("default"))) void TervioPdfWrite(const PdfDocInfo *info, const QStringList *paths,
                                                                       const QString *output, int empty,
-                                                                      const PdfProgress *progress, PdfWriteReport *report)
+                                                                      const PdfProgress *progress, int pageSize,
+                                                                      PdfWriteReport *report)
 {
     *report = WritePdf(*info, *paths, *output, empty == int(EmptyDocument::Refuse) ? EmptyDocument::Refuse : EmptyDocument::Write,
-                       *progress);
+                       *progress, PdfPageSizeOfNumber(pageSize));
 }

@@ -3,6 +3,7 @@
 #include "XPDFEnc.h"
 #include "core/ImageType.h"
 #include "core/PictureHeader.h"
+#include "core/PictureResolution.h"
 
 #include <QFile>
 
@@ -38,8 +39,21 @@ int WritingProgress(void *context, int written, int)
     return c->cancelled ? 0 : 1;
 }
 
+// The page of one picture; its resolution is read only when the page size needs it.
+PdfPagePlacement PageOf(const std::string &path, const core::PictureHeader &header, PdfPageSize pageSize)
+{
+    int dpiX = 0, dpiY = 0;
+    if (pageSize == PdfPageSize::Resolution) {
+        const core::PictureResolution resolution = core::PictureResolution::Read(path, header.type);
+        dpiX = resolution.dpiX;
+        dpiY = resolution.dpiY;
+    }
+    return PlacePictureOnPage(header.width, header.height, dpiX, dpiY, pageSize);
+}
+
 PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QString &output, EmptyDocument empty,
-                     const PdfTextSource *textOf, const std::string &textFont, const PdfProgress &progress)
+                     const PdfTextSource *textOf, const std::string &textFont, const PdfProgress &progress,
+                     PdfPageSize pageSize)
 {
     PdfWriteReport report;
     PDF *pdf = PDF_new();
@@ -70,6 +84,7 @@ PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QSt
     PDF_set_info(pdf, "Title", field(info.title).constData());
 
     bool textFailed = false;
+    int pictures = 0; // pages made of pictures, which the library reads as it writes
     ProgressContext context{&progress, 0, int(paths.size()), false};
     for (int index = 0; index < paths.size() && !textFailed; ++index) {
         if (progress && !progress(index, context.total)) {
@@ -78,6 +93,14 @@ PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QSt
         }
         const QString &path = paths[index];
         const QByteArray narrowPath = QFile::encodeName(path);
+        if (IsPdfPath(path)) {
+            const int added = PDF_import_pdf_pages(pdf, narrowPath.constData());
+            if (added < 0)
+                report.skipped.append({path, QStringLiteral("cannot be read as a PDF document: ") + LibraryText(PDF_get_errmsg(pdf))});
+            else
+                report.pages += added;
+            continue;
+        }
         const core::ImageType typeOfPath = core::ImageTypeOfPath(narrowPath.toStdString());
         const std::string type(core::PdfTypeName(typeOfPath));
         if (type.empty()) {
@@ -98,8 +121,9 @@ PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QSt
             report.skipped.append({path, QStringLiteral("the PDF library cannot open it: ") + LibraryText(PDF_get_errmsg(pdf))});
             continue;
         }
-        PDF_begin_page_ext(pdf, double(unsigned(header->width)), double(unsigned(header->height)), "");
-        PDF_place_image(pdf, image, 0.0, 0.0, 1.0);
+        const PdfPagePlacement page = PageOf(narrowPath.toStdString(), *header, pageSize);
+        PDF_begin_page_ext(pdf, page.pageWidth, page.pageHeight, "");
+        PDF_place_image(pdf, image, page.x, page.y, page.scale);
         PDF_close_image(pdf, image);
         if (textOf) {
             const std::optional<std::vector<PdfTextWord>> words = (*textOf)(index);
@@ -107,17 +131,21 @@ PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QSt
                 report.skipped.append({path, QStringLiteral("its text could not be recognised")});
                 textFailed = true;
             } else {
-                const double pageHeight = double(unsigned(header->height));
+                // Word boxes are in the picture's pixels, top-left origin.
+                const double pictureHeight = double(unsigned(header->height));
                 for (const PdfTextWord &word : *words) {
                     if (word.right <= word.left || word.bottom <= word.top)
                         continue;
-                    PDF_add_hidden_word(pdf, word.left, pageHeight - word.bottom, word.right - word.left,
-                                        word.bottom - word.top, word.text.c_str());
+                    PDF_add_hidden_word(pdf, page.x + word.left * page.scale,
+                                        page.y + (pictureHeight - word.bottom) * page.scale,
+                                        (word.right - word.left) * page.scale, (word.bottom - word.top) * page.scale,
+                                        word.text.c_str());
                 }
             }
         }
         PDF_end_page_ext(pdf, "");
         ++report.pages;
+        ++pictures;
     }
 
     if (context.cancelled || textFailed || (report.pages == 0 && empty == EmptyDocument::Refuse)) {
@@ -129,7 +157,7 @@ PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QSt
     if (progress) {
         // The pictures are read and written now: one step each after the pages.
         context.opened = int(paths.size());
-        context.total = int(paths.size()) + report.pages;
+        context.total = int(paths.size()) + pictures;
         PDF_set_progress(pdf, &WritingProgress, &context);
     }
     PDF_end_document(pdf, "");
@@ -156,13 +184,15 @@ PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QSt
 } // namespace
 
 PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output, EmptyDocument empty,
-                        const PdfProgress &progress)
+                        const PdfProgress &progress, PdfPageSize pageSize)
 {
-    return Write(info, paths, output, empty, nullptr, {}, progress);
+    return Write(info, paths, output, empty, nullptr, {}, progress, pageSize);
 }
 
 PdfWriteReport WriteSearchablePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output,
-                                  EmptyDocument empty, const PdfTextSource &textOf, const std::string &textFont)
+                                  EmptyDocument empty, const PdfTextSource &textOf, const std::string &textFont,
+                                  PdfPageSize pageSize)
 {
-    return Write(info, paths, output, empty, &textOf, textFont, {});
+    return Write(info, paths, output, empty, &textOf, textFont, {}, pageSize);
 }
+

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PdfDocInfo.h"
+#include "PdfPageSize.h"
 
 #include <QList>
 #include <QString>
@@ -28,8 +29,9 @@ struct PdfWriteReport
 };
 
 // Writes the pictures at paths, in list order, into one PDF document at output, one
-// page per picture, each page as large as its picture in pixels (one pixel, one PDF
-// unit), with the document information of info.
+// page per picture, each page sized by pageSize (PdfPageSize: by default as large as its
+// picture in pixels, one pixel, one PDF unit), with the document information of info.
+// A path ending in .pdf adds every page of that document, as it is.
 //
 // A path whose extension is not a picture type, a file whose picture header cannot be
 // read, and a picture the PDF library cannot open are skipped; the others still
@@ -48,7 +50,15 @@ struct PdfWriteReport
 enum class EmptyDocument { Write, Refuse };
 using PdfProgress = std::function<bool(int done, int total)>;
 PdfWriteReport WritePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output,
-                        EmptyDocument empty = EmptyDocument::Write, const PdfProgress &progress = {});
+                        EmptyDocument empty = EmptyDocument::Write, const PdfProgress &progress = {},
+                        PdfPageSize pageSize = PdfPageSize::Original);
+
+// Whether a path names a PDF document whose pages WritePdf copies (by its extension,
+// in any letter case).
+inline bool IsPdfPath(const QString &path)
+{
+    return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
 
 // A word recognised in a picture: its box in the picture's pixels, top-left origin,
 // right and bottom exclusive.
@@ -66,4 +76,5 @@ struct PdfTextWord
 // TrueType font to embed for that text (may be empty).
 using PdfTextSource = std::function<std::optional<std::vector<PdfTextWord>>(int index)>;
 PdfWriteReport WriteSearchablePdf(const PdfDocInfo &info, const QStringList &paths, const QString &output,
-                                  EmptyDocument empty, const PdfTextSource &textOf, const std::string &textFont);
+                                  EmptyDocument empty, const PdfTextSource &textOf, const std::string &textFont,
+                                  PdfPageSize pageSize = PdfPageSize::Original);

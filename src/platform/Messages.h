@@ -40,5 +40,7 @@ constexpr int kToolWorkspace = 16;        // "工作区域切换": the property 
 // The program's own messages, beyond the table above.
 constexpr int kPdfWriteProgress = 3001;   // PDF composition worker -> composer (posted), wparam = steps done, lparam = steps in all
 constexpr int kPdfWriteFinished = 3002;   // PDF composition worker -> composer (posted), data = the PdfWriteReport
+constexpr int kComposerThumbnail = 3003;  // composer thumbnail worker -> composer (posted), wparam = job number, text = path, data = QImage (null: none)
+constexpr int kPictureLoaded = 3004;      // property pane picture loader -> property pane (posted), wparam = load number, text = path, data = LoadedPicture
 
 } // namespace msg

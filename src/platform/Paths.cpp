@@ -132,6 +132,22 @@ QString ProgramDirectory()
     return dir;
 }
 
+QString UnusedPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
+        return path;
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 2; n < 10000; ++n) {
+        const QString candidate = info.dir().filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix));
+        const QFileInfo there(candidate);
+        if (!there.exists() && !there.isSymLink())
+            return candidate;
+    }
+    return path;
+}
+
 QString EnsureExtension(const QString &path, const QString &extension)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));

@@ -36,4 +36,9 @@ QString DirectoryOfPath(const QString &path);
 // "report.pdf", "report.PDF" stays).
 QString EnsureExtension(const QString &path, const QString &extension);
 
+// A name that a save dialog can suggest without leading to a file being replaced: the
+// path itself when nothing is there, else the first free "NAME (2).EXT", "NAME (3).EXT"...
+// in the same folder.
+QString UnusedPath(const QString &path);
+
 } // namespace platform

@@ -95,7 +95,10 @@ void COPtionDlg::OnInitDialog()
     buttonFont.setWeight(QFont::Normal);
     for (const int id : {kOkId, kCancelId})
         platform::DlgItem(this, id)->setFont(buttonFont);
-    FitTranslatedCaptions(this, kControls, units.MapX(4), width() - units.MapX(4));
+    // The large font's line is taller than the table's buttons: they grow to hold it.
+    FitButtonHeights(this, kControls);
+    // Its check boxes are a pixel short for their Chinese captions in this desktop's font.
+    FitTranslatedCaptions(this, kControls, units.MapX(4), width() - units.MapX(4), true);
 
     // The save directory is shown, not typed: only 浏览 changes it.
     QLineEdit *saveDir = Edit(this, kSaveDirId);

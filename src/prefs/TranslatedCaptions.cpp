@@ -29,14 +29,15 @@ int NeededWidth(const QWidget *widget, platform::ControlKind kind)
 } // namespace
 
 void FitTranslatedCaptions(QWidget *parent, std::span<const platform::ControlTemplate> controls, int leftEdge,
-                           int rightEdge)
+                           int rightEdge, bool tableTextsToo)
 {
     for (const platform::ControlTemplate &control : controls) {
         const bool button = control.kind == platform::ControlKind::PushButton;
         if (!button && control.kind != platform::ControlKind::Label && control.kind != platform::ControlKind::CheckBox)
             continue;
         QWidget *widget = platform::DlgItem(parent, control.id);
-        if (!widget || !control.text || platform::ControlText(control.text) == QString::fromUtf8(control.text))
+        if (!widget || !control.text
+            || (!tableTextsToo && platform::ControlText(control.text) == QString::fromUtf8(control.text)))
             continue;
         const int needed = NeededWidth(widget, control.kind);
         QRect room = widget->geometry();
@@ -65,6 +66,25 @@ void FitTranslatedCaptions(QWidget *parent, std::span<const platform::ControlTem
             room.setRight(std::max(room.right(), std::min(right, room.left() + needed - 1)));
             room.setLeft(std::min(room.left(), std::max(left, room.right() - needed + 1)));
         }
+        widget->setGeometry(room);
+    }
+}
+
+void FitButtonHeights(QWidget *parent, std::span<const platform::ControlTemplate> controls)
+{
+    for (const platform::ControlTemplate &control : controls) {
+        if (control.kind != platform::ControlKind::PushButton)
+            continue;
+        QWidget *widget = platform::DlgItem(parent, control.id);
+        if (!widget)
+            continue;
+        const int needed = widget->fontMetrics().height() + 2;
+        QRect room = widget->geometry();
+        if (needed <= room.height())
+            continue;
+        const int extra = needed - room.height();
+        room.setTop(room.top() - extra / 2);
+        room.setHeight(needed);
         widget->setGeometry(room);
     }
 }

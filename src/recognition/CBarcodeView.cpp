@@ -4,7 +4,12 @@
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
 #include <QTreeWidget>
 
 namespace {
@@ -15,7 +20,8 @@ constexpr const char *kColumns[] = {QT_TRANSLATE_NOOP("CBarcodeView", "条码类
 } // namespace
 
 CBarcodeView::CBarcodeView(const BarcodeLibrary &library, QWidget *parent)
-    : CTabCellView(parent), m_list(new QTreeWidget(this)), m_decoder(library, Handle())
+    : CTabCellView(parent), m_list(new QTreeWidget(this)), m_status(new QLabel(m_list->viewport())),
+      m_decoder(library, Handle())
 {
     SetCaption(tr("条码识别"));
     setAccessibleName(tr("条码识别"));
@@ -25,8 +31,19 @@ CBarcodeView::CBarcodeView(const BarcodeLibrary &library, QWidget *parent)
     platform::SetDlgItemId(m_list, kListId);
     m_list->setAccessibleName(tr("条码列表"));
     m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
+    // Long contents (web addresses, card numbers) wrap onto further lines of their row.
+    m_list->setUniformRowHeights(false);
+    m_list->setWordWrap(true);
+    m_list->setTextElideMode(Qt::ElideNone);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &CBarcodeView::ShowContextMenu);
+    auto *copy = new QAction(tr("复制条码字符串"), m_list);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, this, &CBarcodeView::CopySelected);
+    m_list->addAction(copy);
     m_list->setHeader(new CPlainHeader(Qt::Horizontal, m_list));
     m_list->setColumnCount(2);
     QStringList headers;
@@ -34,10 +51,67 @@ CBarcodeView::CBarcodeView(const BarcodeLibrary &library, QWidget *parent)
         headers << tr(column);
     m_list->setHeaderLabels(headers);
     m_list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_list->header()->setStretchLastSection(false);
-    for (int column = 0; column < 2; ++column)
-        m_list->setColumnWidth(column, kColumnWidth);
+    m_list->header()->setStretchLastSection(true);
+    m_list->setColumnWidth(0, kColumnWidth);
     m_list->setGeometry(ClientRect());
+
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setWordWrap(true);
+    m_status->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_status->hide();
+}
+
+QString CBarcodeView::StatusText() const
+{
+    return m_status->isHidden() ? QString() : m_status->text();
+}
+
+void CBarcodeView::SetStatus(const QString &text)
+{
+    m_status->setText(text);
+    m_status->setVisible(!text.isEmpty());
+    m_status->setGeometry(m_list->viewport()->rect().adjusted(4, 4, -4, -4));
+    // Screen readers read the state with the list.
+    m_list->setAccessibleDescription(text);
+}
+
+QString CBarcodeView::SelectedContents() const
+{
+    QStringList contents;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = m_list->topLevelItem(i);
+        if (row->isSelected())
+            contents << row->text(1);
+    }
+    return contents.join(QLatin1Char('\n'));
+}
+
+void CBarcodeView::CopySelected()
+{
+    const QString contents = SelectedContents();
+    if (!contents.isEmpty())
+        QApplication::clipboard()->setText(contents);
+}
+
+void CBarcodeView::ShowContextMenu(const QPoint &position)
+{
+    // The row under the pointer is the one meant, unless it is one of several selected.
+    if (QTreeWidgetItem *row = m_list->itemAt(position); row && !row->isSelected())
+        m_list->setCurrentItem(row);
+    if (SelectedContents().isEmpty())
+        return;
+    QMenu menu(this);
+    menu.setAccessibleName(tr("条码菜单"));
+    menu.addActions(m_list->actions());
+    menu.exec(m_list->viewport()->mapToGlobal(position));
+}
+
+void CBarcodeView::FitColumns()
+{
+    // The type column as wide as its longest name (at least its own width); the
+    // content column, stretched, has the rest.
+    m_list->resizeColumnToContents(0);
+    m_list->setColumnWidth(0, std::max(m_list->columnWidth(0), kColumnWidth));
 }
 
 CBarcodeView::~CBarcodeView() = default;
@@ -46,12 +120,14 @@ void CBarcodeView::StartDecode(const QString &path)
 {
     // The codes of the picture selected before are not this picture's.
     ClearRows();
+    SetStatus(tr("正在查找条码……"));
     m_decoder.StartDecode(path);
 }
 
 void CBarcodeView::ClearResults()
 {
     ClearRows();
+    SetStatus(QString());
     m_decoder.ClearResults();
 }
 
@@ -74,6 +150,8 @@ intptr_t CBarcodeView::OnMessage(const platform::Message &message)
         rows.push_back(row);
     }
     m_list->addTopLevelItems(rows);
+    FitColumns();
+    SetStatus(rows.isEmpty() ? tr("未发现条码") : QString());
     return 0;
 }
 
@@ -81,4 +159,5 @@ void CBarcodeView::resizeEvent(QResizeEvent *event)
 {
     CTabCellView::resizeEvent(event);
     m_list->setGeometry(ClientRect());
+    m_status->setGeometry(m_list->viewport()->rect().adjusted(4, 4, -4, -4));
 }

@@ -6,9 +6,11 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "recognition/CToolOCR.h"
+#include "widgets/CSavedNotice.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTextBrowser>
 #include <QUrl>
@@ -48,13 +50,14 @@ COCRView::COCRView(const CameraEngine &engine, const QString &workFolder, QWidge
     m_result->setOpenLinks(false);
     m_result->setOpenExternalLinks(false);
     connect(m_result, &QTextBrowser::anchorClicked, this, &COCRView::OnLinkClicked);
+    m_notice = new CSavedNotice(this, m_result);
     LayoutChildren();
 
     m_engineHandle = m_engine.CreateOcrEngine(m_engineWindow->Window());
 
     m_chooseTarget = [this](const OcrExportKind &kind) {
-        return QFileDialog::getSaveFileName(this, OcrExportText(kind.dialogText), QString(), OcrExportText(kind.filter),
-                                            nullptr, QFileDialog::DontConfirmOverwrite);
+        return QFileDialog::getSaveFileName(this, OcrExportText(kind.dialogText), SuggestedTarget(kind),
+                                            OcrExportText(kind.filter), nullptr, QFileDialog::DontConfirmOverwrite);
     };
 }
 
@@ -90,6 +93,7 @@ void COCRView::RecognizeFile(const QString &path)
     if (m_engineHandle == 0)
         return;
     m_currentPicture = path;
+    m_recognising = false;
     const QList<Entry> entries = Entries();
     QStringList basesOfOthers;
     for (const Entry &entry : entries) {
@@ -105,6 +109,25 @@ void COCRView::RecognizeFile(const QString &path)
     // have changed since it was queued).
     const QString base = OcrResultBasePath(m_workFolder, path, basesOfOthers);
     m_engine.AddOCRList(m_engineHandle, path.toUtf8().constData(), base.toUtf8().constData());
+    ShowRecognising(path);
+}
+
+void COCRView::ShowRecognising(const QString &path)
+{
+    m_recognising = true;
+    const QString text = tr("正在识别“%1”中的文字……").arg(QFileInfo(path).fileName());
+    m_result->setHtml(QStringLiteral("<p style=\"color:#555555\">%1</p>").arg(text.toHtmlEscaped()));
+    m_result->setAccessibleDescription(text);
+}
+
+QString COCRView::SuggestedTarget(const OcrExportKind &kind) const
+{
+    if (m_currentPicture.isEmpty())
+        return {};
+    const QFileInfo picture(m_currentPicture);
+    // A name that is free, so that accepting the suggestion never replaces a file.
+    return platform::UnusedPath(
+        picture.dir().filePath(picture.completeBaseName() + QLatin1Char('.') + ToQString(kind.extension)));
 }
 
 void COCRView::SetLanguage(const QString &languageKey)
@@ -123,6 +146,7 @@ void COCRView::OnRecognitionDone(intptr_t code, const QString &path)
         return;
     for (const Entry &entry : Entries())
         if (entry.source == path) {
+            m_recognising = false;
             ShowResult(entry.resultBase);
             return;
         }
@@ -136,6 +160,7 @@ void COCRView::ShowResult(const QString &resultBase)
         m_result->reload();
     else
         m_result->setSource(page);
+    m_result->setAccessibleDescription(QString());
 }
 
 void COCRView::OnLinkClicked(const QUrl &url)
@@ -152,30 +177,49 @@ OcrExportOutcome COCRView::ExportResult(int kindId)
     const OcrExportKind *kind = OcrExportKindOf(kindId);
     if (!kind)
         return OcrExportOutcome::Cancelled;
+    // Nothing to export is said before a file is asked for.
+    // The picture's finished result, looked up afresh: it may have finished before its
+    // message arrived.
+    QString resultBase;
+    bool finished = false, queued = false;
+    if (!m_currentPicture.isEmpty()) {
+        for (const Entry &entry : Entries()) {
+            if (entry.source != m_currentPicture)
+                continue;
+            queued = true;
+            if (entry.finished) {
+                resultBase = entry.resultBase;
+                finished = true;
+                break;
+            }
+        }
+    }
+    if (!finished) {
+        TellExportFailure(*kind, OcrExportOutcome::NoResult, QString(), queued);
+        return OcrExportOutcome::NoResult;
+    }
     QString target = m_chooseTarget ? m_chooseTarget(*kind) : QString();
     if (target.isEmpty())
         return OcrExportOutcome::Cancelled;
     target = platform::EnsureExtension(target, ToQString(kind->extension));
 
-    OcrExportOutcome outcome = OcrExportOutcome::NoResult;
-    if (!m_currentPicture.isEmpty())
-        for (const Entry &entry : Entries())
-            if (entry.source == m_currentPicture) {
-                outcome = CopyOcrResult(entry.resultBase + QLatin1Char('.') + ToQString(kind->extension), target);
-                break;
-            }
-    if (outcome != OcrExportOutcome::Written)
+    const OcrExportOutcome outcome = CopyOcrResult(resultBase + QLatin1Char('.') + ToQString(kind->extension), target);
+    if (outcome == OcrExportOutcome::Written)
+        m_notice->ShowSaved(target);
+    else
         TellExportFailure(*kind, outcome, target);
     return outcome;
 }
 
-void COCRView::TellExportFailure(const OcrExportKind &kind, OcrExportOutcome outcome, const QString &target)
+void COCRView::TellExportFailure(const OcrExportKind &kind, OcrExportOutcome outcome, const QString &target,
+                                 bool recognising)
 {
     // The user asked for a file: one that is not there is said so, rather than left to
     // be looked for. The box does not hold up the program.
-    const QString text = outcome == OcrExportOutcome::NoResult
-                             ? tr("所选图片还没有识别结果，未导出文件。")
-                             : tr("文件未能写入：%1\n请检查该文件夹是否可写、磁盘是否已满。").arg(target);
+    const QString text = outcome != OcrExportOutcome::NoResult
+                             ? tr("文件未能写入：%1\n请检查该文件夹是否可写、磁盘是否已满。").arg(target)
+                         : recognising ? tr("所选图片的文字还在识别中，请在识别完成后再导出。")
+                                         : tr("所选图片还没有识别结果，未导出文件。");
     auto *box = new QMessageBox(QMessageBox::Warning, OcrExportText(kind.dialogText), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAccessibleName(OcrExportText(kind.dialogText));

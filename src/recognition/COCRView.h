@@ -10,6 +10,7 @@
 #include <functional>
 
 class CameraEngine;
+class CSavedNotice;
 class CToolOCR;
 class EngineWindow;
 class QTextBrowser;
@@ -22,8 +23,12 @@ class QUrl;
 //
 // Recognition runs on the engine's own thread; the engine reports a finished picture
 // with msg::kOcrFinished, and only a result for the picture selected at that moment
-// replaces what is shown. A picture recognised before is shown at once when selected
-// again. Links in a result open in the desktop's browser, never inside the program.
+// replaces what is shown; until then the page says that the picture is being
+// recognised, so another picture's text is never shown for it. A picture recognised
+// before is shown at once when selected again. Links in a result open in the desktop's
+// browser, never inside the program. An export is refused, before any file is asked
+// for, while the picture has no finished result; a written export is announced by a
+// notice that offers to open the file or its folder.
 //
 // Made by the pane when recognition is available; the engine binding must outlive it.
 // The destructor destroys the recognition engine (which cancels a recognition in
@@ -49,6 +54,12 @@ public:
 
     TvOcrEngine EngineHandle() const { return m_engineHandle; }
     const QString &CurrentPicture() const { return m_currentPicture; }
+    // The current picture is queued and its result has not come yet.
+    bool IsRecognising() const { return m_recognising; }
+    // Where the save dialog starts: the current picture's folder and name with the
+    // kind's extension, made free with a number when a file has it.
+    QString SuggestedTarget(const OcrExportKind &kind) const;
+    CSavedNotice *Notice() const { return m_notice; }
 
     // What the save dialog is asked; a test replaces it. Returns the chosen path, or an
     // empty text when the user cancels.
@@ -71,16 +82,20 @@ private:
     QList<Entry> Entries() const;
     void OnRecognitionDone(intptr_t code, const QString &path);
     void ShowResult(const QString &resultBase);
+    void ShowRecognising(const QString &path);
     void OnLinkClicked(const QUrl &url);
     void LayoutChildren();
-    void TellExportFailure(const OcrExportKind &kind, OcrExportOutcome outcome, const QString &target);
+    void TellExportFailure(
+        const OcrExportKind &kind, OcrExportOutcome outcome, const QString &target, bool recognising = false);
 
     const CameraEngine &m_engine;
     const QString m_workFolder;
     EngineWindow *m_engineWindow;
     TvOcrEngine m_engineHandle = 0;
     QString m_currentPicture;
+    bool m_recognising = false;
     CToolOCR *m_toolBar;
+    CSavedNotice *m_notice;
     QTextBrowser *m_result;
     SaveChooser m_chooseTarget;
 };

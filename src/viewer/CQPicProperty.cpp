@@ -2,10 +2,13 @@
 
 #include "CPicFileInfo.h"
 #include "CSimpleView.h"
+#include "PictureLoader.h"
 #include "PicFileFacts.h"
 #include "core/PictureHeader.h"
+#include "core/PictureResolution.h"
 #include "imagekit/ImageTypes.h"
 #include "imagekit/Picture.h"
+#include "platform/Messages.h"
 #include "recognition/CBarcodeView.h"
 #include "recognition/COCRView.h"
 
@@ -15,7 +18,7 @@
 #include <optional>
 
 CQPicProperty::CQPicProperty(QWidget *parent)
-    : CTabManager(parent)
+    : CTabManager(parent), m_loader(std::make_unique<PictureLoader>(Handle()))
 {
     setAccessibleName(tr("图片属性"));
     // The pages in tab order. The barcode page ("条码识别") follows these two, and the
@@ -63,31 +66,38 @@ template <class PageT, class F> void CQPicProperty::ForEachPage(F f) const
 void CQPicProperty::ShowPicture(const QString &path)
 {
     m_shownPath = path;
+    m_loading = true;
+    m_scaledShown = false;
+    // Nothing of the picture shown before stays while this one is read; its memory is
+    // given back on the worker.
+    imagekit::Picture retired;
+    ForEachPage<CSimpleView>([&](CSimpleView &preview) {
+        imagekit::Picture taken = preview.TakePicture();
+        if (taken.IsValid())
+            retired = std::move(taken);
+    });
+    m_loader->Load(path, std::move(retired));
+
+    // What the header tells, at once; the decoded picture's facts replace it. A file
+    // whose header does not read has size and bits 0 and the default resolution until
+    // then.
     picfile::PictureFacts facts;
     facts.path = path;
     facts.isPicture = imagekit::ImageTypeOfPath(path) != core::ImageType::None;
-    // Loaded once for every page. A file that does not load is an empty picture: size
-    // and bits 0, the default resolution.
-    imagekit::Picture picture;
-    imagekit::LoadImageByExtension(path, picture);
-    facts.width = picture.Width();
-    facts.height = picture.Height();
-    // The depth the file stores, as its header tells it: a black-and-white scan has 1
-    // bit, however the picture is held in memory.
-    facts.bitsPerPixel = picture.Bpp();
-    if (facts.bitsPerPixel > 0) {
-        const std::optional<core::PictureHeader> header = core::PictureHeader::Read(QFile::encodeName(path).toStdString());
-        if (header && header->bitsPerPixel > 0)
-            facts.bitsPerPixel = header->bitsPerPixel;
-    }
     facts.colourMode = QStringLiteral("RGB");
-    facts.dpiX = picture.DpiX();
-    facts.dpiY = picture.DpiY();
+    const QByteArray local = QFile::encodeName(path);
+    if (const std::optional<core::PictureHeader> header = core::PictureHeader::Read(local.toStdString())) {
+        facts.width = header->width;
+        facts.height = header->height;
+        facts.bitsPerPixel = header->bitsPerPixel;
+        const core::PictureResolution resolution = core::PictureResolution::Read(local.toStdString(), header->type);
+        facts.dpiX = resolution.dpiX;
+        facts.dpiY = resolution.dpiY;
+    }
 
     for (int i = 0; i < PageCount(); ++i) {
         CTabCellView *page = Page(i);
         if (auto *preview = qobject_cast<CSimpleView *>(page)) {
-            preview->SetPicture(picture);
             // Screen readers say which file the picture shows.
             preview->setAccessibleDescription(QFileInfo(path).fileName());
         }
@@ -96,6 +106,55 @@ void CQPicProperty::ShowPicture(const QString &path)
         else
             ReadInPage(page, path);
     }
+}
+
+intptr_t CQPicProperty::OnMessage(const platform::Message &message)
+{
+    if (message.id == msg::kPictureLoaded)
+        OnPictureLoaded(message);
+    return 0;
+}
+
+void CQPicProperty::OnPictureLoaded(const platform::Message &message)
+{
+    if (!m_loader->IsCurrent(message.wparam) || message.text != m_shownPath)
+        return;
+    const LoadedPicture loaded = PictureLoader::LoadedOf(message);
+    if (loaded.stage == LoadedPicture::Stage::Scaled) {
+        ForEachPage<CSimpleView>([&](CSimpleView &preview) { preview.SetPicture(loaded.picture); });
+        m_scaledShown = true;
+        return;
+    }
+    m_loading = false;
+    const imagekit::Picture &picture = loaded.picture;
+    // The whole picture takes the scaled copy's place as it is shown (zoomed, turned).
+    ForEachPage<CSimpleView>([&](CSimpleView &preview) {
+        if (m_scaledShown)
+            preview.RefinePicture(picture);
+        else
+            preview.SetPicture(picture);
+    });
+    m_scaledShown = false;
+
+    picfile::PictureFacts facts;
+    facts.path = m_shownPath;
+    facts.isPicture = imagekit::ImageTypeOfPath(m_shownPath) != core::ImageType::None;
+    facts.width = picture.Width();
+    facts.height = picture.Height();
+    // The depth the file stores, as its header tells it: a black-and-white scan has 1
+    // bit, however the picture is held in memory.
+    facts.bitsPerPixel = picture.Bpp();
+    if (facts.bitsPerPixel > 0 && loaded.storedBitsPerPixel > 0)
+        facts.bitsPerPixel = loaded.storedBitsPerPixel;
+    facts.colourMode = QStringLiteral("RGB");
+    facts.dpiX = picture.DpiX();
+    facts.dpiY = picture.DpiY();
+    ForEachPage<CPicFileInfo>([&](CPicFileInfo &sheet) { sheet.SetInfo(facts); });
+}
+
+void CQPicProperty::FitPreview()
+{
+    ForEachPage<CSimpleView>([](CSimpleView &preview) { preview.FitPicture(); });
 }
 
 void CQPicProperty::RotatePictureLeft()

@@ -27,6 +27,7 @@ CSimpleView::CSimpleView(QWidget *parent) : CTabCellView(parent)
 void CSimpleView::SetPicture(const imagekit::Picture &picture)
 {
     m_hasPicture = false;
+    m_quarterTurns = 0;
     {
         std::lock_guard lock(m_pictureLock);
         m_picture = picture;
@@ -37,6 +38,37 @@ void CSimpleView::SetPicture(const imagekit::Picture &picture)
     }
     m_hasPicture = true;
     FitPicture();
+}
+
+void CSimpleView::RefinePicture(const imagekit::Picture &picture)
+{
+    if (!m_hasPicture || !picture.IsValid()) {
+        SetPicture(picture);
+        return;
+    }
+    imagekit::Picture turned = picture;
+    for (int i = 0; i < m_quarterTurns; ++i)
+        turned.RotateRight();
+    {
+        std::lock_guard lock(m_pictureLock);
+        m_picture = turned;
+    }
+    // The display rectangle is in the view's pixels: it does not depend on the size of
+    // the picture drawn into it.
+    update();
+}
+
+imagekit::Picture CSimpleView::TakePicture()
+{
+    imagekit::Picture taken;
+    m_hasPicture = false;
+    m_quarterTurns = 0;
+    {
+        std::lock_guard lock(m_pictureLock);
+        std::swap(taken, m_picture);
+    }
+    update();
+    return taken;
 }
 
 void CSimpleView::FitPicture()
@@ -76,6 +108,7 @@ void CSimpleView::Rotate(bool left)
         else
             m_picture.RotateRight();
     }
+    m_quarterTurns = (m_quarterTurns + (left ? 3 : 1)) % 4;
     FitPicture();
 }
 

@@ -29,6 +29,13 @@ public:
     // Shows a copy of the picture, fitted. An invalid picture (a file that did not
     // load) leaves the view white; its scroll bars stay as they were.
     void SetPicture(const imagekit::Picture &picture);
+    // Puts a finer copy of the picture shown in its place (the whole picture after a
+    // scaled first look), turned as the copy shown was turned since SetPicture; the fit,
+    // zoom and pan stay as they are. Without a picture it is SetPicture.
+    void RefinePicture(const imagekit::Picture &picture);
+    // Leaves the view white and hands over the picture it held (so that its owner can
+    // free a large one elsewhere).
+    imagekit::Picture TakePicture();
     // Fits the picture into the view, centred, at zoom index 100, without scroll bars.
     void FitPicture();
     // A quarter turn of the held copy, counter-clockwise or clockwise, then a fit.
@@ -65,6 +72,7 @@ private:
     std::mutex m_pictureLock;
     KeyboardFocus m_focus;
     bool m_hasPicture = false;
+    int m_quarterTurns = 0; // clockwise, since SetPicture
     QRect m_fitted;
     int m_zoom = preview::kFittedZoom;
     bool m_hPanning = false;

@@ -12,6 +12,16 @@ class CPlainHeader : public QHeaderView
 public:
     explicit CPlainHeader(Qt::Orientation orientation, QWidget *parent = nullptr);
 
+    // Pixels kept clear between a caption and each edge of its section beyond the
+    // style's own margin, so that a right-aligned caption and a left-aligned one beside
+    // it do not read as one word. 0 (the default) paints as Qt does.
+    void SetTextPadding(int pixels);
+    int TextPadding() const { return m_textPadding; }
+
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+
+private:
+    int m_textPadding = 0;
 };

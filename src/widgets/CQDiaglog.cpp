@@ -130,11 +130,19 @@ void CQDiaglog::MaximiseOrRestore()
     if (m_winBar->IsMaximised()) {
         RestoreWindow();
     } else {
-        // The first maximise right after initialisation keeps the centred rectangle.
-        if (m_justInitialised)
+        // The first maximise right after initialisation restores to the window centred on
+        // the work area, at the size it has now: a window that set its size after the
+        // base initialised (as every derived window does) keeps it, instead of coming
+        // back at the inner area it had before.
+        if (m_justInitialised) {
             m_justInitialised = false;
-        else
+            QRect centred(QPoint(0, 0), size());
+            centred.moveCenter(WorkArea().center());
+            m_restoreRect = centred;
+        } else {
             m_restoreRect = geometry();
+        }
+
         m_winBar->SetMaximised(true);
         setGeometry(WorkArea());
         LayoutFrame();

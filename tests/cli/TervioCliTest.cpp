@@ -75,6 +75,40 @@ TEST(TervioCli, PdfReportsSkippedFilesAndItsOutcome)
     EXPECT_TRUE(empty.err.contains(QStringLiteral("no picture could be used"))) << empty.err.toStdString();
 }
 
+TEST(TervioCli, PdfPageSizeMakesPaperPagesAndRefusesUnknownSizes)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("cli-size"));
+    const QString picture = folder + QStringLiteral("/wide.jpg");
+    ASSERT_TRUE(imagekit::Picture(400, 300, 24).Save(picture, core::ImageType::Jpeg));
+    const struct Row
+    {
+        const char *size;
+        int exitCode;
+        const char *page; // as pdfinfo prints it; null when nothing is written
+    } rows[] = {
+        {"a4", 0, "841.89 x 595.276 pts (A4)"},
+        {"LETTER", 0, "792 x 612 pts (letter)"},
+        {"original", 0, "400 x 300 pts"},
+        {"a5", 2, nullptr},
+        {"", 2, nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.size);
+        const QString pdf = folder + QStringLiteral("/out-%1.pdf").arg(QString::fromLatin1(row.size));
+        const CliRun run = RunCli({QStringLiteral("pdf"), QStringLiteral("--page-size"), QString::fromLatin1(row.size), pdf,
+                                   picture});
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.err.toStdString();
+        if (!row.page) {
+            EXPECT_FALSE(QFileInfo::exists(pdf));
+            continue;
+        }
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QString::fromLatin1(row.page)));
+    }
+}
+
 // The pdf command starts without Qt Gui and its libraries; only the barcode command,
 // which reads pictures through it, loads it (with its module).
 TEST(TervioCli, OnlyTheBarcodeCommandLoadsQtGui)

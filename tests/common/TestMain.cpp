@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@ int main(int argc, char **argv)
     int result = 0;
     {
         QApplication app(argc, argv);
+        QLocale::setDefault(testsupport::ChineseInterfaceLocale());
         testing::InitGoogleMock(&argc, argv);
         result = RUN_ALL_TESTS();
     }

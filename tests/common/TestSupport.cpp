@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QLocale>
 #include <QTranslator>
 #include <QWidget>
 
@@ -156,14 +157,22 @@ QStringList testsupport::ChineseTexts(QWidget *window)
     return found;
 }
 
+QLocale testsupport::ChineseInterfaceLocale()
+{
+    return QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+}
+
 testsupport::EnglishInterface::EnglishInterface() : m_translator(new QTranslator)
 {
     m_installed = m_translator->load(QStringLiteral(TERVIO_ENGLISH_QM)) &&
                   QCoreApplication::installTranslator(m_translator);
+    // As start-up does for an English desktop: the desktop's texts in English too.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 testsupport::EnglishInterface::~EnglishInterface()
 {
     QCoreApplication::removeTranslator(m_translator);
+    QLocale::setDefault(testsupport::ChineseInterfaceLocale());
     delete m_translator;
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 // Helpers shared by every test program.
+class QLocale;
 class QTranslator;
 class QWidget;
 
@@ -41,6 +42,10 @@ QStringList UnusableControls(QWidget *window);
 // contents of edit boxes, list and tree entries) is not looked at. One line each: class,
 // object name, what, text.
 QStringList ChineseTexts(QWidget *window);
+
+// The locale the Chinese interface gives the desktop's texts (the test programs' default,
+// as start-up sets it for a Chinese desktop).
+QLocale ChineseInterfaceLocale();
 
 // The program's English translation (as start-up installs it for an English desktop),
 // installed for the object's lifetime.

@@ -4,10 +4,16 @@
 #include "imagekit/ImageTypes.h"
 #include "imagekit/Picture.h"
 #include "platform/DialogTemplate.h"
+#include "platform/Messages.h"
+#include "composer/CPDFListBox.h"
+#include "settings/CIniFile.h"
+#include "settings/SettingsKeys.h"
 #include "widgets/CDSButton.h"
+#include "widgets/CSavedNotice.h"
 #include "widgets/CXWinBar.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,7 +44,8 @@ struct Composer
     QStringList chosenFiles;
     QString chosenOutput;
 
-    explicit Composer(const QString &initialFolder = {})
+    explicit Composer(const QString &initialFolder = {}, settings::CIniFile *settings = nullptr)
+        : dialog(nullptr, settings)
     {
         dialog.SetInitialFolder(initialFolder);
         dialog.SetFileChooser([this] { return chosenFiles; });
@@ -48,7 +55,28 @@ struct Composer
     QListWidget *List() const { return platform::DlgItemAs<QListWidget>(&dialog, CPDFDlg::kListId); }
     CPdfPreview *Preview() const { return platform::DlgItemAs<CPdfPreview>(&dialog, CPDFDlg::kPreviewId); }
     void Click(int id) { QTest::mouseClick(platform::DlgItemAs<QPushButton>(&dialog, id), Qt::LeftButton); }
-    void Select(int row) { List()->setCurrentRow(row); }
+    void Select(int row)
+    {
+        List()->clearSelection();
+        List()->setCurrentRow(row);
+    }
+    void AlsoSelect(int row) { List()->item(row)->setSelected(true); }
+    QComboBox *PageSize() const { return platform::DlgItemAs<QComboBox>(&dialog, CPDFDlg::kPageSizeId); }
+    QList<int> SelectedRows() const
+    {
+        QList<int> rows;
+        for (int i = 0; i < List()->count(); ++i)
+            if (List()->item(i)->isSelected())
+                rows << i;
+        return rows;
+    }
+    void AddNamed(const QStringList &names)
+    {
+        chosenFiles.clear();
+        for (const QString &name : names)
+            chosenFiles << MakePicture(folder + QLatin1Char('/') + name);
+        Click(CPDFDlg::kAddFilesId);
+    }
     QStringList Names() const
     {
         QStringList names;
@@ -76,7 +104,7 @@ TEST(CPDFDlg, OpensWithThePicturesOfItsFolderAndEveryControlNamed)
     EXPECT_EQ(testsupport::UnusableControls(&c.dialog).join(QLatin1Char('\n')).toStdString(), "");
     for (const int id : {CPDFDlg::kGenerateId, CPDFDlg::kCloseId, CPDFDlg::kAddFilesId, CPDFDlg::kRemoveId,
                          CPDFDlg::kSortId, CPDFDlg::kMoveUpId, CPDFDlg::kMoveDownId, CPDFDlg::kListId,
-                         CPDFDlg::kPreviewId}) {
+                         CPDFDlg::kPreviewId, CPDFDlg::kPageSizeId}) {
         SCOPED_TRACE(id);
         ASSERT_NE(platform::DlgItem(&c.dialog, id), nullptr);
         EXPECT_TRUE(platform::DlgItem(&c.dialog, id)->isVisible());
@@ -97,6 +125,11 @@ TEST(CPDFDlg, SpeaksEnglishWithTheEnglishTranslation)
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Create"), QStringLiteral("Close"), QStringLiteral("Add files"),
                                      QStringLiteral("Remove"), QStringLiteral("Sort"), QStringLiteral("Move up"),
                                      QStringLiteral("Move down")}));
+    QStringList sizes;
+    for (int i = 0; i < c.PageSize()->count(); ++i)
+        sizes << c.PageSize()->itemText(i);
+    EXPECT_EQ(sizes, (QStringList{QStringLiteral("Original size"), QStringLiteral("A4"), QStringLiteral("Letter"),
+                                  QStringLiteral("By resolution")}));
     const QStringList chinese = testsupport::ChineseTexts(&c.dialog);
     EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
 }
@@ -161,6 +194,227 @@ TEST(CPDFDlg, DroppedFoldersAndPicturesJoinTheListAndOtherFilesDoNot)
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &drop);
     EXPECT_EQ(c.Names(), (QStringList{QStringLiteral("p1.jpg"), QStringLiteral("single.png")}));
+}
+
+TEST(CPDFDlg, ThePicturesOfTheFolderComeInNameOrderWithTheirSmallPictures)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("ordered"));
+    QStringList made;
+    for (const int n : {10, 2, 1, 11, 3})
+        MakePicture(folder + QStringLiteral("/%1.jpg").arg(n), 60 + n, 40);
+    ASSERT_TRUE(testsupport::WriteFile(folder + QStringLiteral("/9.png"), "not a picture inside"));
+    Composer c(folder);
+    EXPECT_EQ(c.Names(), (QStringList{QStringLiteral("1.jpg"), QStringLiteral("2.jpg"), QStringLiteral("3.jpg"),
+                                      QStringLiteral("9.png"), QStringLiteral("10.jpg"), QStringLiteral("11.jpg")}));
+    // Each entry names its file and folder; its small picture is made on a worker and
+    // replaces the placeholder when it comes.
+    EXPECT_TRUE(c.List()->item(0)->text().startsWith(QStringLiteral("1.jpg\n")));
+    EXPECT_EQ(c.List()->item(0)->toolTip(), QDir::toNativeSeparators(folder + QStringLiteral("/1.jpg")));
+    const qint64 placeholder = c.List()->item(0)->icon().cacheKey();
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        for (int i = 0; i < c.List()->count(); ++i)
+            if (c.List()->item(i)->icon().cacheKey() == placeholder)
+                return false;
+        return true;
+    }));
+    const QImage first = c.List()->item(0)->icon().pixmap(48, 48).toImage();
+    EXPECT_EQ(first.width(), 48);
+    EXPECT_NEAR(first.pixelColor(first.width() / 2, first.height() / 2).blue(), 200, 30);
+    // The file that is no picture gets a mark of its own, not the picture of another.
+    EXPECT_NE(c.List()->item(3)->icon().cacheKey(), c.List()->item(0)->icon().cacheKey());
+}
+
+TEST(CPDFDlg, SeveralEntriesMoveAndGoTogether)
+{
+    Composer c;
+    c.AddNamed({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg"), QStringLiteral("d.jpg"),
+                QStringLiteral("e.jpg")});
+    const auto names = [&](std::initializer_list<const char *> list) {
+        QStringList result;
+        for (const char *name : list)
+            result << QString::fromLatin1(name);
+        return result;
+    };
+    c.Select(1);
+    c.AlsoSelect(3);
+    c.Click(CPDFDlg::kMoveUpId);
+    EXPECT_EQ(c.Names(), names({"b.jpg", "a.jpg", "d.jpg", "c.jpg", "e.jpg"}));
+    EXPECT_EQ(c.SelectedRows(), (QList<int>{0, 2}));
+    // The block at the top stays; the other entry moves on.
+    c.Click(CPDFDlg::kMoveUpId);
+    EXPECT_EQ(c.Names(), names({"b.jpg", "d.jpg", "a.jpg", "c.jpg", "e.jpg"}));
+    EXPECT_EQ(c.SelectedRows(), (QList<int>{0, 1}));
+    c.Click(CPDFDlg::kMoveDownId);
+    EXPECT_EQ(c.Names(), names({"a.jpg", "b.jpg", "d.jpg", "c.jpg", "e.jpg"}));
+    EXPECT_EQ(c.SelectedRows(), (QList<int>{1, 2}));
+
+    // Dragged entries go where they are dropped, in their order.
+    CPDFListBox *list = platform::DlgItemAs<CPDFListBox>(&c.dialog, CPDFDlg::kListId);
+    ASSERT_NE(list, nullptr);
+    QMimeData rows;
+    rows.setData(QLatin1String(CPDFListBox::kRowsMimeType), "1,2");
+    const QRect last = list->visualItemRect(list->item(4));
+    const QPoint below = last.center() + QPoint(0, last.height() / 4);
+    QDragEnterEvent enter(below, Qt::MoveAction, &rows, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(below), Qt::MoveAction, &rows, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drop);
+    EXPECT_EQ(c.Names(), names({"a.jpg", "c.jpg", "e.jpg", "b.jpg", "d.jpg"}));
+    EXPECT_EQ(c.SelectedRows(), (QList<int>{3, 4}));
+
+    // The keyboard moves and removes them too.
+    c.List()->setFocus();
+    QTest::keyClick(c.List(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(c.Names(), names({"a.jpg", "c.jpg", "b.jpg", "d.jpg", "e.jpg"}));
+    QTest::keyClick(c.List(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(c.Names(), names({"a.jpg", "c.jpg", "e.jpg", "b.jpg", "d.jpg"}));
+    EXPECT_EQ(c.SelectedRows(), (QList<int>{3, 4}));
+
+    // Removing several takes them all; the entry now in the first one's place is selected.
+    c.Select(0);
+    c.AlsoSelect(2);
+    c.AlsoSelect(4);
+    c.Click(CPDFDlg::kRemoveId);
+    EXPECT_EQ(c.Names(), names({"c.jpg", "b.jpg"}));
+    EXPECT_EQ(c.SelectedRows(), (QList<int>{0}));
+    QTest::keyClick(c.List(), Qt::Key_Delete);
+    EXPECT_EQ(c.Names(), names({"b.jpg"}));
+}
+
+TEST(CPDFDlg, PdfFilesJoinTheListAndTheirPagesTheDocument)
+{
+    Composer c;
+    c.AddNamed({QStringLiteral("a.jpg")});
+    const QString earlier = c.folder + QStringLiteral("/earlier.pdf");
+    c.chosenOutput = earlier;
+    c.Click(CPDFDlg::kGenerateId);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return QFileInfo::exists(earlier); }, 20000));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(earlier)});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c.List()->viewport(), &drop);
+    c.chosenFiles = {earlier}; // the same again through the file dialog: kept once
+    c.Click(CPDFDlg::kAddFilesId);
+    EXPECT_EQ(c.Names(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("earlier.pdf")}));
+
+    const QString joined = c.folder + QStringLiteral("/joined.pdf");
+    c.chosenOutput = joined;
+    c.Click(CPDFDlg::kGenerateId);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return QFileInfo::exists(joined); }, 20000));
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), joined});
+    ASSERT_TRUE(qpdf.waitForFinished());
+    EXPECT_EQ(qpdf.readAllStandardOutput().trimmed().toInt(), 2);
+}
+
+TEST(CPDFDlg, ThePageSizeIsKeptInTheSettingsAndShapesThePages)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("sized"));
+    settings::CIniFile settings(folder + QStringLiteral("/QLTX.ini"));
+    QString pdf;
+    {
+        Composer c({}, &settings);
+        EXPECT_EQ(c.PageSize()->currentIndex(), 0) << "original size at first";
+        EXPECT_FALSE(c.PageSize()->accessibleName().isEmpty());
+        c.PageSize()->setCurrentIndex(1);
+        EXPECT_EQ(settings.ReadInt(settings::kPdfPageSize, -1), 1);
+        c.AddNamed({QStringLiteral("wide.jpg")});
+        pdf = c.folder + QStringLiteral("/a4.pdf");
+        c.chosenOutput = pdf;
+        c.Click(CPDFDlg::kGenerateId);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return QFileInfo::exists(pdf); }, 20000));
+    }
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished());
+    EXPECT_TRUE(info.readAllStandardOutput().contains("841.89 x 595.276 pts (A4)"));
+
+    Composer again({}, &settings);
+    EXPECT_EQ(again.PageSize()->currentIndex(), 1) << "the choice comes back";
+    settings.WriteInt(settings::kPdfPageSize, 9);
+    Composer strange({}, &settings);
+    EXPECT_EQ(strange.PageSize()->currentIndex(), 0) << "a hand-edited number gives the original size";
+}
+
+TEST(CPDFDlg, AWrittenDocumentIsAnnouncedWithTheWayToItAndTheDialogsStartInTheFolder)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("Picture"));
+    MakePicture(folder + QStringLiteral("/1.jpg"));
+    Composer c(folder);
+    const QString suggested = folder + QLatin1Char('/') + QFileInfo(folder).fileName() + QStringLiteral(".pdf");
+    EXPECT_EQ(c.dialog.SuggestedOutput(), suggested);
+    // A name taken is not suggested: accepting the suggestion never replaces a document.
+    ASSERT_TRUE(testsupport::WriteFile(suggested, "an older document"));
+    EXPECT_EQ(c.dialog.SuggestedOutput(),
+              folder + QLatin1Char('/') + QFileInfo(folder).fileName() + QStringLiteral(" (2).pdf"));
+    QList<QUrl> opened;
+    c.dialog.Notice()->SetOpener([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    EXPECT_FALSE(c.dialog.Notice()->isVisible());
+    c.chosenOutput = folder + QStringLiteral("/out");
+    c.Click(CPDFDlg::kGenerateId);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return c.dialog.Notice()->isVisible(); }, 20000));
+    EXPECT_TRUE(c.dialog.Notice()->Text().contains(QStringLiteral("out.pdf")));
+    EXPECT_EQ(testsupport::UnusableControls(&c.dialog).join(QLatin1Char('\n')).toStdString(), "");
+    // It lies over the list, clear of the buttons below it.
+    EXPECT_TRUE(c.List()->geometry().contains(c.dialog.Notice()->geometry()));
+    QTest::mouseClick(c.dialog.Notice()->OpenFolderButton(), Qt::LeftButton);
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl::fromLocalFile(folder)}));
+    EXPECT_FALSE(c.dialog.Notice()->isVisible());
+    c.dialog.Notice()->ShowSaved(folder + QStringLiteral("/out.pdf"));
+    QTest::mouseClick(c.dialog.Notice()->OpenButton(), Qt::LeftButton);
+    EXPECT_EQ(opened.last(), QUrl::fromLocalFile(folder + QStringLiteral("/out.pdf")));
+    // A desktop without a program for it: the notice says so and stays.
+    c.dialog.Notice()->SetOpener([](const QUrl &) { return false; });
+    c.dialog.Notice()->ShowSaved(folder + QStringLiteral("/out.pdf"));
+    QTest::mouseClick(c.dialog.Notice()->OpenButton(), Qt::LeftButton);
+    EXPECT_TRUE(c.dialog.Notice()->isVisible());
+    EXPECT_EQ(c.dialog.Notice()->Text(), QStringLiteral("没有能打开“out.pdf”的程序"));
+}
+
+TEST(CPDFDlg, KeepsItsShapeThroughMaximiseAndRestoreAndGrowsItsListAndPreview)
+{
+    Composer c;
+    const QSize own = c.dialog.size();
+    const QRect list = c.List()->geometry(), preview = c.Preview()->geometry();
+    const QRect generate = platform::DlgItem(&c.dialog, CPDFDlg::kGenerateId)->geometry();
+    ASSERT_GT(own.width(), 400);
+    ASSERT_GT(own.height(), 300);
+
+    c.dialog.Notice()->ShowSaved(c.folder + QStringLiteral("/shown.pdf"));
+    platform::SendMessage(&c.dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+    ASSERT_TRUE(c.dialog.IsMaximised());
+    // A notice shown stays at the foot of the list as it grows.
+    EXPECT_EQ(c.dialog.Notice()->geometry().bottom(), c.List()->geometry().bottom() - 8);
+    const QSize grown = c.dialog.size();
+    if (grown.width() > own.width() + 20 && grown.height() > own.height() + 20) {
+        EXPECT_GT(c.List()->width(), list.width());
+        EXPECT_GT(c.List()->height(), list.height());
+        EXPECT_GT(c.Preview()->width(), preview.width());
+        EXPECT_GT(c.Preview()->height(), preview.height());
+        // Nothing leaves the window or runs into the list.
+        for (QWidget *control : c.dialog.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisible() || control->isWindow())
+                continue;
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_TRUE(c.dialog.rect().contains(control->geometry()));
+            if (control != c.List() && control != c.dialog.WinBar() && control != c.dialog.Notice()) {
+                EXPECT_FALSE(control->geometry().intersects(c.List()->geometry()));
+            }
+        }
+    }
+
+    platform::SendMessage(&c.dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+    EXPECT_FALSE(c.dialog.IsMaximised());
+    EXPECT_EQ(c.dialog.size(), own);
+    EXPECT_TRUE(c.dialog.isVisible());
+    EXPECT_EQ(c.List()->geometry(), list);
+    EXPECT_EQ(c.Preview()->geometry(), preview);
+    EXPECT_EQ(platform::DlgItem(&c.dialog, CPDFDlg::kGenerateId)->geometry(), generate);
 }
 
 int PdfPages(const QString &pdf)

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,6 +45,59 @@ TEST(ComposerList, SortAlternatesDescendingAndAscendingIgnoringLetterCase)
     EXPECT_EQ(composer::SortedList(entries, false),
               (QStringList{QStringLiteral("/c/_x.jpg"), QStringLiteral("/c/a.jpg"), QStringLiteral("/c/B.jpg"),
                            QStringLiteral("/c/c.jpg")}));
+}
+
+TEST(ComposerList, NaturalOrderComparesNumbersByValueAndLettersWithoutCase)
+{
+    // Each row: a name that comes before the other.
+    const struct
+    {
+        const char *before, *after;
+    } rows[] = {
+        {"2.jpg", "10.jpg"},
+        {"9.jpg", "11.jpg"},
+        {"page2.jpg", "Page10.jpg"},
+        {"a.jpg", "B.jpg"},
+        {"B.jpg", "b.jpg"},   // equal but for case: a fixed order all the same
+        {"1.jpg", "01.jpg"},  // the same value: fewer leading zeros first
+        {"01.jpg", "2.jpg"},
+        {"x1y2.jpg", "x1y10.jpg"},
+        {"201503090805039.jpg", "2015030908050310.jpg"}, // the date naming: counter 9, then 10
+        {"1.jpg", "1a.jpg"},
+        {"_x.jpg", "a.jpg"},
+        {"99999999999999999999.jpg", "100000000000000000000.jpg"}, // beyond 64 bits
+        {"扫描2.jpg", "扫描10.jpg"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.before) + " < " + row.after);
+        const QString before = QString::fromUtf8(row.before), after = QString::fromUtf8(row.after);
+        EXPECT_TRUE(composer::NaturalLess(before, after));
+        EXPECT_FALSE(composer::NaturalLess(after, before));
+        EXPECT_FALSE(composer::NaturalLess(before, before));
+    }
+}
+
+TEST(ComposerList, FolderPicturesAndSortFollowNaturalOrder)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("natural"));
+    QStringList made;
+    for (int i = 0; i < 22; ++i) {
+        const QString name = folder + QStringLiteral("/%1.jpg").arg(i);
+        ASSERT_TRUE(testsupport::WriteFile(name, "x"));
+        made << name;
+    }
+    QDir(folder).mkpath(QStringLiteral("sub"));
+    ASSERT_TRUE(testsupport::WriteFile(folder + QStringLiteral("/sub/0.jpg"), "x"));
+    // The folder's own pictures by number, then its subfolder's.
+    EXPECT_EQ(composer::FolderPictures(folder), made + QStringList{folder + QStringLiteral("/sub/0.jpg")});
+
+    QStringList shuffled = made;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::swap(shuffled[3], shuffled[17]);
+    EXPECT_EQ(composer::SortedList(shuffled, false), made);
+    QStringList descending = made;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(composer::SortedList(shuffled, true), descending);
 }
 
 TEST(ComposerList, PreviewFitSpansTheLimitingSideAndCentresTheOther)

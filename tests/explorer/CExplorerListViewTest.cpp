@@ -398,3 +398,33 @@ TEST(CExplorerListView, ClipboardKeysLeaveTheClipboardAsItWas)
 }
 
 #include "CExplorerListViewTest.moc"
+
+// The size caption ends at its section's right edge and the date caption starts at the
+// next one's left edge: between their inks lies clear header, so they read as two words.
+TEST(CExplorerListView, TheSizeAndDateCaptionsStandApart)
+{
+    CExplorerListView list;
+    list.resize(600, 300);
+    list.show();
+    QApplication::processEvents();
+    QHeaderView *header = list.header();
+    const QImage face = header->grab().toImage();
+    const int border = header->sectionViewportPosition(2);
+    // The darkest column of ink on each side of the border, within the captions' row.
+    const auto inked = [&](int x) {
+        for (int y = 2; y < face.height() - 2; ++y)
+            if (qGray(face.pixel(x, y)) < 110)
+                return true;
+        return false;
+    };
+    int lastSizeInk = -1, firstDateInk = -1;
+    for (int x = border - 1; x > border - 40 && lastSizeInk < 0; --x)
+        if (inked(x))
+            lastSizeInk = x;
+    for (int x = border + 1; x < border + 40 && firstDateInk < 0; ++x)
+        if (inked(x))
+            firstDateInk = x;
+    ASSERT_GE(lastSizeInk, 0);
+    ASSERT_GE(firstDateInk, 0);
+    EXPECT_GE(firstDateInk - lastSizeInk, 10) << "ink at " << lastSizeInk << " and " << firstDateInk;
+}

@@ -1,9 +1,12 @@
 #include "explorer/CExplorerListView.h"
 #include "explorer/CQExplorerView.h"
 #include "platform/DialogTemplate.h"
+#include "imagekit/Picture.h"
 #include "viewer/CQPicProperty.h"
+#include "viewer/CSimpleView.h"
 #include "widgets/CQSeprator.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -95,6 +98,35 @@ TEST(CQExplorerView, TheWorkspaceToggleHidesTheListAndBringsBackTheNormalHeight)
     v.view->SetPropertyPaneExpanded(false);
     EXPECT_EQ(v.Pane()->geometry(), QRect(0, 340, 800, 160)) << "whatever was dragged before";
     EXPECT_EQ(v.List()->height(), 334);
+}
+
+TEST(CQExplorerView, TheWorkspaceToggleRefitsThePreviewAtOnceBothWays)
+{
+    View v;
+    auto *preview = platform::DlgItemAs<CSimpleView>(v.view->PropertyPane(), CTabManager::kFirstPageId);
+    ASSERT_NE(preview, nullptr);
+    QImage square(300, 300, QImage::Format_RGB888);
+    square.fill(QColor(200, 40, 40));
+    preview->SetPicture(imagekit::Picture(square));
+    QApplication::processEvents();
+    const auto paintedHeight = [&] {
+        const QImage shown = preview->grab().toImage().copy(preview->ClientRect());
+        int rows = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            rows += QColor(shown.pixel(shown.width() / 2, y)).red() == 200;
+        return rows;
+    };
+    const int normal = paintedHeight();
+    ASSERT_GT(normal, 40);
+
+    // Grown: the picture fills the taller pane at once, without another tab click.
+    v.view->SetPropertyPaneExpanded(true);
+    const int expanded = paintedHeight();
+    EXPECT_GT(expanded, normal * 2);
+    EXPECT_EQ(expanded, preview->ClientRect().height());
+    // Shrunk again: the whole picture fits the small pane, not a zoomed piece of it.
+    v.view->SetPropertyPaneExpanded(false);
+    EXPECT_EQ(paintedHeight(), normal);
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QThread>
 
+#include "widgets/CSavedNotice.h"
+
 #include <gtest/gtest.h>
 
 using namespace idcardtest;
@@ -241,6 +243,12 @@ TEST(CIDCardDlg, AnExportBeforeAnyCardIsTheBareCardAndNamesGetTheirExtension)
         const QImage picture = LoadJpeg(path);
         ASSERT_EQ(picture.size(), QSize(400, 506));
         EXPECT_LT(MeanDifference(picture, CardTemplate(), picture.rect()), 3);
+        // What was written is told over the card, clear of the export button.
+        ASSERT_NE(c.dialog->Notice(), nullptr);
+        EXPECT_TRUE(c.dialog->Notice()->isVisible());
+        EXPECT_EQ(c.dialog->Notice()->Path(), path);
+        EXPECT_FALSE(c.dialog->Notice()->geometry().intersects(
+            platform::DlgItem(c.dialog.get(), CIDCardDlg::kExportId)->geometry()));
     }
     // A cancelled choice writes nothing; a folder nobody can write into is told.
     const QStringList before = VisibleEntries(c.folder);

@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
+#include <cstdlib>
 #include <vector>
 
 #include <sys/stat.h>
@@ -23,7 +25,8 @@ protected:
     QString Path(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
 
     // A picture with four coloured quarters, so orientation and colour can be checked.
-    QString MakePicture(const QString &name, int width, int height, core::ImageType type, bool grey = false)
+    QString MakePicture(const QString &name, int width, int height, core::ImageType type, bool grey = false,
+                        int dpi = 96)
     {
         QImage image(width, height, QImage::Format_RGB888);
         for (int y = 0; y < height; ++y)
@@ -32,7 +35,7 @@ protected:
                 image.setPixelColor(x, y, top ? (left ? QColor(255, 0, 0) : QColor(0, 255, 0))
                                               : (left ? QColor(0, 0, 255) : QColor(255, 255, 255)));
             }
-        imagekit::Picture picture(grey ? image.convertToFormat(QImage::Format_Grayscale8) : image);
+        imagekit::Picture picture(grey ? image.convertToFormat(QImage::Format_Grayscale8) : image, dpi, dpi);
         picture.SetJpegQuality(90);
         const QString path = Path(name);
         EXPECT_TRUE(picture.Save(path, type)) << name.toStdString();
@@ -168,6 +171,102 @@ TEST_F(WritePdfTest, UnusableFilesAreSkippedAndTheOthersBecomePages)
     EXPECT_EQ(skipped, (QStringList{QStringLiteral("anim.gif"), QStringLiteral("cut.png"), QStringLiteral("notes.png"),
                                     QStringLiteral("missing.jpg"), QStringLiteral("cut.jpg"),
                                     QStringLiteral("overwritten.jpg"), QStringLiteral("pipe.jpg")}));
+}
+
+TEST_F(WritePdfTest, PageSizesFitTheSamePicturesOntoPaperOrByTheirResolution)
+{
+    // Each format states its resolution its own way; the page by resolution reads it.
+    const QStringList pictures = {
+        MakePicture(QStringLiteral("scan.jpg"), 1240, 1754, core::ImageType::Jpeg, false, 150),
+        MakePicture(QStringLiteral("wide.png"), 800, 600, core::ImageType::Png, false, 200),
+        MakePicture(QStringLiteral("old.bmp"), 300, 300, core::ImageType::Bmp, false, 100),
+        MakePicture(QStringLiteral("fax.tif"), 720, 360, core::ImageType::Tiff, true, 72),
+    };
+    const struct Row
+    {
+        PdfPageSize size;
+        QStringList pages;
+    } rows[] = {
+        {PdfPageSize::Original, {QStringLiteral("1240 x 1754 pts"), QStringLiteral("800 x 600 pts"),
+                                 QStringLiteral("300 x 300 pts"), QStringLiteral("720 x 360 pts")}},
+        {PdfPageSize::A4, {QStringLiteral("595.276 x 841.89 pts (A4)"), QStringLiteral("841.89 x 595.276 pts (A4)"),
+                           QStringLiteral("595.276 x 841.89 pts (A4)"), QStringLiteral("841.89 x 595.276 pts (A4)")}},
+        {PdfPageSize::Letter, {QStringLiteral("612 x 792 pts (letter)"), QStringLiteral("792 x 612 pts (letter)"),
+                               QStringLiteral("612 x 792 pts (letter)"), QStringLiteral("792 x 612 pts (letter)")}},
+        {PdfPageSize::Resolution, {QStringLiteral("595.2 x 841.92 pts (A4)"), QStringLiteral("288 x 216 pts"),
+                                   QStringLiteral("216 x 216 pts"), QStringLiteral("720 x 360 pts")}},
+    };
+    for (const Row &row : rows) {
+        const QString name = PdfPageSizeName(row.size);
+        SCOPED_TRACE(name.toStdString());
+        const QString pdf = Path(name + QStringLiteral(".pdf"));
+        const PdfWriteReport report = WritePdf(PdfDocInfo::Program(), pictures, pdf, EmptyDocument::Write, {}, row.size);
+        ASSERT_TRUE(report.written);
+        ExpectValid(pdf);
+        EXPECT_EQ(PageSizes(pdf), row.pages);
+    }
+
+    // On A4 the landscape picture fills the height of a landscape page, centred, with
+    // white paper left and right; its quarters are where the picture has them.
+    const QString render = Path(QStringLiteral("a4-render"));
+    ASSERT_EQ(RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-f"),
+                                                   QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"),
+                                                   QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                                   Path(QStringLiteral("a4.pdf")), render}).exitCode,
+              0);
+    const QImage page(render + QStringLiteral(".png"));
+    ASSERT_EQ(page.size(), QSize(421, 298));
+    // The picture spans 298 * 4 / 3 = 397 pixels of 421: 12 white on each side.
+    EXPECT_EQ(page.pixelColor(4, 149).rgb(), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixelColor(416, 149).rgb(), qRgb(255, 255, 255));
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+    };
+    EXPECT_TRUE(near(page.pixelColor(60, 60), QColor(255, 0, 0)));
+    EXPECT_TRUE(near(page.pixelColor(360, 60), QColor(0, 255, 0)));
+    EXPECT_TRUE(near(page.pixelColor(60, 240), QColor(0, 0, 255)));
+}
+
+TEST_F(WritePdfTest, PdfFilesAddTheirPagesAsTheyAreAndBrokenOnesAreSkipped)
+{
+    const QString earlier = Path(QStringLiteral("earlier.pdf"));
+    ASSERT_TRUE(WritePdf(PdfDocInfo::Program(),
+                         {MakePicture(QStringLiteral("e1.jpg"), 100, 200, core::ImageType::Jpeg),
+                          MakePicture(QStringLiteral("e2.png"), 300, 100, core::ImageType::Png)},
+                         earlier)
+                    .written);
+    const QString broken = Path(QStringLiteral("broken.pdf"));
+    ASSERT_TRUE(testsupport::WriteFile(broken, QByteArrayLiteral("%PDF-1.4\nnot really\n")));
+    const QString picture = MakePicture(QStringLiteral("p.jpg"), 50, 60, core::ImageType::Jpeg);
+
+    const QString pdf = Path(QStringLiteral("joined.pdf"));
+    // The page size is for pictures; the pages of a document keep theirs.
+    const PdfWriteReport report = WritePdf(PdfDocInfo::Program(),
+                                           {picture, earlier, broken, Path(QStringLiteral("gone.PDF")), picture}, pdf,
+                                           EmptyDocument::Write, {}, PdfPageSize::Letter);
+    ASSERT_TRUE(report.written);
+    EXPECT_EQ(report.pages, 4);
+    ExpectValid(pdf);
+    EXPECT_EQ(PageSizes(pdf), (QStringList{QStringLiteral("612 x 792 pts (letter)"), QStringLiteral("100 x 200 pts"),
+                                           QStringLiteral("300 x 100 pts"), QStringLiteral("612 x 792 pts (letter)")}));
+    QStringList skipped;
+    for (const auto &entry : report.skipped)
+        skipped << QFileInfo(entry.path).fileName();
+    EXPECT_EQ(skipped, (QStringList{QStringLiteral("broken.pdf"), QStringLiteral("gone.PDF")}));
+
+    // The copied pages show what they showed: the first JPEG's red quarter.
+    const QString render = Path(QStringLiteral("joined-render"));
+    ASSERT_EQ(RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+                                                   QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"),
+                                                   QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, render}).exitCode,
+              0);
+    const QImage page(render + QStringLiteral(".png"));
+    ASSERT_EQ(page.size(), QSize(100, 200));
+    EXPECT_GT(page.pixelColor(20, 20).red(), 200);
+    EXPECT_LT(page.pixelColor(20, 20).green(), 60);
+    // A document made only of an unreadable PDF is not written when empty ones are refused.
+    EXPECT_FALSE(WritePdf(PdfDocInfo::Program(), {broken}, Path(QStringLiteral("none.pdf")), EmptyDocument::Refuse).written);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("none.pdf"))));
 }
 
 TEST_F(WritePdfTest, EmptyListGivesADocumentWithoutPages)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <functional>
@@ -118,6 +119,23 @@ TEST(Paths, PrivateFolderProblemNamesWhatIsWrong)
     if (::chown(QFile::encodeName(folder).constData(), kOtherUser, kOtherUser) == 0) {
         EXPECT_EQ(platform::PrivateFolderProblem(folder), QStringLiteral("belongs to another user"));
     }
+}
+
+TEST(Paths, UnusedPathNumbersANameThatIsTaken)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("unused"));
+    const auto at = [&](const char *name) { return folder + QLatin1Char('/') + QString::fromUtf8(name); };
+    EXPECT_EQ(platform::UnusedPath(at("Picture.pdf")), at("Picture.pdf"));
+    ASSERT_TRUE(testsupport::WriteFile(at("Picture.pdf"), "x"));
+    EXPECT_EQ(platform::UnusedPath(at("Picture.pdf")), at("Picture (2).pdf"));
+    ASSERT_TRUE(testsupport::WriteFile(at("Picture (2).pdf"), "x"));
+    EXPECT_EQ(platform::UnusedPath(at("Picture.pdf")), at("Picture (3).pdf"));
+    // A link that leads nowhere is a name taken all the same; so is a folder.
+    ASSERT_TRUE(QFile::link(at("nowhere"), at("scan.txt")));
+    EXPECT_EQ(platform::UnusedPath(at("scan.txt")), at("scan (2).txt"));
+    QDir(folder).mkdir(QStringLiteral("album"));
+    EXPECT_EQ(platform::UnusedPath(at("album")), at("album (2)"));
+    EXPECT_EQ(platform::UnusedPath(QString()), QString());
 }
 
 TEST(Paths, ProgramDirectoryIsTheFolderOfThisProgram)

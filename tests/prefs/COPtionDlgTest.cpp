@@ -265,3 +265,30 @@ TEST(COPtionDlg, SpeaksEnglishAndHandsBackTheSameValues)
     EXPECT_EQ(o.dialog.NamingMethod(), 3);
     EXPECT_EQ(o.dialog.LanguageIndex(), 11);
 }
+
+// Maximised and restored, the dialog comes back at its own size with every control in
+// its place, so it never shrinks to an invisible window that blocks the main one.
+TEST(COPtionDlg, KeepsItsShapeThroughMaximiseAndRestore)
+{
+    Options o;
+    const QSize own = o.dialog.size();
+    QList<QRect> places;
+    const QList<QWidget *> controls = o.dialog.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *control : controls)
+        places << control->geometry();
+    ASSERT_GT(own.height(), 200);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        platform::SendMessage(&o.dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+        ASSERT_TRUE(o.dialog.IsMaximised());
+        platform::SendMessage(&o.dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+        ASSERT_FALSE(o.dialog.IsMaximised());
+        EXPECT_EQ(o.dialog.size(), own);
+        EXPECT_TRUE(o.dialog.isVisible());
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            if (controls[i] != o.dialog.WinBar()) {
+                EXPECT_EQ(controls[i]->geometry(), places[i]) << controls[i]->objectName().toStdString();
+            }
+        }
+    }
+}

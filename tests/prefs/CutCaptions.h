@@ -7,8 +7,9 @@
 #include <QWidget>
 
 // The captions of a window that a user could not read whole: a shown label, check box or
-// button whose text is wider than the control, or a label or check box that runs into
-// another shown control beside it. One line each: class, object name, text, why.
+// button whose text is wider than the control, a button whose text is taller than its
+// face, or a label or check box that runs into another shown control beside it. One line
+// each: class, object name, text, why.
 inline QStringList CutCaptions(QWidget *window)
 {
     QStringList cut;
@@ -28,6 +29,11 @@ inline QStringList CutCaptions(QWidget *window)
         const int needed = box ? widget->sizeHint().width() : widget->fontMetrics().horizontalAdvance(text);
         if (needed > widget->width())
             cut << where + QStringLiteral(" needs %1 pixels, has %2").arg(needed).arg(widget->width());
+        // A button's caption is cut at its top and bottom edges when its line is taller.
+        if (button && !box && widget->fontMetrics().height() > widget->height())
+            cut << where + QStringLiteral(" needs %1 pixels of height, has %2")
+                               .arg(widget->fontMetrics().height())
+                               .arg(widget->height());
         if (!box)
             continue;
         for (QWidget *other : widget->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {

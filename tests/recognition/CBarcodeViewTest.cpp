@@ -7,6 +7,9 @@
 
 #include <QHeaderView>
 #include <QProcess>
+#include <QAction>
+#include <QClipboard>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace recognitiontest;
@@ -111,7 +114,6 @@ TEST_F(CBarcodeViewTest, ListsWhatTheCommandLineReaderPrints)
     EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("条码类型"));
     EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("条码字符串"));
     EXPECT_EQ(list->columnWidth(0), 80);
-    EXPECT_EQ(list->columnWidth(1), 80);
     EXPECT_FALSE(list->accessibleName().isEmpty());
 
     const QString page = ThreeCodes(folder + QStringLiteral("/three codes.png"));
@@ -122,6 +124,54 @@ TEST_F(CBarcodeViewTest, ListsWhatTheCommandLineReaderPrints)
     p->pane->ShowPicture(page);
     ASSERT_TRUE(WaitFor([&] { return list->topLevelItemCount() > 0; }, 60000));
     EXPECT_EQ(recognitiontest::Rows(list), expected);
+}
+
+TEST_F(CBarcodeViewTest, SaysWhenItReadsAndWhenNoCodeIsFoundAndCopiesWholeContents)
+{
+    QTreeWidget *list = p->Codes();
+    p->pane->resize(600, 300);
+    p->pane->show();
+    p->pane->SelectTab(2);
+    QApplication::processEvents();
+
+    // A picture without a code: the list says so instead of staying blank.
+    QImage blank(200, 120, QImage::Format_RGB888);
+    blank.fill(Qt::white);
+    const QString nothing = SavePage(blank, folder + QStringLiteral("/blank.png"));
+    p->pane->ShowPicture(nothing);
+    EXPECT_EQ(p->Barcodes()->StatusText(), QStringLiteral("正在查找条码……"));
+    ASSERT_TRUE(WaitFor([&] { return p->Barcodes()->StatusText() == QStringLiteral("未发现条码"); }, 60000));
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_EQ(list->accessibleDescription(), QStringLiteral("未发现条码"));
+
+    // A long content takes the room the type column leaves, whole.
+    const std::string address = "https://example.com/a/rather/long/address/that/goes/on?for=ever&and=ever";
+    p->pane->ShowPicture(OneCode(folder + QStringLiteral("/long.png"), address));
+    ASSERT_TRUE(WaitFor([&] { return list->topLevelItemCount() > 0; }, 60000));
+    EXPECT_EQ(p->Barcodes()->StatusText(), QString());
+    EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width());
+    EXPECT_GT(list->columnWidth(1), list->columnWidth(0));
+    const QRect row = list->visualItemRect(list->topLevelItem(0));
+    const int textWidth = list->fontMetrics().horizontalAdvance(QString::fromStdString(address));
+    if (textWidth > list->columnWidth(1)) {
+        EXPECT_GT(row.height(), list->fontMetrics().height() * 3 / 2) << "a content wider than its column wraps";
+    }
+
+    // The copy command (in the context menu and on Ctrl+C) puts the whole content on
+    // the clipboard.
+    list->topLevelItem(0)->setSelected(true);
+    EXPECT_EQ(p->Barcodes()->SelectedContents(), QString::fromStdString(address));
+    QApplication::clipboard()->clear();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromStdString(address));
+    ASSERT_EQ(list->actions().size(), 1);
+    EXPECT_EQ(list->actions().first()->text(), QStringLiteral("复制条码字符串"));
+    EXPECT_EQ(list->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    // A file that is no picture clears what was said.
+    p->pane->ShowPicture(folder + QStringLiteral("/notes.txt"));
+    EXPECT_EQ(p->Barcodes()->StatusText(), QString());
 }
 
 TEST_F(CBarcodeViewTest, OnlyTheCodesOfTheFileSelectedNowAreListed)

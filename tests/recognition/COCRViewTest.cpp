@@ -3,6 +3,7 @@
 #include "FakeOcr.h"
 #include "RecognitionTestSupport.h"
 #include "settings/OcrLanguageTable.h"
+#include "widgets/CSavedNotice.h"
 #include "widgets/CToolCellButton.h"
 
 #include <QDir>
@@ -68,15 +69,18 @@ TEST_F(COCRViewTest, OnlyTheSelectedPicturesResultIsShownAndAKnownResultComesBac
     p->pane->ShowPicture(b); // before a is done
     EXPECT_EQ(Queued(), 2);
 
-    // a's late result does not replace what is shown for b.
+    // While b is recognised the page says so, and a's late result does not replace it.
+    const QString recognisingB = QStringLiteral("正在识别“b.png”中的文字……");
+    EXPECT_EQ(Shown(), recognisingB);
+    EXPECT_TRUE(p->Ocr()->IsRecognising());
     ASSERT_TRUE(fake.Finish(0, QStringLiteral("text of a")));
     Settle();
-    EXPECT_EQ(Shown(), QString());
+    EXPECT_EQ(Shown(), recognisingB);
     // Other codes of the message mean nothing.
     ASSERT_TRUE(fake.Finish(1, QStringLiteral("text of b"), false));
     fake.Post(4, b);
     Settle();
-    EXPECT_EQ(Shown(), QString());
+    EXPECT_EQ(Shown(), recognisingB);
     fake.Post(5, b);
     ASSERT_TRUE(WaitFor([&] { return Shown() == QStringLiteral("text of b"); }));
 
@@ -91,7 +95,7 @@ TEST_F(COCRViewTest, OnlyTheSelectedPicturesResultIsShownAndAKnownResultComesBac
     EXPECT_EQ(Queued(), 3);
     fake.Post(5, a);
     Settle();
-    EXPECT_EQ(Shown(), QStringLiteral("text of a")); // unchanged: no result of "A.png" yet
+    EXPECT_EQ(Shown(), QStringLiteral("正在识别“A.png”中的文字……")); // no result of "A.png" yet
     ASSERT_TRUE(fake.Finish(2, QStringLiteral("text of A")));
     ASSERT_TRUE(WaitFor([&] { return Shown() == QStringLiteral("text of A"); }));
 
@@ -110,7 +114,7 @@ TEST_F(COCRViewTest, APictureStillBeingRecognisedIsQueuedAgainAndItsFirstEntrySh
     p->pane->ShowPicture(a);
     EXPECT_EQ(Queued(), 2);
     ASSERT_TRUE(fake.Finish(1, QStringLiteral("second")));
-    ASSERT_TRUE(WaitFor([&] { return !Shown().isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !p->Ocr()->IsRecognising(); }));
     // The message names the picture; its first entry is the one shown, finished or not.
     ASSERT_TRUE(fake.Finish(0, QStringLiteral("first")));
     ASSERT_TRUE(WaitFor([&] { return Shown() == QStringLiteral("first"); }));
@@ -163,9 +167,18 @@ TEST_F(COCRViewTest, ExportWritesTheKindsFileUnderTheChosenNameWithItsExtension)
         const QByteArray expected = QByteArray(ToQString(kOcrExportKinds[size_t(row.kind)].extension).toLatin1()) +
                                     ":" + QStringLiteral("识别 text").toUtf8();
         EXPECT_EQ(ReadFile(written), expected);
+        // The page says what it wrote.
+        EXPECT_TRUE(p->Ocr()->Notice()->isVisibleTo(p->Ocr()));
+        EXPECT_TRUE(p->Ocr()->Notice()->Text().contains(QString::fromUtf8(row.written)));
+        EXPECT_EQ(p->Ocr()->Notice()->Path(), written);
         QFile::remove(written);
         EXPECT_EQ(TakeWarning(), QString());
     }
+    // The save dialog starts beside the picture, under its name.
+    EXPECT_EQ(p->Ocr()->SuggestedTarget(kOcrExportKinds[1]), folder + QStringLiteral("/a.rtf"));
+    ASSERT_TRUE(testsupport::WriteFile(folder + QStringLiteral("/a.rtf"), "an earlier export"));
+    EXPECT_EQ(p->Ocr()->SuggestedTarget(kOcrExportKinds[1]), folder + QStringLiteral("/a (2).rtf"))
+        << "a name taken is not suggested";
     // An existing file is replaced without asking.
     ASSERT_TRUE(testsupport::WriteFile(out + QStringLiteral("/old.txt"), "old contents that are longer"));
     p->Ocr()->SetSaveChooser([&](const OcrExportKind &) { return out + QStringLiteral("/old.txt"); });
@@ -204,12 +217,18 @@ TEST_F(COCRViewTest, AnExportThatCannotBeDoneLeavesNoFileAndSaysSo)
     };
 
     // Nothing selected yet, and then a picture still being recognised.
-    p->Ocr()->SetSaveChooser([&](const OcrExportKind &) { return out + QStringLiteral("/r"); });
+    // Both are said before any file is asked for.
+    int asked = 0;
+    p->Ocr()->SetSaveChooser([&](const OcrExportKind &) {
+        ++asked;
+        return out + QStringLiteral("/r");
+    });
     EXPECT_EQ(p->Ocr()->ExportResult(0), OcrExportOutcome::NoResult);
-    EXPECT_FALSE(TakeWarning().isEmpty());
+    EXPECT_EQ(TakeWarning(), QStringLiteral("所选图片还没有识别结果，未导出文件。"));
     p->pane->ShowPicture(a);
     EXPECT_EQ(p->Ocr()->ExportResult(1), OcrExportOutcome::NoResult);
-    EXPECT_FALSE(TakeWarning().isEmpty());
+    EXPECT_EQ(TakeWarning(), QStringLiteral("所选图片的文字还在识别中，请在识别完成后再导出。"));
+    EXPECT_EQ(asked, 0);
     EXPECT_TRUE(filesIn(out).isEmpty());
 
     // Cancelled: nothing written, nothing said.
@@ -264,7 +283,8 @@ TEST_F(COCRViewTest, ExportSpeaksEnglishWithTheEnglishTranslation)
             return MakeTempFolder(QStringLiteral("export")) + QStringLiteral("/r");
         });
         EXPECT_EQ(p->Ocr()->ExportResult(id), OcrExportOutcome::NoResult);
-        EXPECT_EQ(filter, QString::fromUtf8(rows[id].filter));
+        EXPECT_EQ(filter, QString()) << "nothing to export: no file is asked for";
+        EXPECT_EQ(OcrExportText(kOcrExportKinds[size_t(id)].filter), QString::fromUtf8(rows[id].filter));
         QString title;
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())

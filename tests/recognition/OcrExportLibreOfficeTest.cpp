@@ -52,7 +52,7 @@ TEST(OcrExportLibreOffice, RichTextAndSpreadsheetExportsOpenWithEveryLine)
     const QString picture =
         ocrtest::RenderTextPicture(folder + QStringLiteral("/page.png"), written, 1100, 320, 40);
     p.pane->ShowPicture(picture);
-    ASSERT_TRUE(WaitFor([&] { return !p.Result()->toPlainText().trimmed().isEmpty(); }, 180000));
+    ASSERT_TRUE(WaitFor([&] { return !p.Ocr()->IsRecognising(); }, 180000));
 
     // What the engine recognised, as its text file has it and as the page shows it.
     const QStringList recognised =

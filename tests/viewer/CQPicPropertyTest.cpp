@@ -258,7 +258,7 @@ TEST(CQPicProperty, SheetRowsForPicturesWithAndWithoutResolution)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const QString path = Write(folder, QString::fromUtf8(row.name), row.bytes);
-        p.pane->ShowPicture(path);
+        ShowLoaded(*p.pane, path);
         EXPECT_TRUE(GroupShown(grid, "文件"));
         EXPECT_TRUE(GroupShown(grid, "图片"));
         EXPECT_EQ(PictureRows(grid), QString::fromUtf8(row.rows));
@@ -285,7 +285,7 @@ TEST(CQPicProperty, ANonPictureHidesThePictureGroupUntilThenextPicture)
     Pane p;
     QTreeWidget *grid = Grid(p);
     const QString photo = Write(folder, QStringLiteral("photo.png"), Encoded(Quarters(64, 48), core::ImageType::Png));
-    p.pane->ShowPicture(photo);
+    ShowLoaded(*p.pane, photo);
     ASSERT_TRUE(GroupShown(grid, "图片"));
 
     const QString clip = Write(folder, QStringLiteral("clip.mp4"), QByteArray(1572864, '\0'));
@@ -293,7 +293,7 @@ TEST(CQPicProperty, ANonPictureHidesThePictureGroupUntilThenextPicture)
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2013, 5, 7), QTime(9, 3, 5)), QFileDevice::FileModificationTime));
     file.close();
-    p.pane->ShowPicture(clip);
+    ShowLoaded(*p.pane, clip);
     EXPECT_TRUE(GroupShown(grid, "文件"));
     EXPECT_FALSE(GroupShown(grid, "图片"));
     EXPECT_EQ(Value(grid, "文件", "文件名"), QStringLiteral("clip.mp4"));
@@ -305,7 +305,7 @@ TEST(CQPicProperty, ANonPictureHidesThePictureGroupUntilThenextPicture)
 
     // A picture again: the group is back with the new picture's values.
     const QString other = Write(folder, QStringLiteral("other.jpg"), Encoded(Quarters(90, 30), core::ImageType::Jpeg));
-    p.pane->ShowPicture(other);
+    ShowLoaded(*p.pane, other);
     EXPECT_TRUE(GroupShown(grid, "图片"));
     EXPECT_EQ(PictureRows(grid), QStringLiteral("90|30|24|RGB|96 X 96"));
     EXPECT_TRUE(p.preview->HasPicture());
@@ -353,9 +353,9 @@ TEST(CQPicProperty, HostileFilesShowNoPictureAndWhatCanBeKnown)
         SCOPED_TRACE(row.name);
         const QString path = folder + QLatin1Char('/') + QString::fromUtf8(row.name);
         row.make(path);
-        p.pane->ShowPicture(good);
+        ShowLoaded(*p.pane, good);
         ASSERT_TRUE(p.preview->HasPicture());
-        p.pane->ShowPicture(path);
+        ShowLoaded(*p.pane, path);
         EXPECT_FALSE(p.preview->HasPicture());
         EXPECT_EQ(PaintedBox(Shown(p.preview)), QRect());
         EXPECT_TRUE(GroupShown(grid, "文件"));
@@ -373,8 +373,8 @@ TEST(CQPicProperty, HostileFilesShowNoPictureAndWhatCanBeKnown)
     QFile::setPermissions(folder + QStringLiteral("/locked.jpg"), QFile::ReadOwner | QFile::WriteOwner);
 
     // A file taken away after it was listed: only its name is known.
-    p.pane->ShowPicture(good);
-    p.pane->ShowPicture(folder + QStringLiteral("/deleted.jpg"));
+    ShowLoaded(*p.pane, good);
+    ShowLoaded(*p.pane, folder + QStringLiteral("/deleted.jpg"));
     EXPECT_FALSE(p.preview->HasPicture());
     EXPECT_EQ(Value(grid, "文件", "文件名"), QStringLiteral("deleted.jpg"));
     EXPECT_TRUE(Value(grid, "文件", "文件大小").isEmpty());
@@ -390,7 +390,7 @@ TEST(CQPicProperty, ATruncatedJpegShowsWhatItHolds)
     const QByteArray whole = Encoded(WithDpi(Quarters(400, 300), 300, 300), core::ImageType::Jpeg);
     const QString path = Write(folder, QStringLiteral("cut.jpg"), whole.left(whole.size() * 6 / 10));
     Pane p;
-    p.pane->ShowPicture(path);
+    ShowLoaded(*p.pane, path);
     ASSERT_TRUE(p.preview->HasPicture());
     EXPECT_EQ(PictureRows(Grid(p)), QStringLiteral("400|300|24|RGB|300 X 300"));
     // Fitted at (133, 0) - (666, 400): the top shows the picture, the bottom is grey.

@@ -17,7 +17,7 @@ void ShowQuarters(Pane &p, int width, int height)
     const QString path =
         testsupport::MakeTempFolder(QStringLiteral("view")) + QStringLiteral("/q%1x%2.png").arg(width).arg(height);
     ASSERT_TRUE(Quarters(width, height).Save(path, core::ImageType::Png));
-    p.pane->ShowPicture(path);
+    ShowLoaded(*p.pane, path);
 }
 
 bool BarShown(CSimpleView *view, Qt::Orientation orientation)

@@ -1,5 +1,5 @@
-#include "common/TestSupport.h"
 #include "viewer/PicFileFacts.h"
+#include "common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,8 +68,14 @@ TEST(PicFileFacts, FileTextsComeFromTheFileSystemWithoutOpeningTheFile)
     EXPECT_EQ(texts.size, QStringLiteral("1.50MB"));
     EXPECT_EQ(texts.modified, QStringLiteral("2013-5-7 9:3:5"));
     EXPECT_EQ(texts.accessed, QStringLiteral("2014-6-8 10:4:6"));
-    // The type by the file name, as the desktop names it.
-    EXPECT_EQ(texts.typeName, QMimeDatabase().mimeTypeForName(QStringLiteral("image/jpeg")).comment());
+    // The type by the file name, as the desktop names it, in the interface's language.
+    EXPECT_EQ(texts.typeName, QStringLiteral("JPEG 图像"));
+    {
+        testsupport::EnglishInterface english;
+        ASSERT_TRUE(english.Installed());
+        EXPECT_EQ(picfile::ReadFileTexts(file).typeName, QStringLiteral("JPEG image"));
+    }
+    EXPECT_EQ(picfile::ReadFileTexts(file).typeName, QStringLiteral("JPEG 图像"));
     // The creation time where the file system keeps one.
     if (!texts.created.isEmpty()) {
         EXPECT_TRUE(QDateTime::fromString(texts.created, QStringLiteral("yyyy-M-d H:m:s")).isValid())

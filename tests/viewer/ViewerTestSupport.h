@@ -7,12 +7,25 @@
 #include "widgets/FontSubstitutes.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QTest>
 #include <QWheelEvent>
 
 // Pieces shared by the viewer's window tests.
 namespace viewertest {
+
+// Shows the file as a click in the file list does and waits until its decoded picture
+// has reached the pages (the pane decodes on a worker).
+inline bool ShowLoaded(CQPicProperty &pane, const QString &path)
+{
+    pane.ShowPicture(path);
+    QDeadlineTimer deadline(20000);
+    while (pane.IsLoading() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+    return !pane.IsLoading();
+}
 
 // The pages' control numbers, in tab order.
 constexpr int kPreviewId = CTabManager::kFirstPageId;

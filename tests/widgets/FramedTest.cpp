@@ -237,9 +237,12 @@ TEST(CQDiaglog, MaximiseAndRestore)
     dialog.resize(400, 300);
     dialog.move(50, 40);
     dialog.show();
-    const QRect centred = dialog.RestoreRect();
+    // The size the window has when first maximised, centred on the work area.
+    dialog.resize(420, 310);
+    QRect centred(QPoint(0, 0), QSize(420, 310));
+    centred.moveCenter(WorkArea().center());
 
-    // The first maximise keeps the centred rectangle.
+    // The first maximise restores to the window centred at its size.
     platform::SendMessage(&dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
     EXPECT_TRUE(dialog.IsMaximised());
     EXPECT_EQ(dialog.geometry(), WorkArea());

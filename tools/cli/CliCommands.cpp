@@ -24,7 +24,7 @@ const char kUsage[] =
     "       tervio-cli --version\n"
     "\n"
     "Commands:\n"
-    "  pdf OUTPUT.pdf PICTURE...   write the pictures into one PDF document\n"
+    "  pdf OUTPUT.pdf PICTURE...   write the pictures (and PDF files) into one PDF document\n"
     "  ocr PICTURE...              recognise the text in each picture\n"
     "  barcode PICTURE...          read the barcodes in each picture\n"
     "  pages [--book] PICTURE...   lay the photographed page (or book spread) in each picture flat\n"
@@ -36,10 +36,16 @@ const char kUsage[] =
     "Run 'tervio-cli COMMAND --help' for the details of a command.\n";
 
 const char kPdfUsage[] =
-    "Usage: tervio-cli pdf [--ocr LANGUAGES] [--] OUTPUT.pdf PICTURE...\n"
+    "Usage: tervio-cli pdf [--page-size original|a4|letter|dpi] [--ocr LANGUAGES] [--]\n"
+    "                      OUTPUT.pdf PICTURE...\n"
     "\n"
     "Writes the pictures, in the order given, into one PDF document: one page per\n"
-    "picture, each page as large as its picture in pixels (one pixel, one point).\n"
+    "picture. --page-size sets each page's size: original (the default) makes it as\n"
+    "large as its picture in pixels (one pixel, one point); a4 and letter make that\n"
+    "paper, landscape for a picture wider than high, with the picture as large as\n"
+    "fits and centred; dpi divides the picture's pixels by the resolution its file\n"
+    "states (96 DPI when it states none). A PDF file given among the pictures adds\n"
+    "its pages, as they are.\n"
     "With --ocr the text of each page is recognised (LANGUAGES as Tesseract names\n"
     "them, e.g. chi_sim+eng; pages in parallel on the machine's cores) and laid over\n"
     "the picture as invisible text, so that PDF viewers find, select and copy it.\n"
@@ -114,11 +120,22 @@ int RunPdf(QStringList arguments)
 {
     QMap<QString, QString> values;
     QStringList operands;
-    if (const auto done = ReadArguments(arguments, {QStringLiteral("--ocr")}, kPdfUsage, values, operands))
+    if (const auto done = ReadArguments(arguments, {QStringLiteral("--ocr"), QStringLiteral("--page-size")}, kPdfUsage,
+                                        values, operands))
         return *done;
     if (operands.isEmpty()) {
         std::fputs(kPdfUsage, stderr);
         return 2;
+    }
+    PdfPageSize pageSize = PdfPageSize::Original;
+    if (values.contains(QStringLiteral("--page-size"))) {
+        const std::optional<PdfPageSize> named = PdfPageSizeOfName(values.value(QStringLiteral("--page-size")));
+        if (!named) {
+            std::fprintf(stderr, "tervio-cli: '%s' is not a page size; use original, a4, letter or dpi\n",
+                         qPrintable(values.value(QStringLiteral("--page-size"))));
+            return 2;
+        }
+        pageSize = *named;
     }
     const QString output = operands.takeFirst();
     if (const QString problem = PdfOutputProblem(output, operands); !problem.isEmpty()) {
@@ -141,13 +158,13 @@ int RunPdf(QStringList arguments)
                     return std::nullopt;
                 return std::move(page.words);
             },
-            QFileInfo::exists(QString::fromStdString(font)) ? font : std::string());
+            QFileInfo::exists(QString::fromStdString(font)) ? font : std::string(), pageSize);
     } else {
-        report = WritePdf(PdfDocInfo::Program(), operands, output, EmptyDocument::Refuse);
+        report = WritePdf(PdfDocInfo::Program(), operands, output, EmptyDocument::Refuse, {}, pageSize);
     }
     for (const PdfWriteReport::Skipped &skipped : report.skipped) {
         // The file's own trouble, where it has one, says more than what the writer met.
-        const QString why = WhyUnreadable(skipped.path);
+        const QString why = IsPdfPath(skipped.path) ? QString() : WhyUnreadable(skipped.path);
         ReportSkipped(skipped.path, why.isEmpty() ? skipped.reason : why);
     }
     if (report.pages == 0) {

@@ -5,8 +5,8 @@
  * Texts and paths are narrow strings in the host's code page (UTF-8 here); a length
  * of 0 means a NUL-terminated text. A handle is used from one thread at a time.
  *
- * Errors. With the parameter "errorpolicy" = "return", PDF_begin_document and
- * PDF_open_image_file report failure by returning -1. Any other failure raises an
+ * Errors. With the parameter "errorpolicy" = "return", PDF_begin_document,
+ * PDF_open_image_file and PDF_import_pdf_pages report failure by returning -1. Any other failure raises an
  * exception on the handle: the failing call and every later call on it do nothing
  * (as if unwound) until pdf_catch, which the caller arms with pdf_jbuf before its
  * first document call and tests after its last. PDF_get_errnum, PDF_get_apiname and
@@ -87,6 +87,13 @@ int PDF_open_image_file(PDF *p, const char *imagetype, const char *filename, con
 /* Draws the image with its lower-left corner at (x, y), scale units per pixel. */
 void PDF_place_image(PDF *p, int image, double x, double y, double scale);
 void PDF_close_image(PDF *p, int image);
+
+/* Appends every page of the PDF file, in its order and as it is (its content, pictures,
+ * fonts and size), after the pages made so far; in document scope. Returns the number
+ * of pages added, or -1 (under the "return" error policy) when the file cannot be read
+ * as a PDF, needs a password or has no pages. The file is read again when the document
+ * is written, so it must stay in place until then. */
+int PDF_import_pdf_pages(PDF *p, const char *filename);
 
 /* Hidden text, so that viewers find, select and copy a word where a picture shows it:
  * the word is drawn invisibly (text render mode 3) over the current page, stretched to
