@@ -108,8 +108,11 @@ quint64 CaptureSession::Photograph(bool twoFaces)
     }
     {
         std::lock_guard lock(m_mutex);
-        if (m_pending == 0)
-            m_counter = m_settings.ReadInt(settings::kPictureIndex, 0); // idle: the store is the authority
+        if (m_pending == 0) {
+            // Idle: the store is the authority.
+            m_counter = m_settings.ReadInt(settings::kPictureIndex, 0);
+            m_writtenCounter = m_counter;
+        }
         m_jobs.push_back(std::move(job));
         ++m_inFlight;
     }
@@ -292,10 +295,18 @@ PhotographOutcome CaptureSession::Develop(Job &job, int &counterAfter)
     return outcome;
 }
 
+void CaptureSession::WriteCounter(int counter)
+{
+    if (counter == m_writtenCounter)
+        return;
+    m_settings.WriteInt(settings::kPictureIndex, counter);
+    m_writtenCounter = counter;
+}
+
 void CaptureSession::Deliver(PhotographOutcome outcome, int counterAfter)
 {
     // The counter is in the store before anything is reported.
-    m_settings.WriteInt(settings::kPictureIndex, counterAfter);
+    WriteCounter(counterAfter);
     --m_pending;
     emit PhotographDone(outcome);
     emit PendingChanged(m_pending);

@@ -146,6 +146,8 @@ private:
     PhotographOutcome Develop(Job &job, int &counterAfter);
     Name ReserveName(const Job &job);
     void Deliver(PhotographOutcome outcome, int counterAfter);
+    // Writes the counter to the store unless it holds it already. Owner's thread.
+    void WriteCounter(int counter);
     void TakeWithoutShots(Job &job);
 
     settings::CIniFile &m_settings;
@@ -154,6 +156,7 @@ private:
     TvDevice m_device = 0;
     quint64 m_nextId = 1;
     int m_pending = 0;   // owner's thread
+    int m_writtenCounter = -1; // owner's thread: the counter the store was last given
 
     // Shared with the worker.
     std::mutex m_mutex;
