@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 
 #include <sys/mount.h>
@@ -556,3 +557,108 @@ TEST(CameraEngineBinding, AMissingLibraryBindsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The real engine, whose shots let the worker make the pictures: a file source playing
+// a 640 x 480 picture stands in for the camera.
+class CaptureSessionOnTheEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QImage scene(640, 480, QImage::Format_RGB888);
+        scene.fill(QColor(90, 70, 50));
+        for (int y = 100; y < 380; ++y)
+            for (int x = 150; x < 490; ++x)
+                scene.setPixelColor(x, y, QColor(235, 235, 230));
+        ASSERT_TRUE(scene.save(folder + QStringLiteral("/scene.png")));
+        qputenv("TERVIO_CAMERA_SOURCE", QFile::encodeName(folder + QStringLiteral("/scene.png")));
+        ASSERT_TRUE(engine.BindPath(testsupport::BinFolder() + QStringLiteral("/libZadidIrur.so")));
+        ASSERT_TRUE(engine.HasTakeShot() && engine.HasDevelopShot());
+        engine.InitStack();
+        device = engine.CreateVideoDevice(0, 0, nullptr);
+        engine.StartPreview(device);
+        // The first frame is there before the clicks, as in a window that shows it.
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            const TvShot shot = engine.TakeShot(device, 0);
+            engine.ReleaseShot(shot);
+            return shot != 0;
+        }));
+        options.pictureExtension = QStringLiteral("png");
+        options.pictureFolder = folder + QStringLiteral("/Picture");
+        options.namingMethod = 2;
+        QDir().mkpath(options.pictureFolder);
+        session.SetDevice(device);
+        QObject::connect(&session, &CaptureSession::PhotographDone,
+                         [this](const PhotographOutcome &outcome) { outcomes.push_back(outcome); });
+    }
+    void TearDown() override
+    {
+        engine.CloseVideoDevice(device);
+        engine.UnInitStack();
+    }
+
+    QString folder = testsupport::MakeTempFolder(QStringLiteral("session"));
+    settings::CIniFile ini{folder + QStringLiteral("/QLTX.ini")};
+    CameraEngine engine;
+    TvDevice device = 0;
+    CaptureOptions options;
+    CaptureSession session{ini, engine};
+    std::vector<PhotographOutcome> outcomes;
+};
+
+} // namespace
+
+// Photographs clicked in a row are made on the worker from the frames of the clicks and
+// saved in click order, even when the camera closes before they are done.
+TEST_F(CaptureSessionOnTheEngineTest, PhotographsClickedInARowAreSavedInOrderEvenWhenTheCameraCloses)
+{
+    struct Row
+    {
+        const char *name;
+        QSize resolution;
+        QSize saved;
+    };
+    const Row rows[] = {
+        {"the camera's size", QSize(), QSize(640, 480)},
+        {"half the camera's size chosen", QSize(320, 240), QSize(320, 240)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        outcomes.clear();
+        options.resolution = row.resolution;
+        session.SetOptions(options);
+        const int first = ini.ReadInt(settings::kPictureIndex, 0);
+        for (int i = 0; i < 4; ++i)
+            session.Photograph(false);
+        session.WaitForIdle();
+        ASSERT_EQ(outcomes.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(outcomes[size_t(i)].Saved());
+            EXPECT_EQ(QFileInfo(outcomes[size_t(i)].paths[0]).fileName(), QStringLiteral("%1.png").arg(first + i));
+            imagekit::Picture saved;
+            ASSERT_TRUE(saved.Load(outcomes[size_t(i)].paths[0]));
+            EXPECT_EQ(QSize(saved.Width(), saved.Height()), row.saved);
+        }
+    }
+
+    // The frames were taken at the clicks: the camera closing next loses none of them.
+    outcomes.clear();
+    for (int i = 0; i < 3; ++i)
+        session.Photograph(false);
+    engine.CloseVideoDevice(device);
+    session.WaitForIdle();
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (const PhotographOutcome &outcome : outcomes)
+        EXPECT_TRUE(outcome.Saved());
+
+    // A camera that is gone gives no picture, and says so.
+    outcomes.clear();
+    session.Photograph(false);
+    session.WaitForIdle();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].failure, CaptureFailure::NoPicture);
+    device = 0;
+}
