@@ -164,9 +164,9 @@ void CVideoDialog::OnPhotographDone(const PhotographOutcome &outcome)
     if (m_panel)
         m_panel->SetPhotographsOnTheirWay(int(m_photographs.size()));
     // Only what is on the disk is shown, sounds the shutter and goes to the main window.
-    for (int i = 0; i < outcome.paths.size() && size_t(i) < outcome.pictures.size(); ++i)
+    for (int i = 0; i < outcome.paths.size() && size_t(i) < outcome.thumbnails.size(); ++i)
         if (m_thumbnails)
-            m_thumbnails->AddPicture(outcome.paths[i], outcome.pictures[size_t(i)]);
+            m_thumbnails->AddPicture(outcome.paths[i], outcome.thumbnails[size_t(i)]);
     if (!outcome.paths.isEmpty()) {
         m_shutter.Play();
         m_mainWindow.Post(msg::kCommand, msg::kCommandPictureSaved);

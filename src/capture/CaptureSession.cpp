@@ -4,6 +4,7 @@
 #include "CaptureNaming.h"
 #include "camera/CameraEngine.h"
 #include "camera/ResolutionScale.h"
+#include "library/ThumbnailCellList.h"
 #include "settings/CIniFile.h"
 #include "settings/SettingsKeys.h"
 
@@ -157,13 +158,18 @@ void CaptureSession::TakeWithoutShots(Job &job)
 
 void CaptureSession::WaitForIdle()
 {
+    // What the worker hands this thread meanwhile (counters, results) is taken as it
+    // comes, as the event loop would.
+    constexpr auto kLook = std::chrono::milliseconds(1);
     while (m_pending > 0) {
-        {
-            std::unique_lock lock(m_mutex);
-            m_idle.wait(lock, [this] { return m_inFlight == 0; });
-        }
-        // The results are on their way to this thread: deliver them.
         QCoreApplication::sendPostedEvents(this);
+        std::unique_lock lock(m_mutex);
+        if (m_inFlight == 0) {
+            lock.unlock();
+            QCoreApplication::sendPostedEvents(this);
+            continue;
+        }
+        m_idle.wait_for(lock, kLook);
     }
 }
 
@@ -228,9 +234,11 @@ PhotographOutcome CaptureSession::Develop(Job &job, int &counterAfter)
     PhotographOutcome outcome;
     outcome.id = job.id;
     const CaptureOptions &o = job.options;
-    // The number is used whatever becomes of the photograph.
+    // The number is used whatever becomes of the photograph; the owner's thread puts it
+    // in the store while the picture is made here.
     const Name first = ReserveName(job);
     counterAfter = first.counter;
+    QMetaObject::invokeMethod(this, [this, counter = first.counter] { WriteCounter(counter); }, Qt::QueuedConnection);
 
     std::vector<imagekit::Picture> pictures;
     if (job.useShots) {
@@ -290,7 +298,7 @@ PhotographOutcome CaptureSession::Develop(Job &job, int &counterAfter)
             break;
         }
         outcome.paths << file.path;
-        outcome.pictures.push_back(picture); // a copy with pixels of its own
+        outcome.thumbnails.push_back(MakeThumbnail(picture)); // small, and no longer the shot's pixels
     }
     return outcome;
 }

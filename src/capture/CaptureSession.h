@@ -56,7 +56,9 @@ struct PhotographOutcome
 {
     quint64 id = 0;           // as Photograph returned it
     QStringList paths;        // the files written, in order (two for a book's spread)
-    std::vector<imagekit::Picture> pictures; // each as saved, with pixels of its own
+    // A small picture of each file (128 x 128, as the strip of the capture window shows
+    // it), with pixels of its own.
+    std::vector<imagekit::Picture> thumbnails;
     CaptureFailure failure = CaptureFailure::None; // why a picture (or the rest) is not on disk
     bool Saved() const { return failure == CaptureFailure::None && !paths.isEmpty(); }
 };

@@ -2,6 +2,7 @@
 #include "capture/CaptureSession.h"
 #include "common/TestSupport.h"
 #include "imagekit/Picture.h"
+#include "library/ThumbnailCellList.h"
 #include "settings/CIniFile.h"
 #include "settings/SettingsKeys.h"
 
@@ -58,7 +59,7 @@ protected:
         QObject::connect(&session, &CaptureSession::PhotographDone, [this](const PhotographOutcome &outcome) {
             outcomes.push_back(outcome);
             for (int i = 0; i < outcome.paths.size(); ++i)
-                strip.push_back({outcome.paths[i], outcome.pictures[size_t(i)]});
+                strip.push_back({outcome.paths[i], outcome.thumbnails[size_t(i)]});
         });
     }
 
@@ -395,10 +396,10 @@ TEST_F(CaptureSessionTest, ReceiversCanChangeTheirPictureWithoutTouchingTheEngin
     options.pictureExtension = QStringLiteral("png");
     options.resolution = QSize();
     QObject::connect(&session, &CaptureSession::PhotographDone, [](const PhotographOutcome &outcome) {
-        imagekit::Picture mine = outcome.pictures.at(0);
+        imagekit::Picture mine = outcome.thumbnails.at(0);
         mine.Flip();
         mine.ScanLine(0)[0] ^= 0xFF;
-        imagekit::Picture other = outcome.pictures.at(0);
+        imagekit::Picture other = outcome.thumbnails.at(0);
         other.GrayScale();
     });
     const PhotographOutcome first = Take();
@@ -430,8 +431,9 @@ TEST_F(CaptureSessionTest, AKeptPictureOutlivesTheEnginesNextCaptureAndClose)
     ASSERT_TRUE(firstSaved.Load(first.paths[0]));
     ASSERT_TRUE(secondSaved.Load(second.paths[0]));
     ASSERT_FALSE(firstSaved.View() == secondSaved.View()) << "the engine should have changed its frame";
-    EXPECT_TRUE(strip[0].second.View() == firstSaved.View());
-    EXPECT_TRUE(strip[1].second.View() == secondSaved.View());
+    EXPECT_TRUE(strip[0].second.View() == MakeThumbnail(firstSaved).View());
+    EXPECT_TRUE(strip[1].second.View() == MakeThumbnail(secondSaved).View());
+    EXPECT_EQ(strip[0].second.Width(), 128);
 }
 
 TEST_F(CaptureSessionTest, RecordingsUseTheirOwnCounter)
@@ -661,4 +663,46 @@ TEST_F(CaptureSessionOnTheEngineTest, PhotographsClickedInARowAreSavedInOrderEve
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].failure, CaptureFailure::NoPicture);
     device = 0;
+}
+
+// An engine without shots is photographed on the owner's thread, as its interface asks;
+// the pictures it hands over are copied at once (it reuses them at its next capture),
+// then saved on the worker like any other.
+TEST(CaptureSessionWithoutShots, PhotographsAreTakenHereAndSavedInOrder)
+{
+    CameraEngine engine;
+    ASSERT_TRUE(engine.BindPath(testsupport::BinFolder() + QStringLiteral("/libTervioPartialTestEngine.so")));
+    ASSERT_FALSE(engine.HasTakeShot());
+    auto configure =
+        reinterpret_cast<void (*)(int, int, int, int, int, int, int)>(engine.Library().Symbol("TestEngine_Configure"));
+    auto setPattern = reinterpret_cast<void (*)(int)>(engine.Library().Symbol("TestEngine_SetPattern"));
+    ASSERT_TRUE(configure && setPattern);
+    configure(64, 48, 3, 64, 48, 0, 0);
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("noshots"));
+    settings::CIniFile ini(folder + QStringLiteral("/QLTX.ini"));
+    CaptureSession session(ini, engine);
+    CaptureOptions options;
+    options.pictureExtension = QStringLiteral("png");
+    options.pictureFolder = folder;
+    options.namingMethod = 2;
+    session.SetOptions(options);
+    session.SetDevice(engine.CreateVideoDevice(0, 0, nullptr));
+    std::vector<PhotographOutcome> outcomes;
+    QObject::connect(&session, &CaptureSession::PhotographDone,
+                     [&outcomes](const PhotographOutcome &o) { outcomes.push_back(o); });
+    // The second click rewrites the engine's buffer before the first is saved.
+    session.Photograph(false);
+    setPattern(100);
+    session.Photograph(false);
+    session.WaitForIdle();
+    ASSERT_EQ(outcomes.size(), 2u);
+    imagekit::Picture first, second;
+    ASSERT_TRUE(outcomes[0].Saved() && outcomes[1].Saved());
+    ASSERT_TRUE(first.Load(outcomes[0].paths[0]));
+    ASSERT_TRUE(second.Load(outcomes[1].paths[0]));
+    EXPECT_EQ(QFileInfo(outcomes[0].paths[0]).fileName(), QStringLiteral("0.png"));
+    EXPECT_EQ(QFileInfo(outcomes[1].paths[0]).fileName(), QStringLiteral("1.png"));
+    EXPECT_FALSE(first.View() == second.View()) << "each photograph holds the frame of its own click";
+    EXPECT_EQ(first.ScanLine(0)[0], 0);
+    EXPECT_EQ(second.ScanLine(0)[0], 100);
 }
