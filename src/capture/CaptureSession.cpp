@@ -176,6 +176,8 @@ void CaptureSession::WaitForIdle()
 QString CaptureSession::StartRecording()
 {
     const CaptureOptions &o = m_options;
+    if (o.recordFolder.isEmpty())
+        return QString();
     // A name is claimed by the engine as it creates the file; one taken meanwhile moves
     // the counter on to the next free name.
     constexpr int kAttempts = 16;
@@ -214,7 +216,18 @@ void CaptureSession::Run()
             m_jobs.pop_front();
         }
         int counterAfter = 0;
-        PhotographOutcome outcome = Develop(job, counterAfter);
+        PhotographOutcome outcome;
+        try {
+            outcome = Develop(job, counterAfter);
+        } catch (...) {
+            // Out of memory making or encoding a picture: this photograph is not saved,
+            // the program and the next photographs go on.
+            outcome = PhotographOutcome{};
+            outcome.failure = CaptureFailure::CannotWrite;
+            std::lock_guard lock(m_mutex);
+            counterAfter = m_counter;
+        }
+        outcome.id = job.id;
         if (job.shot)
             m_engine.ReleaseShot(job.shot);
         // Handed to the owner's thread by value; dropped there if the session is gone.
@@ -269,6 +282,11 @@ PhotographOutcome CaptureSession::Develop(Job &job, int &counterAfter)
     }
     if (pictures.empty() || !pictures[0].IsValid()) {
         outcome.failure = CaptureFailure::NoPicture;
+        return outcome;
+    }
+    // No folder given: nothing is written anywhere (least of all in the root folder).
+    if (o.pictureFolder.isEmpty()) {
+        outcome.failure = CaptureFailure::FolderMissing;
         return outcome;
     }
 

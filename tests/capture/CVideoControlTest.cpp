@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -115,6 +116,18 @@ TEST_F(VideoControlTest, ParametersComeFromTheOptionPageWithItsFirstChoices)
     EXPECT_TRUE(told.back().removeBackground);
     EXPECT_EQ(told.back().pictureExtension, QStringLiteral("png"));
     EXPECT_EQ(panel->Parameters(), told.back());
+
+    // The line saying photographs are on their way: shown with their number, then gone.
+    auto *progress = platform::DlgItemAs<QLabel>(panel, Panel::kProgress);
+    ASSERT_TRUE(progress);
+    EXPECT_TRUE(progress->isHidden());
+    panel->SetPhotographsOnTheirWay(2);
+    EXPECT_TRUE(progress->isVisibleTo(panel));
+    EXPECT_EQ(progress->text(), QStringLiteral("照片保存中：2"));
+    EXPECT_FALSE(progress->accessibleName().isEmpty());
+    EXPECT_LE(progress->geometry().bottom(), Panel::kPageTop);
+    panel->SetPhotographsOnTheirWay(0);
+    EXPECT_TRUE(progress->isHidden());
 
     Panel unbuilt(control.engine, &window);
     const CaptureParameters none = unbuilt.Parameters();

@@ -261,6 +261,7 @@ TEST_F(CaptureSessionTest, AFailedSaveIsNotShownAndSaysWhy)
         {"a file where the folder should be", plainFile, QStringLiteral("jpg"), CaptureFailure::FolderMissing},
         {"a format nothing can write", options.pictureFolder, QStringLiteral("gif"), CaptureFailure::CannotWrite},
         {"no extension at all", options.pictureFolder, QString(), CaptureFailure::CannotWrite},
+        {"no folder given", QString(), QStringLiteral("jpg"), CaptureFailure::FolderMissing},
     };
     const QString goodFolder = options.pictureFolder;
     for (const Row &row : rows) {
