@@ -180,8 +180,7 @@ void CVideoDialog::ShowFailure(const QString &text)
     if (!m_failureNotice)
         return;
     m_failureNotice->setText(text);
-    m_failureNotice->adjustSize();
-    Layout();
+    PlaceFailureNotice(ComputeCaptureLayout(InnerArea(), m_fullScreen));
     m_failureNotice->show();
     m_failureNotice->raise();
     QAccessibleEvent alert(m_failureNotice, QAccessible::Alert);
@@ -264,17 +263,22 @@ void CVideoDialog::Layout()
         m_thumbnails->setGeometry(layout.thumbnails.isValid() ? layout.thumbnails : QRect());
     if (m_panel)
         m_panel->setGeometry(layout.panel);
-    if (m_failureNotice) {
-        // Centred over the preview, near its top, and as wide as its text needs within
-        // the window (wrapped where the window is narrower).
-        const QRect inner = InnerArea();
-        const int width = std::min(m_failureNotice->sizeHint().width(), std::max(inner.width() - 2 * kNoticeMargin, 1));
-        const int height = m_failureNotice->heightForWidth(width);
-        const int x = std::clamp(layout.preview.center().x() - width / 2, inner.left(),
-                                 std::max(inner.left(), inner.right() - width));
-        m_failureNotice->setGeometry(x, layout.preview.top() + kNoticeMargin, width,
-                                     height > 0 ? height : m_failureNotice->sizeHint().height());
-    }
+    PlaceFailureNotice(layout);
+}
+
+void CVideoDialog::PlaceFailureNotice(const CaptureLayout &layout)
+{
+    if (!m_failureNotice)
+        return;
+    // Centred over the preview, near its top, and as wide as its text needs within the
+    // window (wrapped where the window is narrower).
+    const QRect inner = InnerArea();
+    const int width = std::min(m_failureNotice->sizeHint().width(), std::max(inner.width() - 2 * kNoticeMargin, 1));
+    const int height = m_failureNotice->heightForWidth(width);
+    const int x = std::clamp(layout.preview.center().x() - width / 2, inner.left(),
+                             std::max(inner.left(), inner.right() - width));
+    m_failureNotice->setGeometry(x, layout.preview.top() + kNoticeMargin, width,
+                                 height > 0 ? height : m_failureNotice->sizeHint().height());
 }
 
 void CVideoDialog::resizeEvent(QResizeEvent *event)

@@ -14,6 +14,7 @@
 #include <set>
 
 class CameraEngine;
+struct CaptureLayout;
 class QLabel;
 class CGlobalNotice;
 class CShutterSound;
@@ -95,6 +96,7 @@ private:
     void ApplyParameters(const CaptureParameters &parameters);
     void OnPhotographDone(const PhotographOutcome &outcome);
     void ShowFailure(const QString &text);
+    void PlaceFailureNotice(const CaptureLayout &layout);
     void EnableAutomaticModes();
     void Layout();
     void OnCaptureCommand(int code, intptr_t lparam);
