@@ -4,7 +4,6 @@
 #include "CaptureNaming.h"
 #include "camera/CameraEngine.h"
 #include "camera/ResolutionScale.h"
-#include "library/ThumbnailCellList.h"
 #include "settings/CIniFile.h"
 #include "settings/SettingsKeys.h"
 
@@ -36,6 +35,18 @@ QSize TargetSize(const QSize &chosen, const QSize &frame, bool quarterTurned, co
     if (!scale)
         return picture;
     return QSize(int(float(picture.width()) * scale->x), int(float(picture.height()) * scale->y));
+}
+
+// The picture scaled to the thumbnail square, width and height apart, the nearest pixel
+// taken. A picture over the same rows shares them for the call (a copy of a borrowing
+// picture would copy them all); the result holds only its own small pixels.
+imagekit::Picture Thumbnail(const imagekit::Picture &picture)
+{
+    imagekit::Picture scaled(picture.View(), picture.DpiX(), picture.DpiY());
+    if (!scaled.Resample(PhotographOutcome::kThumbnailSize, PhotographOutcome::kThumbnailSize,
+                         imagekit::ResampleMode::Nearest))
+        return {};
+    return scaled;
 }
 
 } // namespace
@@ -316,7 +327,7 @@ PhotographOutcome CaptureSession::Develop(Job &job, int &counterAfter)
             break;
         }
         outcome.paths << file.path;
-        outcome.thumbnails.push_back(MakeThumbnail(picture)); // small, and no longer the shot's pixels
+        outcome.thumbnails.push_back(Thumbnail(picture)); // small, and no longer the shot's pixels
     }
     return outcome;
 }

@@ -54,10 +54,11 @@ enum class CaptureFailure {
 // The one result of one photograph.
 struct PhotographOutcome
 {
+    static constexpr int kThumbnailSize = 128;
     quint64 id = 0;           // as Photograph returned it
     QStringList paths;        // the files written, in order (two for a book's spread)
-    // A small picture of each file (128 x 128, as the strip of the capture window shows
-    // it), with pixels of its own.
+    // A small picture of each file, kThumbnailSize square (as the strip of the capture
+    // window shows it), with pixels of its own.
     std::vector<imagekit::Picture> thumbnails;
     CaptureFailure failure = CaptureFailure::None; // why a picture (or the rest) is not on disk
     bool Saved() const { return failure == CaptureFailure::None && !paths.isEmpty(); }
