@@ -1,4 +1,5 @@
 #include "camera/CameraEngine.h"
+#include "capture/CaptureFileWriter.h"
 #include "capture/CaptureSession.h"
 #include "common/TestSupport.h"
 #include "imagekit/Picture.h"
@@ -706,4 +707,36 @@ TEST(CaptureSessionWithoutShots, PhotographsAreTakenHereAndSavedInOrder)
     EXPECT_FALSE(first.View() == second.View()) << "each photograph holds the frame of its own click";
     EXPECT_EQ(first.ScanLine(0)[0], 0);
     EXPECT_EQ(second.ScanLine(0)[0], 100);
+}
+
+// What the user is told comes from the error of the failing call, or else from what the
+// folder looks like.
+TEST(ClassifyWriteFailure, EveryErrorSaysItsCause)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("classify"));
+    struct Row
+    {
+        const char *name;
+        int error;
+        QString folder;
+        CaptureFailure failure;
+    };
+    const Row rows[] = {
+        {"no space", ENOSPC, folder, CaptureFailure::DiskFull},
+        {"over quota", EDQUOT, folder, CaptureFailure::DiskFull},
+        {"no such folder", ENOENT, folder, CaptureFailure::FolderMissing},
+        {"a file on the way", ENOTDIR, folder, CaptureFailure::FolderMissing},
+        {"no permission", EACCES, folder, CaptureFailure::NoPermission},
+        {"not permitted", EPERM, folder, CaptureFailure::NoPermission},
+        {"read-only file system", EROFS, folder, CaptureFailure::NoPermission},
+        {"every name taken", EEXIST, folder, CaptureFailure::NoFreeName},
+        {"unknown error, folder gone", 0, folder + QStringLiteral("/gone"), CaptureFailure::FolderMissing},
+        {"unknown error, folder fine", EIO, folder, CaptureFailure::CannotWrite},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ClassifyWriteFailure(row.error, row.folder), row.failure);
+        EXPECT_FALSE(CaptureFailureText(row.failure).isEmpty());
+    }
+    EXPECT_TRUE(CaptureFailureText(CaptureFailure::None).isEmpty());
 }
