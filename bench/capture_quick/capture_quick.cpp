@@ -48,8 +48,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
-    const QTemporaryDir dir(QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
-                            QStringLiteral("/capture_quick-XXXXXX"));
+    const QTemporaryDir dir(
+        QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/capture_quick-XXXXXX"));
     const QString source = dir.path() + QStringLiteral("/page.png");
     if (!WriteDeskPagePicture(source, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(source));
@@ -95,9 +95,8 @@ int main(int argc, char **argv)
     engine.StartPreview(aloneDevice);
     session.SetDevice(aloneDevice);
     int aloneSaved = 0;
-    QObject::connect(&session, &CaptureSession::PhotographDone, [&aloneSaved](const PhotographOutcome &o) {
-        aloneSaved += int(o.paths.size());
-    });
+    QObject::connect(&session, &CaptureSession::PhotographDone,
+        [&aloneSaved](const PhotographOutcome &o) { aloneSaved += int(o.paths.size()); });
     QTest::qWait(300);
 
     std::vector<double> quick, steady;
@@ -115,8 +114,8 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         const double q = timer.nsecsElapsed() / 1e6;
         for (int i = 0; i < kClicks; ++i) {
-            if (i >= int(shown.size()) || QFileInfo(shown[size_t(i)]).fileName() != QStringLiteral("%1.jpg").arg(i) ||
-                !QFileInfo::exists(shown[size_t(i)])) {
+            if (i >= int(shown.size()) || QFileInfo(shown[size_t(i)]).fileName() != QStringLiteral("%1.jpg").arg(i)
+                || !QFileInfo::exists(shown[size_t(i)])) {
                 std::fprintf(stderr, "click %d was not saved and shown in its place\n", i);
                 return 1;
             }
@@ -142,7 +141,7 @@ int main(int argc, char **argv)
     delete dialog;
     const double quickMs = Median(quick), steadyMs = Median(steady);
     std::printf("source 2592x1944 picture, %s quality %d, %d rounds\n", qPrintable(options.pictureExtension),
-                options.quality, rounds);
+        options.quality, rounds);
     std::printf("ten quick clicks to the tenth thumbnail:   %.1f ms (all saved, in click order)\n", quickMs);
     std::printf("ten photographs one after the other alone: %.1f ms\n", steadyMs);
     std::printf("RESULT capture_quick ratio=%.3f\n", quickMs / steadyMs);

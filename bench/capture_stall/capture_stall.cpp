@@ -62,7 +62,7 @@ private:
 void Report(const char *what, const UiProbe &probe)
 {
     std::printf("%s: longest wait %.1f ms, p99 %.1f ms, %d of %zu waits over 16 ms\n", what, probe.Longest(),
-                probe.Percentile(0.99), probe.Over(16.0), probe.Waits().size());
+        probe.Percentile(0.99), probe.Over(16.0), probe.Waits().size());
 }
 
 } // namespace
@@ -73,8 +73,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int photographs = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
 
-    const QTemporaryDir dir(QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
-                            QStringLiteral("/capture_stall-XXXXXX"));
+    const QTemporaryDir dir(
+        QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/capture_stall-XXXXXX"));
     const QString source = dir.path() + QStringLiteral("/page.png");
     if (!WriteDeskPagePicture(source, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(source));
@@ -146,10 +146,10 @@ int main(int argc, char **argv)
     probe.Stop();
     const int saved = int(QDir(pictures).entryList(QDir::Files).size()) - before;
     std::printf("source 2592x1944 picture, 自动切边 and 书本模式 on, %d photographs in %.1f s, %d files saved\n",
-                photographs, seconds, saved);
+        photographs, seconds, saved);
     Report("photographing", probe);
     std::printf("preview frames painted meanwhile: %d (%.1f a second), longest gap %.1f ms\n", frames.paints,
-                frames.paints / seconds, frames.longestGapMs);
+        frames.paints / seconds, frames.longestGapMs);
     delete dialog;
     if (saved < photographs) {
         std::fprintf(stderr, "not every photograph was saved\n");

@@ -39,7 +39,10 @@ public:
         std::sort(sorted.begin(), sorted.end());
         return sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))];
     }
-    int Over(double ms) const { return int(std::count_if(m_waits.begin(), m_waits.end(), [ms](double w) { return w > ms; })); }
+    int Over(double ms) const
+    {
+        return int(std::count_if(m_waits.begin(), m_waits.end(), [ms](double w) { return w > ms; }));
+    }
 
 private:
     void Run()
@@ -49,7 +52,8 @@ private:
         while (!m_stop) {
             const auto start = Clock::now();
             const long question = ++asked;
-            QMetaObject::invokeMethod(m_receiver, [this, question] { m_answered = question; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_receiver, [this, question] { m_answered = question; }, Qt::QueuedConnection);
             while (m_answered.load() != question && !m_stop)
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             if (m_stop)
@@ -61,8 +65,8 @@ private:
 
     QObject *m_receiver;
     std::chrono::microseconds m_interval;
-    std::atomic<bool> m_stop{false};
-    std::atomic<long> m_answered{0};
+    std::atomic<bool> m_stop {false};
+    std::atomic<long> m_answered {0};
     std::vector<double> m_waits;
     std::thread m_thread;
 };

@@ -29,7 +29,7 @@ std::string Native(const QString &path)
 class FileSink
 {
 public:
-    explicit FileSink(std::FILE *file) : m_file(file), m_fd(::fileno(file)) {}
+    explicit FileSink(std::FILE *file) : m_file(file), m_fd(::fileno(file)) { }
 
     bool Write(const uint8_t *data, size_t size)
     {
@@ -97,7 +97,9 @@ CaptureFailure ClassifyWriteFailure(int error, const QString &folder)
     if (!info.isDir())
         return CaptureFailure::FolderMissing;
     const std::string native = Native(folder);
-    struct statvfs fs{};
+    struct statvfs fs
+    {
+    };
     if (::statvfs(native.c_str(), &fs) == 0) {
         if (fs.f_flag & ST_RDONLY)
             return CaptureFailure::NoPermission;
@@ -110,8 +112,7 @@ CaptureFailure ClassifyWriteFailure(int error, const QString &folder)
 }
 
 CommittedFile CommitPhotograph(const imagekit::Picture &picture, const QString &path,
-                               const std::function<QString()> &nextName,
-                               const std::function<void(const QString &)> &beforeCommit)
+    const std::function<QString()> &nextName, const std::function<void(const QString &)> &beforeCommit)
 {
     CommittedFile result;
     const core::ImageType type = imagekit::ImageTypeOfPath(path);
@@ -137,9 +138,9 @@ CommittedFile CommitPhotograph(const imagekit::Picture &picture, const QString &
     bool written;
     if (type == core::ImageType::Jpeg) {
         const imagekit::ImageView view(picture.View(), false);
-        written = !view.IsNull() &&
-                  core::EncodeJpeg(view.View(), picture.DpiX(), picture.DpiY(), picture.JpegQuality(),
-                                   [&sink](const uint8_t *data, size_t size) { return sink.Write(data, size); });
+        written = !view.IsNull()
+            && core::EncodeJpeg(view.View(), picture.DpiX(), picture.DpiY(), picture.JpegQuality(),
+                [&sink](const uint8_t *data, size_t size) { return sink.Write(data, size); });
     } else {
         written = sink.Write(bytes.data(), bytes.size());
     }

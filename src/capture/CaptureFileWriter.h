@@ -12,7 +12,7 @@ class Picture;
 
 struct CommittedFile
 {
-    QString path;  // the name the file got; empty when nothing was written
+    QString path; // the name the file got; empty when nothing was written
     CaptureFailure failure = CaptureFailure::None;
 };
 
@@ -23,8 +23,7 @@ struct CommittedFile
 // each name just before it is tried. Nothing is left behind on failure, and the
 // failure says why. Any thread; nothing shared.
 CommittedFile CommitPhotograph(const imagekit::Picture &picture, const QString &path,
-                               const std::function<QString()> &nextName,
-                               const std::function<void(const QString &)> &beforeCommit = {});
+    const std::function<QString()> &nextName, const std::function<void(const QString &)> &beforeCommit = {});
 
 // Why a file could not be written in folder, from the error number of the failing call
 // (0 when unknown) and, failing that, from what the folder looks like now.

@@ -8,15 +8,15 @@
 // empty extensions and zero numbers.
 struct CaptureParameters
 {
-    QString pictureExtension;   // "jpg", "bmp", "tif", "png"
-    int colourMode = 0;         // 0 black and white, 1 grey, 2 colour
-    int quality = 0;            // JPEG quality 10..100
-    int dpi = 0;                // resolution written into the file
-    QSize resolution;           // the camera resolution chosen; empty when there is none
+    QString pictureExtension; // "jpg", "bmp", "tif", "png"
+    int colourMode = 0; // 0 black and white, 1 grey, 2 colour
+    int quality = 0; // JPEG quality 10..100
+    int dpi = 0; // resolution written into the file
+    QSize resolution; // the camera resolution chosen; empty when there is none
     bool autoCrop = false;
     bool autoCapture = false;
     bool removeBackground = false;
-    bool bookMode = false;      // an open book is saved as its left and right page
+    bool bookMode = false; // an open book is saved as its left and right page
     QString recordingExtension; // "wmv", "avi"
     int recordingSizeIndex = 0; // 0 = 640 x 480, 1 = 1600 x 1200
 

@@ -43,8 +43,8 @@ QSize TargetSize(const QSize &chosen, const QSize &frame, bool quarterTurned, co
 imagekit::Picture Thumbnail(const imagekit::Picture &picture)
 {
     imagekit::Picture scaled(picture.View(), picture.DpiX(), picture.DpiY());
-    if (!scaled.Resample(PhotographOutcome::kThumbnailSize, PhotographOutcome::kThumbnailSize,
-                         imagekit::ResampleMode::Nearest))
+    if (!scaled.Resample(
+            PhotographOutcome::kThumbnailSize, PhotographOutcome::kThumbnailSize, imagekit::ResampleMode::Nearest))
         return {};
     return scaled;
 }
@@ -110,8 +110,8 @@ quint64 CaptureSession::Photograph(bool twoFaces)
     job.kind = twoFaces ? Kind::TwoFaces : m_options.bookMode ? Kind::Book : Kind::OneFace;
     job.device = m_device;
     job.time = QDateTime::currentDateTime();
-    job.useShots = m_engine.HasTakeShot() && m_engine.HasDevelopShot() && m_engine.HasShotPictureAt() &&
-                   m_engine.HasReleaseShot();
+    job.useShots = m_engine.HasTakeShot() && m_engine.HasDevelopShot() && m_engine.HasShotPictureAt()
+        && m_engine.HasReleaseShot();
     if (job.useShots) {
         // The frame of the click, handed over at once; without one yet, the worker waits.
         job.shot = m_engine.TakeShot(job.device, 0);
@@ -142,8 +142,8 @@ void CaptureSession::TakeWithoutShots(Job &job)
     const int removeBackground = o.removeBackground ? 1 : 0;
     std::vector<const TvImage *> images;
     if (job.kind == Kind::Book && m_engine.HasGetImagePagesFromCam()) {
-        const int count = m_engine.GetImagePagesFromCam(job.device, o.colourMode, kReserved0, kReserved200, o.quality,
-                                                        removeBackground);
+        const int count = m_engine.GetImagePagesFromCam(
+            job.device, o.colourMode, kReserved0, kReserved200, o.quality, removeBackground);
         for (int i = 0; i < count && i < 2; ++i)
             images.push_back(m_engine.GetImagePageAt(job.device, i));
     } else if (job.kind == Kind::TwoFaces) {
@@ -158,11 +158,12 @@ void CaptureSession::TakeWithoutShots(Job &job)
             job.pictures.clear();
             return;
         }
-        job.pictures.push_back(imagekit::Picture::FromPixels(image->pixels, image->width, image->height, image->stride,
-                                                             image->channels, image->dpi_x, image->dpi_y));
+        job.pictures.push_back(imagekit::Picture::FromPixels(
+            image->pixels, image->width, image->height, image->stride, image->channels, image->dpi_x, image->dpi_y));
     }
     if (!o.resolution.isEmpty()) {
-        job.frameSize = QSize(m_engine.GetCurtResolutionWidth(job.device), m_engine.GetCurtResolutionHeight(job.device));
+        job.frameSize
+            = QSize(m_engine.GetCurtResolutionWidth(job.device), m_engine.GetCurtResolutionHeight(job.device));
         job.quarterTurned = m_engine.VideoIsBian(job.device) != 0;
     }
 }
@@ -193,8 +194,8 @@ QString CaptureSession::StartRecording()
     // the counter on to the next free name.
     constexpr int kAttempts = 16;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const CaptureName name =
-            MakeCaptureName(m_settings, o.namingMethod, settings::kRecordIndex, o.recordFolder, o.recordingExtension);
+        const CaptureName name
+            = MakeCaptureName(m_settings, o.namingMethod, settings::kRecordIndex, o.recordFolder, o.recordingExtension);
         if (name.path.isEmpty())
             return QString();
         if (m_engine.StartRecord(m_device, name.path.toUtf8().constData(), 0, o.recordingSizeIndex))
@@ -208,10 +209,10 @@ QString CaptureSession::StartRecording()
 CaptureSession::Name CaptureSession::ReserveName(const Job &job)
 {
     std::lock_guard lock(m_mutex);
-    const CaptureName name = NextFreeCaptureName(m_counter, job.options.namingMethod, job.options.pictureFolder,
-                                                 job.options.pictureExtension, job.time);
+    const CaptureName name = NextFreeCaptureName(
+        m_counter, job.options.namingMethod, job.options.pictureFolder, job.options.pictureExtension, job.time);
     m_counter = name.nextCounter;
-    return Name{name.path, name.nextCounter};
+    return Name {name.path, name.nextCounter};
 }
 
 void CaptureSession::Run()
@@ -233,7 +234,7 @@ void CaptureSession::Run()
         } catch (...) {
             // Out of memory making or encoding a picture: this photograph is not saved,
             // the program and the next photographs go on.
-            outcome = PhotographOutcome{};
+            outcome = PhotographOutcome {};
             outcome.failure = CaptureFailure::CannotWrite;
             std::lock_guard lock(m_mutex);
             counterAfter = m_counter;
@@ -243,7 +244,8 @@ void CaptureSession::Run()
             m_engine.ReleaseShot(job.shot);
         // Handed to the owner's thread by value; dropped there if the session is gone.
         QMetaObject::invokeMethod(
-            this, [this, outcome = std::move(outcome), counterAfter]() mutable { Deliver(std::move(outcome), counterAfter); },
+            this,
+            [this, outcome = std::move(outcome), counterAfter]() mutable { Deliver(std::move(outcome), counterAfter); },
             Qt::QueuedConnection);
         {
             std::lock_guard lock(m_mutex);
@@ -262,17 +264,19 @@ PhotographOutcome CaptureSession::Develop(Job &job, int &counterAfter)
     // in the store while the picture is made here.
     const Name first = ReserveName(job);
     counterAfter = first.counter;
-    QMetaObject::invokeMethod(this, [this, counter = first.counter] { WriteCounter(counter); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, counter = first.counter] { WriteCounter(counter); }, Qt::QueuedConnection);
 
     std::vector<imagekit::Picture> pictures;
     if (job.useShots) {
         if (!job.shot)
             job.shot = m_engine.TakeShot(job.device, kFirstFrameWaitMs);
-        const int kind = job.kind == Kind::Book ? TV_SHOT_BOOK : job.kind == Kind::TwoFaces ? TV_SHOT_TWO_FACES
-                                                                                         : TV_SHOT_ONE_FACE;
-        const int count = job.shot ? m_engine.DevelopShot(job.shot, kind, o.colourMode, kReserved200, o.quality,
-                                                          o.removeBackground ? 1 : 0)
-                                   : 0;
+        const int kind = job.kind == Kind::Book ? TV_SHOT_BOOK
+            : job.kind == Kind::TwoFaces        ? TV_SHOT_TWO_FACES
+                                                : TV_SHOT_ONE_FACE;
+        const int count = job.shot
+            ? m_engine.DevelopShot(job.shot, kind, o.colourMode, kReserved200, o.quality, o.removeBackground ? 1 : 0)
+            : 0;
         int width = 0, height = 0, turned = 0;
         if (count > 0 && m_engine.HasShotFrameSize() && m_engine.ShotFrameSize(job.shot, &width, &height, &turned)) {
             job.frameSize = QSize(width, height);
@@ -286,7 +290,7 @@ PhotographOutcome CaptureSession::Develop(Job &job, int &counterAfter)
             }
             // Borrowed: the shot keeps its pixels until it is released, after the save.
             pictures.push_back(imagekit::Picture::Borrow(image->pixels, image->width, image->height, image->stride,
-                                                         image->channels, image->dpi_x, image->dpi_y));
+                image->channels, image->dpi_x, image->dpi_y));
         }
     } else {
         pictures = std::move(job.pictures);

@@ -26,10 +26,10 @@ class CIniFile;
 struct CaptureOptions
 {
     QString pictureExtension = QStringLiteral("jpg"); // "jpg", "bmp", "tif", "png"
-    int colourMode = 2;   // 0 black and white, 1 grey, 2 colour
-    int quality = 75;     // JPEG quality 10..100
-    int dpi = 200;        // resolution written into the file
-    QSize resolution;     // the camera resolution chosen; empty: as the camera delivers
+    int colourMode = 2; // 0 black and white, 1 grey, 2 colour
+    int quality = 75; // JPEG quality 10..100
+    int dpi = 200; // resolution written into the file
+    QSize resolution; // the camera resolution chosen; empty: as the camera delivers
     bool autoCrop = false; // the engine cuts the photograph to the document
     bool removeBackground = false;
     bool bookMode = false; // an open book is saved as its left and right page
@@ -43,20 +43,20 @@ struct CaptureOptions
 // Why a photograph is not on disk.
 enum class CaptureFailure {
     None,
-    NoPicture,     // the camera gave no picture
+    NoPicture, // the camera gave no picture
     DiskFull,
     FolderMissing,
-    NoPermission,  // the folder or its file system cannot be written
-    NoFreeName,    // every name the naming method gives is taken
-    CannotWrite,   // anything else (a format that cannot be written, an I/O error)
+    NoPermission, // the folder or its file system cannot be written
+    NoFreeName, // every name the naming method gives is taken
+    CannotWrite, // anything else (a format that cannot be written, an I/O error)
 };
 
 // The one result of one photograph.
 struct PhotographOutcome
 {
     static constexpr int kThumbnailSize = 128;
-    quint64 id = 0;           // as Photograph returned it
-    QStringList paths;        // the files written, in order (two for a book's spread)
+    quint64 id = 0; // as Photograph returned it
+    QStringList paths; // the files written, in order (two for a book's spread)
     // A small picture of each file, kThumbnailSize square (as the strip of the capture
     // window shows it), with pixels of its own.
     std::vector<imagekit::Picture> thumbnails;
@@ -133,10 +133,10 @@ private:
         CaptureOptions options;
         TvDevice device = 0;
         QDateTime time;
-        TvShot shot = 0;        // taken at the click; 0: the worker takes it
-        bool useShots = false;  // the engine develops shots on the worker
+        TvShot shot = 0; // taken at the click; 0: the worker takes it
+        bool useShots = false; // the engine develops shots on the worker
         std::vector<imagekit::Picture> pictures; // without shots: taken at the click
-        QSize frameSize;        // the camera's size when the frame was taken
+        QSize frameSize; // the camera's size when the frame was taken
         bool quarterTurned = false;
     };
     struct Name
@@ -158,7 +158,7 @@ private:
     CaptureOptions m_options;
     TvDevice m_device = 0;
     quint64 m_nextId = 1;
-    int m_pending = 0;   // owner's thread
+    int m_pending = 0; // owner's thread
     int m_writtenCounter = -1; // owner's thread: the counter the store was last given
 
     // Shared with the worker.
@@ -168,7 +168,7 @@ private:
     std::deque<Job> m_jobs;
     int m_inFlight = 0; // queued or being made, not yet handed to the owner's thread
     bool m_closing = false;
-    int m_counter = 0;  // the next counter value; the session's own while it is busy
+    int m_counter = 0; // the next counter value; the session's own while it is busy
     std::function<void(const QString &)> m_beforeCommit;
     std::thread m_worker; // last: started once the rest is built
 };

@@ -1,6 +1,6 @@
+#include "capture/CaptureSession.h"
 #include "camera/CameraEngine.h"
 #include "capture/CaptureFileWriter.h"
-#include "capture/CaptureSession.h"
 #include "common/TestSupport.h"
 #include "imagekit/Picture.h"
 #include "library/ThumbnailCellList.h"
@@ -79,12 +79,12 @@ protected:
     }
 
     QString folder = testsupport::MakeTempFolder(QStringLiteral("photo"));
-    settings::CIniFile ini{folder + QStringLiteral("/QLTX.ini")};
+    settings::CIniFile ini {folder + QStringLiteral("/QLTX.ini")};
     CameraEngine engine;
     void (*configure)(int, int, int, int, int, int, int) = nullptr;
     int (*lastCall)(int *) = nullptr;
     CaptureOptions options;
-    CaptureSession session{ini, engine};
+    CaptureSession session {ini, engine};
     std::vector<PhotographOutcome> outcomes;
     std::vector<std::pair<QString, imagekit::Picture>> strip;
 };
@@ -94,17 +94,17 @@ TEST_F(CaptureSessionTest, IntegerNameQualityAndDpiReachTheSavedFile)
     ini.WriteInt(settings::kPictureIndex, 41);
     const PhotographOutcome result = Take();
     EXPECT_TRUE(result.Saved());
-    ASSERT_EQ(result.paths, QStringList{options.pictureFolder + QStringLiteral("/41.jpg")});
+    ASSERT_EQ(result.paths, QStringList {options.pictureFolder + QStringLiteral("/41.jpg")});
     EXPECT_EQ(ini.ReadInt(settings::kPictureIndex, -1), 42);
 
     int args[7];
     EXPECT_EQ(lastCall(args), 1);
-    EXPECT_EQ(args[1], 2);   // colour mode
+    EXPECT_EQ(args[1], 2); // colour mode
     EXPECT_EQ(args[2], 0);
     EXPECT_EQ(args[3], 200);
-    EXPECT_EQ(args[4], 75);  // quality
-    EXPECT_EQ(args[5], 0);   // background kept
-    EXPECT_EQ(args[6], 1);   // one face
+    EXPECT_EQ(args[4], 75); // quality
+    EXPECT_EQ(args[5], 0); // background kept
+    EXPECT_EQ(args[6], 1); // one face
 
     imagekit::Picture saved;
     ASSERT_TRUE(saved.Load(result.paths[0], core::ImageType::Jpeg));
@@ -125,14 +125,14 @@ TEST_F(CaptureSessionTest, ResamplingFollowsTheChosenResolution)
         int frameW, frameH, currentW, currentH, chosenIndex, bian, savedW, savedH;
     };
     const Row rows[] = {
-        {800, 600, 800, 600, 1, 0, 800, 600},     // chosen equals current: engine size kept
-        {800, 600, 800, 600, 2, 0, 1600, 1200},   // 1600 x 1200 chosen, 800 x 600 current
+        {800, 600, 800, 600, 1, 0, 800, 600}, // chosen equals current: engine size kept
+        {800, 600, 800, 600, 2, 0, 1600, 1200}, // 1600 x 1200 chosen, 800 x 600 current
         {800, 600, 800, 600, 0, 0, 640, 480},
-        {600, 800, 800, 600, 2, 1, 1200, 1600},   // a quarter turn exchanges the scales
-        {400, 300, 800, 600, 2, 0, 800, 600},     // a cropped picture scales by the same factors
-        {800, 600, 800, 600, -1, 0, 800, 600},    // no choice
-        {800, 600, 800, 600, 9, 0, 800, 600},     // beyond the list
-        {800, 600, 0, 0, 2, 0, 800, 600},         // an engine that knows no current size
+        {600, 800, 800, 600, 2, 1, 1200, 1600}, // a quarter turn exchanges the scales
+        {400, 300, 800, 600, 2, 0, 800, 600}, // a cropped picture scales by the same factors
+        {800, 600, 800, 600, -1, 0, 800, 600}, // no choice
+        {800, 600, 800, 600, 9, 0, 800, 600}, // beyond the list
+        {800, 600, 0, 0, 2, 0, 800, 600}, // an engine that knows no current size
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << row.frameW << "x" << row.frameH << " index " << row.chosenIndex);
@@ -154,7 +154,8 @@ TEST_F(CaptureSessionTest, BothFacesComeAsOnePictureAndEveryFormatSaves)
         const char *ext;
         core::ImageType type;
     };
-    const Row rows[] = {{"jpg", core::ImageType::Jpeg}, {"bmp", core::ImageType::Bmp}, {"tif", core::ImageType::Tiff}, {"png", core::ImageType::Png}};
+    const Row rows[] = {{"jpg", core::ImageType::Jpeg}, {"bmp", core::ImageType::Bmp}, {"tif", core::ImageType::Tiff},
+        {"png", core::ImageType::Png}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.ext);
         options.pictureExtension = QString::fromLatin1(row.ext);
@@ -211,10 +212,10 @@ TEST_F(CaptureSessionTest, TheCounterIsWrittenBackBeforeThePhotographIsHandedOn)
     ini.WriteInt(settings::kPictureIndex, 7);
     std::vector<int> counterSeen;
     QObject::connect(&session, &CaptureSession::PhotographDone,
-                     [&](const PhotographOutcome &) { counterSeen.push_back(ini.ReadInt(settings::kPictureIndex, -1)); });
+        [&](const PhotographOutcome &) { counterSeen.push_back(ini.ReadInt(settings::kPictureIndex, -1)); });
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(Take().Saved());
-    EXPECT_EQ(counterSeen, (std::vector<int>{8, 9, 10, 11, 12}));
+    EXPECT_EQ(counterSeen, (std::vector<int> {8, 9, 10, 11, 12}));
     options.pictureFolder = folder + QStringLiteral("/missing");
     EXPECT_FALSE(Take().Saved());
     EXPECT_EQ(counterSeen.back(), 13);
@@ -258,7 +259,7 @@ TEST_F(CaptureSessionTest, AFailedSaveIsNotShownAndSaysWhy)
     };
     const Row rows[] = {
         {"a folder that is gone", folder + QStringLiteral("/vanished"), QStringLiteral("jpg"),
-         CaptureFailure::FolderMissing},
+            CaptureFailure::FolderMissing},
         {"a file where the folder should be", plainFile, QStringLiteral("jpg"), CaptureFailure::FolderMissing},
         {"a format nothing can write", options.pictureFolder, QStringLiteral("gif"), CaptureFailure::CannotWrite},
         {"no extension at all", options.pictureFolder, QString(), CaptureFailure::CannotWrite},
@@ -301,9 +302,10 @@ public:
     MountedFolder(const QString &path, const QString &options) : m_path(path)
     {
         QDir().mkpath(path);
-        m_mounted = ::geteuid() == 0 &&
-                    Run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                  options, QStringLiteral("tmpfs"), path});
+        m_mounted = ::geteuid() == 0
+            && Run(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options, QStringLiteral("tmpfs"),
+                    path});
     }
     ~MountedFolder()
     {
@@ -388,7 +390,7 @@ TEST_F(CaptureSessionTest, AnExistingPhotographIsNeverReplaced)
     const QString existing = options.pictureFolder + QStringLiteral("/3.jpg");
     testsupport::WriteFile(existing, "an earlier photograph");
     const PhotographOutcome result = Take();
-    EXPECT_EQ(result.paths, QStringList{options.pictureFolder + QStringLiteral("/4.jpg")});
+    EXPECT_EQ(result.paths, QStringList {options.pictureFolder + QStringLiteral("/4.jpg")});
     EXPECT_EQ(testsupport::ReadFile(existing), QByteArray("an earlier photograph"));
     EXPECT_EQ(ini.ReadInt(settings::kPictureIndex, -1), 5);
 }
@@ -595,7 +597,7 @@ protected:
         QDir().mkpath(options.pictureFolder);
         session.SetDevice(device);
         QObject::connect(&session, &CaptureSession::PhotographDone,
-                         [this](const PhotographOutcome &outcome) { outcomes.push_back(outcome); });
+            [this](const PhotographOutcome &outcome) { outcomes.push_back(outcome); });
     }
     void TearDown() override
     {
@@ -604,11 +606,11 @@ protected:
     }
 
     QString folder = testsupport::MakeTempFolder(QStringLiteral("session"));
-    settings::CIniFile ini{folder + QStringLiteral("/QLTX.ini")};
+    settings::CIniFile ini {folder + QStringLiteral("/QLTX.ini")};
     CameraEngine engine;
     TvDevice device = 0;
     CaptureOptions options;
-    CaptureSession session{ini, engine};
+    CaptureSession session {ini, engine};
     std::vector<PhotographOutcome> outcomes;
 };
 
@@ -675,8 +677,8 @@ TEST(CaptureSessionWithoutShots, PhotographsAreTakenHereAndSavedInOrder)
     CameraEngine engine;
     ASSERT_TRUE(engine.BindPath(testsupport::BinFolder() + QStringLiteral("/libTervioPartialTestEngine.so")));
     ASSERT_FALSE(engine.HasTakeShot());
-    auto configure =
-        reinterpret_cast<void (*)(int, int, int, int, int, int, int)>(engine.Library().Symbol("TestEngine_Configure"));
+    auto configure = reinterpret_cast<void (*)(int, int, int, int, int, int, int)>(
+        engine.Library().Symbol("TestEngine_Configure"));
     auto setPattern = reinterpret_cast<void (*)(int)>(engine.Library().Symbol("TestEngine_SetPattern"));
     ASSERT_TRUE(configure && setPattern);
     configure(64, 48, 3, 64, 48, 0, 0);
@@ -690,8 +692,8 @@ TEST(CaptureSessionWithoutShots, PhotographsAreTakenHereAndSavedInOrder)
     session.SetOptions(options);
     session.SetDevice(engine.CreateVideoDevice(0, 0, nullptr));
     std::vector<PhotographOutcome> outcomes;
-    QObject::connect(&session, &CaptureSession::PhotographDone,
-                     [&outcomes](const PhotographOutcome &o) { outcomes.push_back(o); });
+    QObject::connect(
+        &session, &CaptureSession::PhotographDone, [&outcomes](const PhotographOutcome &o) { outcomes.push_back(o); });
     // The second click rewrites the engine's buffer before the first is saved.
     session.Photograph(false);
     setPattern(100);

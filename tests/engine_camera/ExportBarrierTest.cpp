@@ -34,7 +34,7 @@ public:
     int GetProperty(int, int) override { Throw(); }
     void SetProperty(int, int, bool) override { Throw(); }
 
-    mutable std::atomic<int> calls{0};
+    mutable std::atomic<int> calls {0};
 
 private:
     [[noreturn]] void Throw() const
@@ -49,7 +49,7 @@ private:
 class StillSource : public FrameSource
 {
 public:
-    explicit StillSource(bool silent = false) : m_silent(silent) {}
+    explicit StillSource(bool silent = false) : m_silent(silent) { }
     std::vector<FrameSize> Sizes() const override { return {{64, 48}}; }
     FrameSize CurrentSize() const override { return {64, 48}; }
     bool SetSize(FrameSize) override { return true; }
@@ -57,7 +57,7 @@ public:
     bool SetMjpeg(bool) override { return false; }
     double FrameRate() const override { return 15; }
     bool Start() override { return true; }
-    void Stop() override {}
+    void Stop() override { }
     ReadResult Read(int timeoutMs) override
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, 10)));
@@ -67,7 +67,7 @@ public:
         return {Frame::FromRgb(rgb, 1), false};
     }
     int GetProperty(int, int) override { return 0; }
-    void SetProperty(int, int, bool) override {}
+    void SetProperty(int, int, bool) override { }
 
 private:
     bool m_silent;
@@ -171,7 +171,7 @@ TEST(Shots, ClosingTheCameraWakesAWorkerWaitingForItsFirstFrame)
         const TvDevice dev = CameraStack::Instance().Adopt(std::make_unique<StillSource>(true), nullptr);
         if (preview)
             StartPreview(dev);
-        std::atomic<bool> started{false};
+        std::atomic<bool> started {false};
         TvShot shot = 1;
         std::thread worker([&] {
             started = true;

@@ -10,7 +10,7 @@
 // program ending. Any thread.
 namespace enginebarrier {
 
-template <class R, class F> R Guarded(R fallback, F &&work) noexcept
+template<class R, class F> R Guarded(R fallback, F &&work) noexcept
 {
     try {
         return std::forward<F>(work)();
@@ -19,16 +19,15 @@ template <class R, class F> R Guarded(R fallback, F &&work) noexcept
     }
 }
 
-template <class F> void Guarded(F &&work) noexcept
+template<class F> void Guarded(F &&work) noexcept
 {
     try {
         std::forward<F>(work)();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 // The device of a handle, or nothing for a closed or made-up one, behind the barrier.
-template <class F> void WithDevice(TvDevice handle, F &&f) noexcept
+template<class F> void WithDevice(TvDevice handle, F &&f) noexcept
 {
     Guarded([&] {
         if (auto device = CameraStack::Instance().Find(handle))
@@ -36,7 +35,7 @@ template <class F> void WithDevice(TvDevice handle, F &&f) noexcept
     });
 }
 
-template <class R, class F> R FromDevice(TvDevice handle, R fallback, F &&f) noexcept
+template<class R, class F> R FromDevice(TvDevice handle, R fallback, F &&f) noexcept
 {
     return Guarded(fallback, [&]() -> R {
         if (auto device = CameraStack::Instance().Find(handle))
