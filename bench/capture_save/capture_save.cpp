@@ -4,7 +4,9 @@
 // the same pixels to memory, interleaved in one process.
 // Last line: RESULT capture_save ratio=<session photograph / plain encode>.
 #include "camera/CameraEngine.h"
+#include "capture/CaptureFileWriter.h"
 #include "capture/CaptureSession.h"
+#include "imagekit/Picture.h"
 #include "common/BenchStats.h"
 #include "platform/ProcessMemory.h"
 #include "settings/CIniFile.h"
@@ -81,7 +83,10 @@ int main(int argc, char **argv)
     PhotographOutcome last;
     QObject::connect(&session, &CaptureSession::PhotographDone, [&last](const PhotographOutcome &o) { last = o; });
 
-    std::vector<double> plain, take;
+    // The file commit alone, on the same pixels, for reading the difference.
+    const imagekit::Picture still = imagekit::Picture::Borrow(frame->pixels, frame->width, frame->height, frame->stride,
+                                                              frame->channels, 200, 200);
+    std::vector<double> plain, take, commit;
     QElapsedTimer timer;
     size_t plainBytes = 0;
     for (int i = 0; i < rounds + 2; ++i) {
@@ -97,6 +102,11 @@ int main(int argc, char **argv)
             return 1;
         }
         QFile::remove(last.paths[0]);
+        timer.start();
+        const CommittedFile file =
+            CommitPhotograph(still, dir.path() + QStringLiteral("/alone.jpg"), [] { return QString(); });
+        commit.push_back(timer.nsecsElapsed() / 1e6);
+        QFile::remove(file.path);
         if (i >= 2) { // the first rounds warm caches and the allocator
             plain.push_back(p);
             take.push_back(t);
@@ -106,6 +116,7 @@ int main(int argc, char **argv)
     std::printf("frame 2592x1944 RGB, quality 75, %d rounds\n", rounds);
     std::printf("plain libjpeg-turbo encode to memory: %.2f ms (%zu bytes)\n", plainMs, plainBytes);
     std::printf("session photograph to disk:           %.2f ms\n", takeMs);
+    std::printf("  the file commit alone:              %.2f ms\n", Median(commit));
     std::printf("RESULT capture_save ratio=%.3f\n", takeMs / plainMs);
     return 0;
 }

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr size_t kWriteBuffer = 256 * 1024;
+
 std::string Native(const QString &path)
 {
     return QFile::encodeName(path).toStdString();
@@ -134,6 +136,8 @@ CommittedFile CommitPhotograph(const imagekit::Picture &picture, const QString &
         result.failure = ClassifyWriteFailure(errno, FolderOf(path));
         return result;
     }
+    // Large writes: the encoder's small chunks gathered into few system calls.
+    std::setvbuf(file.File(), nullptr, _IOFBF, kWriteBuffer);
     FileSink sink(file.File());
     bool written;
     if (type == core::ImageType::Jpeg) {

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <deque>
 #include <optional>
 
 namespace {
@@ -36,6 +37,17 @@ QSize TargetSize(const QSize &chosen, const QSize &frame, bool quarterTurned, co
         return picture;
     return QSize(int(float(picture.width()) * scale->x), int(float(picture.height()) * scale->y));
 }
+
+// A picture over a developed shot's rows, made where it stays.
+struct ShotPicture
+{
+    explicit ShotPicture(const TvImage &image)
+        : picture(imagekit::Picture::Borrow(image.pixels, image.width, image.height, image.stride, image.channels,
+                                            image.dpi_x, image.dpi_y))
+    {
+    }
+    imagekit::Picture picture;
+};
 
 // The picture scaled to the thumbnail square, width and height apart, the nearest pixel
 // taken. A picture over the same rows shares them for the call (a copy of a borrowing
@@ -267,7 +279,10 @@ PhotographOutcome CaptureSession::Develop(Job &job, int &counterAfter)
     QMetaObject::invokeMethod(
         this, [this, counter = first.counter] { WriteCounter(counter); }, Qt::QueuedConnection);
 
-    std::vector<imagekit::Picture> pictures;
+    // The pictures to save: over the shot's own rows (made in place, since moving a
+    // picture that borrows its rows would copy them all), or the ones taken at the click.
+    std::deque<ShotPicture> borrowed;
+    std::vector<imagekit::Picture *> pictures;
     if (job.useShots) {
         if (!job.shot)
             job.shot = m_engine.TakeShot(job.device, kFirstFrameWaitMs);
@@ -289,13 +304,13 @@ PhotographOutcome CaptureSession::Develop(Job &job, int &counterAfter)
                 break;
             }
             // Borrowed: the shot keeps its pixels until it is released, after the save.
-            pictures.push_back(imagekit::Picture::Borrow(image->pixels, image->width, image->height, image->stride,
-                image->channels, image->dpi_x, image->dpi_y));
+            pictures.push_back(&borrowed.emplace_back(*image).picture);
         }
     } else {
-        pictures = std::move(job.pictures);
+        for (imagekit::Picture &picture : job.pictures)
+            pictures.push_back(&picture);
     }
-    if (pictures.empty() || !pictures[0].IsValid()) {
+    if (pictures.empty() || !pictures[0]->IsValid()) {
         outcome.failure = CaptureFailure::NoPicture;
         return outcome;
     }
@@ -311,7 +326,7 @@ PhotographOutcome CaptureSession::Develop(Job &job, int &counterAfter)
         beforeCommit = m_beforeCommit;
     }
     for (size_t i = 0; i < pictures.size(); ++i) {
-        imagekit::Picture &picture = pictures[i];
+        imagekit::Picture &picture = *pictures[i];
         const QSize size(picture.Width(), picture.Height());
         const QSize target = TargetSize(o.resolution, job.frameSize, job.quarterTurned, size);
         if (target != size && !target.isEmpty())
