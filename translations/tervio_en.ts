@@ -573,6 +573,17 @@ Check that the folder is writable and the disk is not full.</translation>
     </message>
 </context>
 <context>
+    <name>CVideoControl</name>
+    <message>
+        <source>照片保存进度</source>
+        <translation>Photo saving progress</translation>
+    </message>
+    <message>
+        <source>照片保存中：%1</source>
+        <translation>Saving photos: %1</translation>
+    </message>
+</context>
+<context>
     <name>CVideoCtrlPage</name>
     <message>
         <source>拍摄设置</source>
@@ -592,6 +603,10 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>退出全屏模式请按ESC或者双击鼠标</source>
         <translation>Press Esc or double-click to leave full screen</translation>
+    </message>
+    <message>
+        <source>拍照提示</source>
+        <translation>Photo notice</translation>
     </message>
 </context>
 <context>
@@ -629,6 +644,33 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>最大化</source>
         <translation>Maximize</translation>
+    </message>
+</context>
+<context>
+    <name>CaptureSession</name>
+    <message>
+        <source>没有拍到照片：摄像头没有画面</source>
+        <translation>No photo taken: the camera shows no picture</translation>
+    </message>
+    <message>
+        <source>照片没有保存：磁盘已满</source>
+        <translation>Photo not saved: the disk is full</translation>
+    </message>
+    <message>
+        <source>照片没有保存：保存文件夹不存在</source>
+        <translation>Photo not saved: the save folder does not exist</translation>
+    </message>
+    <message>
+        <source>照片没有保存：没有写入保存文件夹的权限</source>
+        <translation>Photo not saved: no permission to write to the save folder</translation>
+    </message>
+    <message>
+        <source>照片没有保存：没有可用的文件名</source>
+        <translation>Photo not saved: no free file name is left</translation>
+    </message>
+    <message>
+        <source>照片没有保存：文件无法写入</source>
+        <translation>Photo not saved: the file cannot be written</translation>
     </message>
 </context>
 <context>

@@ -1,14 +1,15 @@
 // Photograph button cost: in an offscreen capture window on the real engine
 // (libZadidIrur.so, its file source playing a 2592 x 1944 picture), the time from the
-// click on "拍照" to the strip's view having painted the new thumbnail, against
-// TakePhotograph alone on the same engine, frame and panel parameters, taken in turns
-// (one click, one photograph) for several rounds.
-// Last line: RESULT capture_click ratio=<click to painted thumbnail / TakePhotograph>.
+// click on "拍照" to the strip's view having painted the new thumbnail, against one
+// photograph of a capture session alone (no window; a device of its own on the same
+// engine and source, previewing too, the panel's choices), taken in turns (one click,
+// one photograph) for several rounds.
+// Last line: RESULT capture_click ratio=<click to painted thumbnail / session photograph>.
 #include "camera/CameraEngine.h"
 #include "capture/CShutterSound.h"
 #include "capture/CVideoControl.h"
 #include "capture/CVideoDialog.h"
-#include "capture/TakePhotograph.h"
+#include "capture/CaptureSession.h"
 #include "common/BenchStats.h"
 #include "common/WindowBench.h"
 #include "library/CThumbnailView.h"
@@ -86,17 +87,29 @@ int main(int argc, char **argv)
     PaintCounter counter;
     view->installEventFilter(&counter);
 
-    // TakePhotograph alone: a device of its own on the same engine and source, the
-    // panel's parameters, no window around it.
-    FixedCaptureParameters parameters(panel->CurrentCaptureParameters());
-    CaptureContext context(aloneIni, engine, parameters);
-    context.device = engine.CreateVideoDevice(0, 0, nullptr);
-    context.pictureFolder = alonePictures;
-    context.namingMethod = 2;
-    if (!context.device) {
+    // The session alone: a device of its own on the same engine and source, the
+    // panel's choices, no window around it.
+    const CaptureParameters parameters = panel->Parameters();
+    CaptureOptions options;
+    options.pictureExtension = parameters.pictureExtension;
+    options.colourMode = parameters.colourMode;
+    options.quality = parameters.quality;
+    options.dpi = parameters.dpi;
+    options.resolution = parameters.resolution;
+    options.pictureFolder = alonePictures;
+    options.namingMethod = 2;
+    CaptureSession session(aloneIni, engine);
+    session.SetOptions(options);
+    const TvDevice aloneDevice = engine.CreateVideoDevice(0, 0, nullptr);
+    if (!aloneDevice) {
         std::fprintf(stderr, "cannot open the file source a second time\n");
         return 1;
     }
+    engine.StartPreview(aloneDevice);
+    session.SetDevice(aloneDevice);
+    PhotographOutcome last;
+    QObject::connect(&session, &CaptureSession::PhotographDone, [&last](const PhotographOutcome &o) { last = o; });
+    QTest::qWait(300);
 
     std::vector<double> window, clicked, alone;
     QElapsedTimer timer;
@@ -106,7 +119,7 @@ int main(int argc, char **argv)
         const int files = int(QDir(windowPictures).entryList(QDir::Files).size());
         timer.start();
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
-        const double c = timer.nsecsElapsed() / 1e6; // the photograph is saved within the click
+        const double c = timer.nsecsElapsed() / 1e6; // the click itself: the interface is held this long
         while (counter.paints == before && timer.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double w = timer.nsecsElapsed() / 1e6;
@@ -117,10 +130,11 @@ int main(int argc, char **argv)
 
         QCoreApplication::processEvents();
         timer.start();
-        const PhotographResult r = TakePhotograph(context, false);
+        session.Photograph(false);
+        session.WaitForIdle();
         const double t = timer.nsecsElapsed() / 1e6;
-        if (!r.saved) {
-            std::fprintf(stderr, "photograph not saved: %s\n", qPrintable(r.path));
+        if (!last.Saved()) {
+            std::fprintf(stderr, "photograph not saved: %s\n", qPrintable(CaptureFailureText(last.failure)));
             return 1;
         }
         RemovePictures(alonePictures);
@@ -137,14 +151,14 @@ int main(int argc, char **argv)
         shutter.Play();
         sound.push_back(timer.nsecsElapsed() / 1e6);
     }
-    engine.CloseVideoDevice(context.device);
+    engine.CloseVideoDevice(aloneDevice);
     const double windowMs = Median(window), aloneMs = Median(alone);
     std::printf("source 2592x1944 picture, %s quality %d, %d DPI, %d rounds, window %dx%d\n",
-                qPrintable(parameters.params.pictureExtension), parameters.params.quality, parameters.params.dpi,
+                qPrintable(parameters.pictureExtension), parameters.quality, parameters.dpi,
                 rounds, dialog->width(), dialog->height());
     std::printf("click to painted thumbnail: %.2f ms\n", windowMs);
-    std::printf("  of which the click itself: %.2f ms (photograph saved, thumbnail added)\n", Median(clicked));
-    std::printf("TakePhotograph alone:       %.2f ms\n", aloneMs);
+    std::printf("  of which the click itself: %.2f ms (the interface thread is held)\n", Median(clicked));
+    std::printf("session photograph alone:   %.2f ms\n", aloneMs);
     std::printf("shutter sound Play alone:   %.2f ms\n", Median(sound));
     delete dialog;
     std::printf("RESULT capture_click ratio=%.3f\n", windowMs / aloneMs);

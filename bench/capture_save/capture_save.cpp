@@ -1,9 +1,12 @@
-// Photograph-to-file cost: TakePhotograph of a 2592 x 1944 colour frame (the stand-in
-// engine, JPEG quality 75, no resampling, written to disk) against a plain
-// libjpeg-turbo encode of the same pixels to memory, interleaved in one process.
-// Last line: RESULT capture_save ratio=<TakePhotograph / plain encode>.
+// Photograph-to-file cost: one photograph of the capture session, click to result, of a
+// 2592 x 1944 colour frame (the stand-in engine, JPEG quality 75, no resampling,
+// written to disk without replacing anything) against a plain libjpeg-turbo encode of
+// the same pixels to memory, interleaved in one process.
+// Last line: RESULT capture_save ratio=<session photograph / plain encode>.
 #include "camera/CameraEngine.h"
-#include "capture/TakePhotograph.h"
+#include "capture/CaptureFileWriter.h"
+#include "capture/CaptureSession.h"
+#include "imagekit/Picture.h"
 #include "common/BenchStats.h"
 #include "platform/ProcessMemory.h"
 #include "settings/CIniFile.h"
@@ -71,13 +74,19 @@ int main(int argc, char **argv)
     // Photographs go to real disk next to the user's cache, like the program's would.
     QTemporaryDir dir(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/capture_save-XXXXXX"));
     settings::CIniFile ini(dir.path() + QStringLiteral("/QLTX.ini"));
-    FixedCaptureParameters parameters; // colour JPEG, quality 75, 200 DPI, no resampling
-    CaptureContext context(ini, engine, parameters);
-    context.device = device;
-    context.pictureFolder = dir.path();
-    context.namingMethod = 2;
+    CaptureSession session(ini, engine);
+    CaptureOptions options; // colour JPEG, quality 75, 200 DPI, no resampling
+    options.pictureFolder = dir.path();
+    options.namingMethod = 2;
+    session.SetOptions(options);
+    session.SetDevice(device);
+    PhotographOutcome last;
+    QObject::connect(&session, &CaptureSession::PhotographDone, [&last](const PhotographOutcome &o) { last = o; });
 
-    std::vector<double> plain, take;
+    // The file commit alone, on the same pixels, for reading the difference.
+    const imagekit::Picture still = imagekit::Picture::Borrow(frame->pixels, frame->width, frame->height, frame->stride,
+                                                              frame->channels, 200, 200);
+    std::vector<double> plain, take, commit;
     QElapsedTimer timer;
     size_t plainBytes = 0;
     for (int i = 0; i < rounds + 2; ++i) {
@@ -85,13 +94,19 @@ int main(int argc, char **argv)
         plainBytes = PlainEncode(*frame);
         const double p = timer.nsecsElapsed() / 1e6;
         timer.start();
-        const PhotographResult r = TakePhotograph(context, false);
+        session.Photograph(false);
+        session.WaitForIdle();
         const double t = timer.nsecsElapsed() / 1e6;
-        if (!r.saved) {
-            std::fprintf(stderr, "photograph not saved: %s\n", qPrintable(r.path));
+        if (!last.Saved()) {
+            std::fprintf(stderr, "photograph not saved: %s\n", qPrintable(CaptureFailureText(last.failure)));
             return 1;
         }
-        QFile::remove(r.path);
+        QFile::remove(last.paths[0]);
+        timer.start();
+        const CommittedFile file =
+            CommitPhotograph(still, dir.path() + QStringLiteral("/alone.jpg"), [] { return QString(); });
+        commit.push_back(timer.nsecsElapsed() / 1e6);
+        QFile::remove(file.path);
         if (i >= 2) { // the first rounds warm caches and the allocator
             plain.push_back(p);
             take.push_back(t);
@@ -100,7 +115,8 @@ int main(int argc, char **argv)
     const double plainMs = Median(plain), takeMs = Median(take);
     std::printf("frame 2592x1944 RGB, quality 75, %d rounds\n", rounds);
     std::printf("plain libjpeg-turbo encode to memory: %.2f ms (%zu bytes)\n", plainMs, plainBytes);
-    std::printf("TakePhotograph to disk:               %.2f ms\n", takeMs);
+    std::printf("session photograph to disk:           %.2f ms\n", takeMs);
+    std::printf("  the file commit alone:              %.2f ms\n", Median(commit));
     std::printf("RESULT capture_save ratio=%.3f\n", takeMs / plainMs);
     return 0;
 }

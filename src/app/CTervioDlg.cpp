@@ -57,6 +57,12 @@ CTervioDlg::CTervioDlg(AppContext &context, CameraEngine &engine, BarcodeLibrary
     setWindowTitle(tr(kTitleText));
     setAccessibleName(windowTitle());
     m_settings.Load(m_context.Settings());
+    m_session = std::make_unique<CaptureSession>(m_context.Settings(), m_engine);
+    // A photograph saved after its capture window closed still shows in the file list.
+    connect(m_session.get(), &CaptureSession::PhotographDone, this, [this](const PhotographOutcome &outcome) {
+        if (!m_captureWindowOpen && !outcome.paths.isEmpty())
+            ShowSaveFolder(m_settings.PictureFolder());
+    });
 }
 
 CTervioDlg::~CTervioDlg()
@@ -327,13 +333,15 @@ void CTervioDlg::ShowSaveFolder(const QString &folder)
 
 void CTervioDlg::OpenCaptureWindow()
 {
-    CVideoDialog dialog(m_context.Settings(), m_engine, m_shutter, this);
+    CVideoDialog dialog(m_context.Settings(), *m_session, m_engine, m_shutter, this);
     dialog.SetBarFlags(CXWinBar::kFlagHasBar); // only the close button
     dialog.SetPictureFolder(m_settings.PictureFolder());
     dialog.SetRecordFolder(m_settings.RecordFolder());
     dialog.SetNamingMethod(m_settings.namingMethod);
     dialog.SetMainWindow(Handle());
+    m_captureWindowOpen = true;
     dialog.exec();
+    m_captureWindowOpen = false;
 }
 
 void CTervioDlg::OpenPdfComposer()
@@ -412,7 +420,9 @@ void CTervioDlg::Close()
     m_usbWatcher = nullptr;
     delete m_feedWatcher;
     m_feedWatcher = nullptr;
-    // Nothing that could call into the libraries is left.
+    // The photographs still being saved are saved; then nothing that could call into
+    // the libraries is left.
+    m_session.reset();
     m_barcodes.Unbind();
     m_engine.Unbind();
     m_preload.reset(); // waits for a load still under way; the last references go here

@@ -2,6 +2,7 @@
 
 #include "CardReaderPresence.h"
 #include "capture/CShutterSound.h"
+#include "capture/CaptureSession.h"
 #include "idcard/CUsbDeviceWatcher.h"
 #include "platform/RuntimeLibrary.h"
 #include "settings/MainSettings.h"
@@ -110,6 +111,10 @@ private:
     QString m_feedFolder;
     CardReaderPresence m_cardReader{false, false};
     CShutterSound m_shutter; // the capture window plays it after every photograph
+    // Every photograph and recording of the program is taken by this session (the
+    // capture window's included); joined before the engine is unbound.
+    std::unique_ptr<CaptureSession> m_session;
+    bool m_captureWindowOpen = false;
     std::unique_ptr<platform::LibraryPreload> m_preload;
     bool m_startQueued = false;
     bool m_treeFilled = false;

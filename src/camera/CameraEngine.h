@@ -38,6 +38,13 @@
       (TvDevice dev, int colourMode, int reserved0, int reserved200, int quality, int removeBackground),       \
       (dev, colourMode, reserved0, reserved200, quality, removeBackground))                                   \
     X(GetImagePageAt, const TvImage *, (TvDevice dev, int index), (dev, index))                               \
+    X(TakeShot, TvShot, (TvDevice dev, int waitMs), (dev, waitMs))                                             \
+    X(DevelopShot, int,                                                                                        \
+      (TvShot shot, int kind, int colourMode, int reserved200, int quality, int removeBackground),             \
+      (shot, kind, colourMode, reserved200, quality, removeBackground))                                       \
+    X(ShotPictureAt, const TvImage *, (TvShot shot, int index), (shot, index))                                \
+    X(ShotFrameSize, int, (TvShot shot, int *width, int *height, int *turned), (shot, width, height, turned)) \
+    X(ReleaseShot, void, (TvShot shot), (shot))                                                               \
     X(StartRecord, int, (TvDevice dev, const char *path, int reserved, int sizeIndex),                         \
       (dev, path, reserved, sizeIndex))                                                                     \
     X(GetResolutionNum, int, (TvDevice dev), (dev))                                                         \
@@ -62,7 +69,9 @@
 // The program's binding of the camera engine library. Each operation is a method of
 // the same name that calls the engine when the library and the export are there, and
 // otherwise does nothing and yields 0, false or no picture. Owned by the main window,
-// used on the UI thread.
+// used on the UI thread, except the shot operations, which a capture session's worker
+// calls (the engine allows any thread for them); binding and unbinding happen only
+// while no worker uses it.
 class CameraEngine
 {
 public:

@@ -17,6 +17,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -27,6 +29,8 @@ namespace {
 
 constexpr int kButtonWidth = 50, kButtonHeight = 14;
 constexpr int kBoxWidth = 51, kBoxHeight = 10;
+// The progress line, right of the book mode box.
+constexpr int kProgressX = 87, kProgressY = 100, kProgressWidth = 110;
 // The burst interval when the option page gives none.
 constexpr int kDefaultIntervalSeconds = 3;
 
@@ -86,12 +90,6 @@ CVideoControl::CVideoControl(const CameraEngine &engine, platform::MessageTarget
     setFont(ProgramDialogFont(font()));
 }
 
-void CVideoControl::SetFlagReferences(bool *autoCrop, bool *autoCapture)
-{
-    m_autoCrop = autoCrop;
-    m_autoCapture = autoCapture;
-}
-
 bool CVideoControl::Create(QWidget *parent)
 {
     if (!parent)
@@ -129,15 +127,41 @@ void CVideoControl::OnInitDialog()
                     m_settings->WriteInt(settings::kBookMode, checked ? 1 : 0);
             } else if (id != kRemoveBackground)
                 OnButton(id);
+            if (qobject_cast<QCheckBox *>(platform::DlgItem(this, id)))
+                RefreshParameters();
         });
     }
+    // Beside the book mode box: how many photographs are still being made and saved.
+    m_progress = new QLabel(this);
+    platform::SetDlgItemId(m_progress, kProgress);
+    m_progress->setGeometry(units.Map(QRect(kProgressX, kProgressY, kProgressWidth, kBoxHeight)));
+    m_progress->setAccessibleName(tr("照片保存进度"));
+    m_progress->hide();
+
     m_page = new CVideoCtrlPage(m_engine, this, this);
     m_page->show();
-    if (m_autoCrop)
-        platform::DlgItemAs<QCheckBox>(this, kAutoCrop)->setChecked(*m_autoCrop);
     if (m_settings)
         platform::DlgItemAs<QCheckBox>(this, kBookMode)->setChecked(m_settings->ReadInt(settings::kBookMode, 0) == 1);
+    // Every choice of the option page is told as it changes.
+    for (QComboBox *list : m_page->findChildren<QComboBox *>())
+        connect(list, &QComboBox::currentIndexChanged, this, &CVideoControl::RefreshParameters);
+    for (QCheckBox *box : m_page->findChildren<QCheckBox *>())
+        connect(box, &QCheckBox::toggled, this, &CVideoControl::RefreshParameters);
     PlacePage();
+    RefreshParameters();
+}
+
+void CVideoControl::SetPhotographsOnTheirWay(int count)
+{
+    if (!m_progress)
+        return;
+    if (count <= 0) {
+        m_progress->hide();
+        return;
+    }
+    m_progress->setText(tr("照片保存中：%1").arg(count));
+    m_progress->setAccessibleDescription(m_progress->text());
+    m_progress->show();
 }
 
 void CVideoControl::PlacePage()
@@ -159,6 +183,7 @@ void CVideoControl::SetDevice(TvDevice device, int cameraIndex)
     m_cameraIndex = cameraIndex;
     if (m_page)
         m_page->SetDevice(device);
+    RefreshParameters(); // the camera's sizes may differ
 }
 
 void CVideoControl::SendCommand(int code, intptr_t lparam)
@@ -242,21 +267,15 @@ void CVideoControl::StopRecording()
 
 void CVideoControl::OnAutoCrop(bool checked)
 {
-    if (!m_autoCrop)
-        return;
-    *m_autoCrop = checked;
     if (m_device)
-        m_engine.EnableAutoCrop(m_device, *m_autoCrop && m_cameraIndex == 0 ? 1 : 0);
+        m_engine.EnableAutoCrop(m_device, checked && m_cameraIndex == 0 ? 1 : 0);
 }
 
 void CVideoControl::OnAutoCapture(bool checked)
 {
-    if (!m_autoCapture)
-        return;
-    *m_autoCapture = checked;
     // Unlike the window's own calls this one does not look at the camera index.
     if (m_device)
-        m_engine.EnableAutoGrap(m_device, *m_autoCapture ? 1 : 0);
+        m_engine.EnableAutoGrap(m_device, checked ? 1 : 0);
 }
 
 void CVideoControl::timerEvent(QTimerEvent *event)
@@ -276,22 +295,30 @@ intptr_t CVideoControl::OnMessage(const platform::Message &message)
     return 0;
 }
 
-CaptureParameters CVideoControl::CurrentCaptureParameters() const
+void CVideoControl::RefreshParameters()
 {
-    CaptureParameters p;
     if (!m_page)
-        return p;
+        return;
+    CaptureParameters p;
     const CVideoOptionPage *options = m_page->OptionPage();
     p.pictureExtension = options->PictureFormat().toLower();
     p.colourMode = options->ColourMode();
     p.quality = options->PictureQuality();
     p.dpi = options->Dpi();
-    p.resolutionIndex = options->ResolutionIndex();
+    const int index = options->ResolutionIndex();
+    if (index >= 0 && index < m_engine.GetResolutionNum(m_device))
+        p.resolution = QSize(m_engine.GetResolutionIndexWidth(m_device, index),
+                             m_engine.GetResolutionIndexHeight(m_device, index));
+    p.autoCrop = platform::DlgItemAs<QCheckBox>(this, kAutoCrop)->isChecked();
+    p.autoCapture = platform::DlgItemAs<QCheckBox>(this, kAutoCapture)->isChecked();
     p.removeBackground = platform::DlgItemAs<QCheckBox>(this, kRemoveBackground)->isChecked();
     p.bookMode = platform::DlgItemAs<QCheckBox>(this, kBookMode)->isChecked();
     p.recordingExtension = options->RecordingFormat().toLower();
     p.recordingSizeIndex = options->RecordingSize();
-    return p;
+    if (p == m_parameters)
+        return;
+    m_parameters = p;
+    emit ParametersChanged(m_parameters);
 }
 
 void CVideoControl::paintEvent(QPaintEvent *)

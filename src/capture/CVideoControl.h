@@ -17,13 +17,17 @@ class CIniFile;
 // boxes that become capture commands for the window (msg::kCaptureCommand), the burst
 // timer, the recording and burst toggles with their captions, automatic crop and
 // capture and the region selection straight on the engine, and below them the two
-// option tabs (CVideoCtrlPage). The capture reads its parameters from it.
+// option tabs (CVideoCtrlPage). Whenever one of its choices or its option page's
+// changes, it says so with ParametersChanged, carrying all of them as values; nothing
+// reads its widgets back. A line under the boxes shows photographs on their way.
 //
 // Burst and recording are stopped by their own buttons, by msg::kCaptureSettingChanging
 // from the option page, and by the window (camera switch, close). Owned and placed by
 // the capture window; UI thread (the burst timer is a timer of this window, so a burst
 // photograph never overlaps another command).
-class CVideoControl : public QWidget, public platform::MessageTarget, public ICaptureParameterSource
+class QLabel;
+
+class CVideoControl : public QWidget, public platform::MessageTarget
 {
     Q_OBJECT
 public:
@@ -47,14 +51,12 @@ public:
         kAutoCapture = 1013,
         kRemoveBackground = 1009,
         kBookMode = 1010,
+        kProgress = 1099, // the line saying photographs are on their way
     };
 
     // window receives the capture commands; it must outlive the panel.
     CVideoControl(const CameraEngine &engine, platform::MessageTarget *window, QWidget *parent = nullptr);
 
-    // The window's automatic crop and capture flags, which the check boxes set. Given
-    // before Create.
-    void SetFlagReferences(bool *autoCrop, bool *autoCapture);
     // Where the book mode box keeps its state between capture windows; given before
     // Create. Without it the box starts unticked and is not kept.
     void SetSettings(settings::CIniFile *settings) { m_settings = settings; }
@@ -73,8 +75,14 @@ public:
     void StopBurst();
     void StopRecording();
 
-    CaptureParameters CurrentCaptureParameters() const override;
+    // The choices as they are now (updated as they change).
+    const CaptureParameters &Parameters() const { return m_parameters; }
+    // Shows how many photographs are still being made and saved (none: nothing shown).
+    void SetPhotographsOnTheirWay(int count);
     intptr_t OnMessage(const platform::Message &message) override;
+
+signals:
+    void ParametersChanged(const CaptureParameters &parameters);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -91,11 +99,13 @@ private:
     void SendCommand(int code, intptr_t lparam = 0);
     void SetCaption(int id, const char *caption);
     void PlacePage();
+    // Takes the choices from the widgets after one of them changed, and tells.
+    void RefreshParameters();
 
     const CameraEngine &m_engine;
     platform::MessageTarget *m_window;
-    bool *m_autoCrop = nullptr;
-    bool *m_autoCapture = nullptr;
+    CaptureParameters m_parameters;
+    QLabel *m_progress = nullptr;
     settings::CIniFile *m_settings = nullptr;
     CVideoCtrlPage *m_page = nullptr;
     TvDevice m_device = 0;

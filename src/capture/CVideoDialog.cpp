@@ -10,12 +10,16 @@
 #include "platform/Messages.h"
 #include "widgets/CGlobalNotice.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimerEvent>
+
+#include <algorithm>
 
 const CVideoDialog::CameraId CVideoDialog::kCameraIds[14] = {
     {0x3370, 0x0AC8, 0}, {0x8008, 0x1CFA, 0}, {0x8208, 0x1CFA, 1}, {0x3380, 0x0AC8, 0}, {0x3420, 0x0AC8, 0},
@@ -25,6 +29,8 @@ const CVideoDialog::CameraId CVideoDialog::kCameraIds[14] = {
 
 namespace {
 enum PreviewMouseEvent { kPress = 1, kMove = 2, kRelease = 3 };
+// The failure notice's distance from the preview's top and the window's sides.
+constexpr int kNoticeMargin = 16;
 } // namespace
 
 // The preview area: black, with the newest frame the engine has presented. Mouse
@@ -82,13 +88,21 @@ private:
 
 CVideoDialog::CVideoDialog(settings::CIniFile &settings, const CameraEngine &engine, CShutterSound &shutter,
                            QWidget *parent)
-    : CQDiaglog(parent), m_engine(engine), m_shutter(shutter), m_capture(settings, engine, *this)
+    : CVideoDialog(settings, *new CaptureSession(settings, engine), engine, shutter, parent)
 {
-    m_capture.namingMethod = 3;
-    m_capture.addPicture = [this](const QString &path, const imagekit::Picture &picture) {
-        if (m_thumbnails)
-            m_thumbnails->AddPicture(path, picture);
-    };
+    m_ownSession.reset(&m_session);
+}
+
+CVideoDialog::CVideoDialog(settings::CIniFile &settings, CaptureSession &session, const CameraEngine &engine,
+                           CShutterSound &shutter, QWidget *parent)
+    : CQDiaglog(parent), m_settings(settings), m_session(session), m_engine(engine), m_shutter(shutter)
+{
+    SetNamingMethod(3);
+    connect(&m_session, &CaptureSession::PhotographDone, this, &CVideoDialog::OnPhotographDone);
+    connect(&m_session, &CaptureSession::PendingChanged, this, [this](int) {
+        if (m_panel)
+            m_panel->SetPhotographsOnTheirWay(int(m_photographs.size()));
+    });
     setWindowTitle(tr("图像获取"));
     connect(&m_engineWindow, &EngineWindow::FrameReady, this, [this] {
         if (m_preview)
@@ -99,11 +113,79 @@ CVideoDialog::CVideoDialog(settings::CIniFile &settings, const CameraEngine &eng
 CVideoDialog::~CVideoDialog()
 {
     Shutdown();
+    // A session of the window's own lets its photographs be saved before it goes.
+    disconnect(&m_session, nullptr, this, nullptr);
+    m_ownSession.reset();
 }
 
-CaptureParameters CVideoDialog::CurrentCaptureParameters() const
+void CVideoDialog::SetPictureFolder(const QString &folder)
 {
-    return m_panel ? m_panel->CurrentCaptureParameters() : CaptureParameters{};
+    CaptureOptions options = m_session.Options();
+    options.pictureFolder = folder;
+    m_session.SetOptions(options);
+}
+
+void CVideoDialog::SetRecordFolder(const QString &folder)
+{
+    CaptureOptions options = m_session.Options();
+    options.recordFolder = folder;
+    m_session.SetOptions(options);
+}
+
+void CVideoDialog::SetNamingMethod(int method)
+{
+    CaptureOptions options = m_session.Options();
+    options.namingMethod = method;
+    m_session.SetOptions(options);
+}
+
+void CVideoDialog::ApplyParameters(const CaptureParameters &p)
+{
+    CaptureOptions options = m_session.Options();
+    options.pictureExtension = p.pictureExtension;
+    options.colourMode = p.colourMode;
+    options.quality = p.quality;
+    options.dpi = p.dpi;
+    options.resolution = p.resolution;
+    options.autoCrop = p.autoCrop;
+    options.removeBackground = p.removeBackground;
+    options.bookMode = p.bookMode;
+    options.recordingExtension = p.recordingExtension;
+    options.recordingSizeIndex = p.recordingSizeIndex;
+    m_session.SetOptions(options);
+    m_autoCrop = p.autoCrop;
+    m_autoCapture = p.autoCapture;
+}
+
+void CVideoDialog::OnPhotographDone(const PhotographOutcome &outcome)
+{
+    if (!m_photographs.erase(outcome.id))
+        return; // another front end's photograph
+    if (m_panel)
+        m_panel->SetPhotographsOnTheirWay(int(m_photographs.size()));
+    // Only what is on the disk is shown, sounds the shutter and goes to the main window.
+    for (int i = 0; i < outcome.paths.size() && size_t(i) < outcome.thumbnails.size(); ++i)
+        if (m_thumbnails)
+            m_thumbnails->AddPicture(outcome.paths[i], outcome.thumbnails[size_t(i)]);
+    if (!outcome.paths.isEmpty()) {
+        m_shutter.Play();
+        m_mainWindow.Post(msg::kCommand, msg::kCommandPictureSaved);
+    }
+    if (outcome.failure != CaptureFailure::None)
+        ShowFailure(CaptureFailureText(outcome.failure));
+}
+
+void CVideoDialog::ShowFailure(const QString &text)
+{
+    if (!m_failureNotice)
+        return;
+    m_failureNotice->setText(text);
+    PlaceFailureNotice(ComputeCaptureLayout(InnerArea(), m_fullScreen));
+    m_failureNotice->show();
+    m_failureNotice->raise();
+    QAccessibleEvent alert(m_failureNotice, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+    m_failureTimer.start(kFailureNoticeMs, this);
 }
 
 void CVideoDialog::OnInitDialog()
@@ -121,11 +203,24 @@ void CVideoDialog::OnInitDialog()
     setWindowTitle(tr("图像获取"));
 
     m_panel = new CVideoControl(m_engine, this, this);
-    m_panel->SetFlagReferences(&m_autoCrop, &m_autoCapture);
-    m_panel->SetSettings(&m_capture.Settings());
+    m_panel->SetSettings(&m_settings);
+    connect(m_panel, &CVideoControl::ParametersChanged, this, &CVideoDialog::ApplyParameters);
     m_panel->Create(this);
     m_panel->SetDevice(m_device, m_cameraIndex);
+    ApplyParameters(m_panel->Parameters());
     m_panel->show();
+
+    // Says why a photograph is not on the disk, over the top of the preview.
+    m_failureNotice = new QLabel(this);
+    m_failureNotice->setObjectName(QStringLiteral("captureFailureNotice"));
+    m_failureNotice->setAccessibleName(tr("拍照提示"));
+    m_failureNotice->setStyleSheet(QStringLiteral(
+        "QLabel { background-color: rgba(0, 0, 0, 190); color: white; padding: 8px 14px; border-radius: 4px; }"));
+    QFont noticeFont = m_failureNotice->font();
+    noticeFont.setPixelSize(16);
+    m_failureNotice->setFont(noticeFont);
+    m_failureNotice->setWordWrap(true);
+    m_failureNotice->hide();
 
     m_notice = new CGlobalNotice(this);
     m_notice->SetNoticeText(tr("退出全屏模式请按ESC或者双击鼠标"));
@@ -144,7 +239,7 @@ void CVideoDialog::OnInitDialog()
 void CVideoDialog::OpenCamera()
 {
     m_device = m_engine.CreateVideoDevice(m_cameraIndex, 0, m_engineWindow.Window());
-    m_capture.device = m_device;
+    m_session.SetDevice(m_device);
     m_engine.StartPreview(m_device);
     EnableAutomaticModes();
 }
@@ -168,6 +263,22 @@ void CVideoDialog::Layout()
         m_thumbnails->setGeometry(layout.thumbnails.isValid() ? layout.thumbnails : QRect());
     if (m_panel)
         m_panel->setGeometry(layout.panel);
+    PlaceFailureNotice(layout);
+}
+
+void CVideoDialog::PlaceFailureNotice(const CaptureLayout &layout)
+{
+    if (!m_failureNotice)
+        return;
+    // Centred over the preview, near its top, and as wide as its text needs within the
+    // window (wrapped where the window is narrower).
+    const QRect inner = InnerArea();
+    const int width = std::min(m_failureNotice->sizeHint().width(), std::max(inner.width() - 2 * kNoticeMargin, 1));
+    const int height = m_failureNotice->heightForWidth(width);
+    const int x = std::clamp(layout.preview.center().x() - width / 2, inner.left(),
+                             std::max(inner.left(), inner.right() - width));
+    m_failureNotice->setGeometry(x, layout.preview.top() + kNoticeMargin, width,
+                                 height > 0 ? height : m_failureNotice->sizeHint().height());
 }
 
 void CVideoDialog::resizeEvent(QResizeEvent *event)
@@ -233,7 +344,7 @@ void CVideoDialog::OnCaptureCommand(int code, intptr_t lparam)
     case CaptureCommand::Delete:
         if (m_thumbnails && m_thumbnails->View())
             m_thumbnails->View()->DeleteSelected();
-        m_capture.mainWindow.Post(msg::kCommand, msg::kCommandFileDeleted);
+        m_mainWindow.Post(msg::kCommand, msg::kCommandFileDeleted);
         break;
     case CaptureCommand::FullScreen:
         if (lparam)
@@ -249,10 +360,9 @@ void CVideoDialog::OnCaptureCommand(int code, intptr_t lparam)
 
 void CVideoDialog::Photograph(bool twoFaces)
 {
-    TakePhotograph(m_capture, twoFaces);
-    m_colourMode = m_capture.lastColourMode;
-    m_quality = m_capture.lastQuality;
-    m_shutter.Play();
+    m_photographs.insert(m_session.Photograph(twoFaces));
+    if (m_panel)
+        m_panel->SetPhotographsOnTheirWay(int(m_photographs.size()));
 }
 
 void CVideoDialog::SwitchCamera()
@@ -271,12 +381,8 @@ void CVideoDialog::SwitchCamera()
 
 void CVideoDialog::StartRecording()
 {
-    const QString path = RecordingPath(m_capture);
-    const int sizeIndex = CurrentCaptureParameters().recordingSizeIndex;
-    // No free name (the folder is full of them): nothing to record into.
-    if (!path.isEmpty())
-        m_engine.StartRecord(m_device, path.toUtf8().constData(), 0, sizeIndex);
-    m_capture.mainWindow.Post(msg::kCommand, msg::kCommandRecordingStarted);
+    m_session.StartRecording();
+    m_mainWindow.Post(msg::kCommand, msg::kCommandRecordingStarted);
 }
 
 void CVideoDialog::EnterFullScreen()
@@ -322,6 +428,12 @@ void CVideoDialog::LeaveFullScreenRequest()
 
 void CVideoDialog::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() == m_failureTimer.timerId()) {
+        m_failureTimer.stop();
+        if (m_failureNotice)
+            m_failureNotice->hide();
+        return;
+    }
     if (event->timerId() != m_noticeTimer.timerId()) {
         CQDiaglog::timerEvent(event);
         return;
@@ -374,7 +486,8 @@ void CVideoDialog::Shutdown()
     m_engine.CloseVideoDevice(m_device);
     m_engine.UnInitStack();
     m_device = 0;
-    m_capture.device = 0;
+    m_session.SetDevice(0);
+    m_failureTimer.stop();
     m_noticeTimer.stop();
     if (m_notice)
         m_notice->hide();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CaptureParameters.h"
-#include "TakePhotograph.h"
+#include "CaptureSession.h"
 #include "ZadidIrur.h"
 #include "camera/EngineWindow.h"
 #include "widgets/CQDiaglog.h"
@@ -10,7 +10,12 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
+#include <set>
+
 class CameraEngine;
+struct CaptureLayout;
+class QLabel;
 class CGlobalNotice;
 class CShutterSound;
 class CThumNailPane;
@@ -28,18 +33,26 @@ class CIniFile;
 // with Esc or a double click. Closing it stops a burst and a recording and closes the
 // camera, once.
 //
+// Photographs are taken by a CaptureSession: a click queues one and the preview goes
+// on while it is made and saved on the session's worker; its one result puts the
+// thumbnail in the strip, sounds the shutter and tells the main window, or, when
+// nothing reached the disk, shows a short notice over the preview saying why. The
+// panel's choices reach the session as values whenever they change.
+//
 // The engine presents preview frames on its own thread into the EngineWindow mailbox;
 // the window paints the newest one when the UI gets to it, so the preview never holds
 // the UI up. Everything else runs on the UI thread. Made and run modally by the main
 // window, which gives it the folders, the naming method and itself as the receiver of
 // msg::kCommand (codes 2, 3 and 4) before it is shown.
-class CVideoDialog : public CQDiaglog, private ICaptureParameterSource
+class CVideoDialog : public CQDiaglog
 {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 129;
     static constexpr int kNoticeTimerId = 1;
     static constexpr int kNoticeMs = 2000;
+    // How long the notice of a photograph that was not saved stays.
+    static constexpr int kFailureNoticeMs = 4000;
     // The product id, vendor id and flag of every camera the engine looks for.
     struct CameraId
     {
@@ -49,15 +62,18 @@ public:
     };
     static const CameraId kCameraIds[14];
 
-    // The settings store (counters), the engine and the shutter sound must outlive the window.
+    // The settings store, the engine, the shutter sound and the session must outlive
+    // the window. Without a session the window makes one of its own.
+    CVideoDialog(settings::CIniFile &settings, CaptureSession &session, const CameraEngine &engine,
+                 CShutterSound &shutter, QWidget *parent = nullptr);
     CVideoDialog(settings::CIniFile &settings, const CameraEngine &engine, CShutterSound &shutter,
                  QWidget *parent = nullptr);
     ~CVideoDialog() override;
 
-    void SetPictureFolder(const QString &folder) { m_capture.pictureFolder = folder; }
-    void SetRecordFolder(const QString &folder) { m_capture.recordFolder = folder; }
-    void SetNamingMethod(int method) { m_capture.namingMethod = method; }
-    void SetMainWindow(platform::MessageHandle mainWindow) { m_capture.mainWindow = std::move(mainWindow); }
+    void SetPictureFolder(const QString &folder);
+    void SetRecordFolder(const QString &folder);
+    void SetNamingMethod(int method);
+    void SetMainWindow(platform::MessageHandle mainWindow) { m_mainWindow = std::move(mainWindow); }
 
     bool IsFullScreen() const { return m_fullScreen; }
 
@@ -76,8 +92,11 @@ protected:
 private:
     class Preview;
 
-    CaptureParameters CurrentCaptureParameters() const override;
     void OpenCamera();
+    void ApplyParameters(const CaptureParameters &parameters);
+    void OnPhotographDone(const PhotographOutcome &outcome);
+    void ShowFailure(const QString &text);
+    void PlaceFailureNotice(const CaptureLayout &layout);
     void EnableAutomaticModes();
     void Layout();
     void OnCaptureCommand(int code, intptr_t lparam);
@@ -90,22 +109,26 @@ private:
     // Burst and recording stopped, camera closed, engine released: once.
     void Shutdown();
 
+    settings::CIniFile &m_settings;
+    std::unique_ptr<CaptureSession> m_ownSession;
+    CaptureSession &m_session;
     const CameraEngine &m_engine;
     CShutterSound &m_shutter;
     EngineWindow m_engineWindow{Handle()};
-    CaptureContext m_capture;
+    platform::MessageHandle m_mainWindow;
+    std::set<quint64> m_photographs; // asked for here, result not yet come
     TvDevice m_device = 0;
     CVideoControl *m_panel = nullptr;
     CThumNailPane *m_thumbnails = nullptr;
     Preview *m_preview = nullptr;
     int m_cameraIndex = 0;
-    int m_colourMode = 2;
-    int m_quality = 75;
     bool m_autoCrop = false;
     bool m_autoCapture = false;
     bool m_fullScreen = false;
     QRect m_savedRect{0, 0, 0, 0};
     CGlobalNotice *m_notice = nullptr;
     QBasicTimer m_noticeTimer;
+    QLabel *m_failureNotice = nullptr;
+    QBasicTimer m_failureTimer;
     bool m_shutDown = false;
 };

@@ -56,9 +56,15 @@ CaptureName MakeCaptureName(settings::CIniFile &settings, int method, const QStr
 CaptureName ChooseCaptureName(const settings::CIniFile &settings, int method, const QString &counterKey,
                               const QString &folder, const QString &extension, const QDateTime &now)
 {
+    return NextFreeCaptureName(settings.ReadInt(counterKey, 0), method, folder, extension, now);
+}
+
+CaptureName NextFreeCaptureName(long long start, int method, const QString &folder, const QString &extension,
+                                const QDateTime &now)
+{
     const NamingMethod effective = EffectiveMethod(method);
     const long long step = Step(effective);
-    long long counter = FirstStem(effective, settings.ReadInt(counterKey, 0));
+    long long counter = FirstStem(effective, start);
 
     CaptureName name;
     bool free = false;

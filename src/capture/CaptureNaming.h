@@ -30,11 +30,16 @@ CaptureName MakeCaptureName(settings::CIniFile &settings, int method, const QStr
                             const QString &extension, const QDateTime &now = QDateTime::currentDateTime());
 
 // The same name without writing anything: the caller writes nextCounter back under
-// counterKey before the capture it names is reported (TakePhotograph does so while
-// the camera delivers and the picture is encoded).
+// counterKey before the capture it names is reported.
 CaptureName ChooseCaptureName(const settings::CIniFile &settings, int method, const QString &counterKey,
                               const QString &folder, const QString &extension,
                               const QDateTime &now = QDateTime::currentDateTime());
+
+// The first name at or after counter (by the method's steps) that is not taken in the
+// folder, without reading or writing any settings; what ChooseCaptureName gives for a
+// counter of that value. Any thread.
+CaptureName NextFreeCaptureName(long long counter, int method, const QString &folder, const QString &extension,
+                                const QDateTime &now);
 
 // The stem for one counter value (no file system, no settings); used by MakeCaptureName.
 QString CaptureStem(int method, long long counter, const QDateTime &now);

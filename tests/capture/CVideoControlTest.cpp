@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -26,7 +27,6 @@ protected:
     {
         ASSERT_TRUE(control.Bind());
         panel = new Panel(control.engine, &window, &window);
-        panel->SetFlagReferences(&autoCrop, &autoCapture);
         ASSERT_TRUE(panel->Create(&window));
         panel->setGeometry(0, 0, 400, 560);
         window.resize(400, 560);
@@ -60,8 +60,6 @@ protected:
 
     TestEngineControl control;
     MessageRecorder window;
-    bool autoCrop = false;
-    bool autoCapture = false;
     Panel *panel = nullptr;
 };
 
@@ -86,7 +84,7 @@ TEST_F(VideoControlTest, ButtonsBecomeCaptureCommands)
         EXPECT_EQ(Commands(), r.command ? QStringList{QString::fromUtf8(r.command)} : QStringList{});
     }
     EXPECT_EQ(control.TakeCalls({QStringLiteral("SetSelect")}), QStringList{QStringLiteral("SetSelect 1")});
-    EXPECT_TRUE(panel->CurrentCaptureParameters().removeBackground);
+    EXPECT_TRUE(panel->Parameters().removeBackground);
 
     Click(Panel::kSwitchCamera);
     EXPECT_TRUE(Commands().isEmpty()) << "the switch is posted";
@@ -97,18 +95,42 @@ TEST_F(VideoControlTest, ButtonsBecomeCaptureCommands)
 
 TEST_F(VideoControlTest, ParametersComeFromTheOptionPageWithItsFirstChoices)
 {
-    const CaptureParameters p = panel->CurrentCaptureParameters();
+    const CaptureParameters p = panel->Parameters();
     EXPECT_EQ(p.pictureExtension, QStringLiteral("jpg"));
     EXPECT_EQ(p.colourMode, 2);
     EXPECT_EQ(p.quality, 75);
     EXPECT_EQ(p.dpi, 200);
-    EXPECT_EQ(p.resolutionIndex, 2) << "the last size of the camera";
+    EXPECT_EQ(p.resolution, QSize(1600, 1200)) << "the last size of the camera";
     EXPECT_FALSE(p.removeBackground);
     EXPECT_EQ(p.recordingExtension, QStringLiteral("wmv"));
     EXPECT_EQ(p.recordingSizeIndex, 1);
 
+    // A change is told at once, with every choice as a value.
+    std::vector<CaptureParameters> told;
+    QObject::connect(panel, &Panel::ParametersChanged, [&](const CaptureParameters &c) { told.push_back(c); });
+    platform::DlgItemAs<QComboBox>(panel->Page()->OptionPage(), CVideoOptionPage::kPictureFormatList)->setCurrentIndex(3);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.back().pictureExtension, QStringLiteral("png"));
+    Click(Panel::kRemoveBackground);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(told.back().removeBackground);
+    EXPECT_EQ(told.back().pictureExtension, QStringLiteral("png"));
+    EXPECT_EQ(panel->Parameters(), told.back());
+
+    // The line saying photographs are on their way: shown with their number, then gone.
+    auto *progress = platform::DlgItemAs<QLabel>(panel, Panel::kProgress);
+    ASSERT_TRUE(progress);
+    EXPECT_TRUE(progress->isHidden());
+    panel->SetPhotographsOnTheirWay(2);
+    EXPECT_TRUE(progress->isVisibleTo(panel));
+    EXPECT_EQ(progress->text(), QStringLiteral("照片保存中：2"));
+    EXPECT_FALSE(progress->accessibleName().isEmpty());
+    EXPECT_LE(progress->geometry().bottom(), Panel::kPageTop);
+    panel->SetPhotographsOnTheirWay(0);
+    EXPECT_TRUE(progress->isHidden());
+
     Panel unbuilt(control.engine, &window);
-    const CaptureParameters none = unbuilt.CurrentCaptureParameters();
+    const CaptureParameters none = unbuilt.Parameters();
     EXPECT_TRUE(none.pictureExtension.isEmpty());
     EXPECT_TRUE(none.recordingExtension.isEmpty());
     EXPECT_EQ(none.quality, 0);
@@ -182,8 +204,8 @@ TEST_F(VideoControlTest, AutomaticCropFollowsTheCameraIndexWhileAutomaticCapture
         control.TakeLog();
         Click(Panel::kAutoCrop);
         Click(Panel::kAutoCapture);
-        EXPECT_TRUE(autoCrop);
-        EXPECT_TRUE(autoCapture);
+        EXPECT_TRUE(panel->Parameters().autoCrop);
+        EXPECT_TRUE(panel->Parameters().autoCapture);
         EXPECT_EQ(control.TakeCalls({QStringLiteral("EnableAutoCrop"), QStringLiteral("EnableAutoGrap")}),
                   (QStringList{QString::fromUtf8(r.crop), QString::fromUtf8(r.capture)}));
     }
@@ -194,12 +216,10 @@ TEST(VideoControlBookMode, TheFourthBoxFollowsRemoveBackgroundAndKeepsItsStateIn
     TestEngineControl control;
     ASSERT_TRUE(control.Bind());
     settings::CIniFile ini(testsupport::MakeTempFolder(QStringLiteral("book")) + QStringLiteral("/QLTX.ini"));
-    bool autoCrop = false, autoCapture = false;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first capture window" : "the next capture window");
         MessageRecorder window;
         auto *panel = new Panel(control.engine, &window, &window);
-        panel->SetFlagReferences(&autoCrop, &autoCapture);
         panel->SetSettings(&ini);
         ASSERT_TRUE(panel->Create(&window));
         panel->setGeometry(0, 0, 400, 560);
@@ -217,11 +237,11 @@ TEST(VideoControlBookMode, TheFourthBoxFollowsRemoveBackgroundAndKeepsItsStateIn
         EXPECT_EQ(background->nextInFocusChain(), book);
         EXPECT_LE(book->geometry().bottom(), Panel::kPageTop);
         EXPECT_EQ(book->isChecked(), round == 1);
-        EXPECT_EQ(panel->CurrentCaptureParameters().bookMode, round == 1);
+        EXPECT_EQ(panel->Parameters().bookMode, round == 1);
         if (round == 0) {
             QTest::mouseClick(book, Qt::LeftButton, {}, QPoint(4, book->height() / 2));
             EXPECT_TRUE(book->isChecked());
-            EXPECT_TRUE(panel->CurrentCaptureParameters().bookMode);
+            EXPECT_TRUE(panel->Parameters().bookMode);
             EXPECT_EQ(ini.ReadInt(settings::kBookMode, 0), 1);
             EXPECT_TRUE(window.messages.empty()) << "no capture command";
         }

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -133,6 +134,7 @@ TEST_F(VideoDialogTest, APhotographIsNamedByTheCounterShownSelectedAndAnnounced)
 {
     ini.WriteInt(settings::kPictureIndex, 5);
     Click(Panel::kPhotograph);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return shutter.plays == 1; }));
     EXPECT_EQ(Pictures(), QStringList{QStringLiteral("5.jpg")});
     EXPECT_EQ(ini.ReadInt(settings::kPictureIndex, -1), 6);
     EXPECT_EQ(Strip(), QStringLiteral("1 张图片，已选中 5.jpg"));
@@ -141,6 +143,7 @@ TEST_F(VideoDialogTest, APhotographIsNamedByTheCounterShownSelectedAndAnnounced)
 
     // Both faces come as one picture of both frames, saved as one file.
     Click(Panel::kBothFaces);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return shutter.plays == 2; }));
     EXPECT_EQ(Pictures(), (QStringList{QStringLiteral("5.jpg"), QStringLiteral("6.jpg")}));
     EXPECT_EQ(Strip(), QStringLiteral("2 张图片，已选中 6.jpg"));
     imagekit::Picture one, both;
@@ -159,22 +162,60 @@ TEST_F(VideoDialogTest, APhotographIsNamedByTheCounterShownSelectedAndAnnounced)
     control.post(msg::kAutoCaptureFired, 0);
     ASSERT_TRUE(testsupport::WaitFor([&] { return Pictures().size() == 2; }));
     EXPECT_EQ(Pictures().last(), QStringLiteral("7.jpg"));
-    EXPECT_EQ(shutter.plays, 3);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return shutter.plays == 3; }));
 }
 
-TEST_F(VideoDialogTest, WithoutAPictureTheShutterStillSoundsAndNothingIsSaved)
+// What is not on the disk gets no thumbnail and no shutter, and a notice over the
+// preview says why; the next photograph works as soon as the cause is gone.
+TEST_F(VideoDialogTest, APhotographNotOnTheDiskIsNotShownAndTheNoticeSaysWhy)
 {
-    control.configure(800, 600, 3, 800, 600, 0, 1);
+    auto *notice = dialog->findChild<QLabel *>(QStringLiteral("captureFailureNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isHidden());
+    struct Row
+    {
+        const char *name;
+        bool noPicture;
+        QString folder;
+        QString text;
+    };
+    const Row rows[] = {
+        {"no picture from the camera", true, pictures, QStringLiteral("没有拍到照片：摄像头没有画面")},
+        {"the picture folder is gone", false, folder + QStringLiteral("/gone"),
+         QStringLiteral("照片没有保存：保存文件夹不存在")},
+    };
+    int counter = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        control.configure(800, 600, 3, 800, 600, 0, row.noPicture ? 1 : 0);
+        dialog->SetPictureFolder(row.folder);
+        notice->hide();
+        Click(Panel::kPhotograph);
+        ++counter;
+        ASSERT_TRUE(testsupport::WaitFor([&] { return notice->isVisible(); }));
+        EXPECT_EQ(notice->text(), row.text);
+        EXPECT_TRUE(notice->geometry().intersects(Preview()->geometry())) << "over the preview";
+        EXPECT_TRUE(dialog->InnerArea().contains(notice->geometry()));
+        EXPECT_TRUE(Pictures().isEmpty());
+        EXPECT_EQ(Strip(), QStringLiteral("0 张图片"));
+        EXPECT_EQ(shutter.plays, 0);
+        EXPECT_EQ(MainWindowCodes(msg::kCommandPictureSaved), 0);
+        EXPECT_EQ(ini.ReadInt(settings::kPictureIndex, -1), counter) << "the number is used all the same";
+    }
+    control.configure(800, 600, 3, 800, 600, 0, 0);
+    dialog->SetPictureFolder(pictures);
     Click(Panel::kPhotograph);
-    EXPECT_TRUE(Pictures().isEmpty());
-    EXPECT_EQ(shutter.plays, 1);
-    EXPECT_EQ(ini.ReadInt(settings::kPictureIndex, -1), 1) << "the number is used all the same";
+    ASSERT_TRUE(testsupport::WaitFor([&] { return shutter.plays == 1; }));
+    EXPECT_EQ(Pictures(), QStringList{QStringLiteral("2.jpg")});
+    // The notice goes by itself.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return notice->isHidden(); }, CVideoDialog::kFailureNoticeMs + 3000));
 }
 
 TEST_F(VideoDialogTest, BurstPhotographsOnTheIntervalAndIgnoresSingleCommands)
 {
     ChooseOneSecondInterval();
     Click(Panel::kBurst);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return shutter.plays == 1; }));
     EXPECT_EQ(Pictures(), QStringList{QStringLiteral("0.jpg")});
     for (int id : {Panel::kPhotograph, Panel::kBothFaces, Panel::kDelete})
         Click(id);
@@ -184,7 +225,7 @@ TEST_F(VideoDialogTest, BurstPhotographsOnTheIntervalAndIgnoresSingleCommands)
     Click(Panel::kBurst);
     const QStringList taken = Pictures();
     EXPECT_EQ(taken.mid(0, 3), (QStringList{QStringLiteral("0.jpg"), QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}));
-    EXPECT_EQ(shutter.plays, taken.size());
+    EXPECT_TRUE(testsupport::WaitFor([&] { return shutter.plays == Pictures().size(); }));
 }
 
 TEST_F(VideoDialogTest, RecordingStartsInTheRecordFolderAndTellsTheMainWindow)
@@ -279,6 +320,7 @@ TEST_F(VideoDialogTest, ScreenReadersCanNameAndPressEveryControl)
     // The strip of photographs: a list with an item per picture, pressed to select it.
     Click(Panel::kPhotograph);
     Click(Panel::kPhotograph);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return shutter.plays == 2; }));
     auto *view = dialog->findChild<CThumbnailView *>();
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view);
     ASSERT_EQ(list->role(), QAccessible::List);
@@ -318,14 +360,14 @@ TEST_F(VideoDialogTest, ClosingStopsBurstAndRecordingAndClosesTheCameraOnce)
     QTest::mouseClick(dialog->WinBar()->Button(CXWinBar::kCloseId), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(testsupport::WaitFor([&] { return !dialog->isVisible(); }));
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    const int taken = Pictures().size();
 
-    // A shot of the engine's automatic capture still queued finds the window closed.
+    // A shot of the engine's automatic capture still queued finds the window closed;
+    // the burst's photograph, clicked before, is saved all the same.
     control.post(msg::kAutoCaptureFired, 0);
     QTest::qWait(50);
     delete dialog;
     dialog = nullptr;
-    EXPECT_EQ(Pictures().size(), taken);
+    EXPECT_EQ(Pictures(), QStringList{QStringLiteral("0.jpg")});
     EXPECT_EQ(control.TakeCalls({QStringLiteral("StopRecord"), QStringLiteral("CloseVideoDevice"),
                                  QStringLiteral("UnInitStack"), QStringLiteral("StartRecord")}),
               (QStringList{QStringLiteral("StopRecord 1"), QStringLiteral("CloseVideoDevice 1"),
@@ -385,6 +427,7 @@ TEST_F(EnglishVideoDialogTest, EveryTextOnBothTabsAndInEveryStateIsEnglish)
     expectNoChinese("the camera property tab");
 
     Click(Panel::kPhotograph);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return shutter.plays == 1; }));
     EXPECT_EQ(Pictures(), QStringList{QStringLiteral("0.jpg")}) << "names are not translated";
     EXPECT_EQ(Strip(), QStringLiteral("Pictures: 1, selected: 0.jpg"));
     Click(Panel::kRecord);
@@ -397,6 +440,16 @@ TEST_F(EnglishVideoDialogTest, EveryTextOnBothTabsAndInEveryStateIsEnglish)
     Click(Panel::kBurst);
     EXPECT_EQ(Button(Panel::kRecord)->text(), QStringLiteral("Record"));
     EXPECT_EQ(Button(Panel::kBurst)->text(), QStringLiteral("Burst"));
+
+    // A photograph that could not be saved says why in English.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return shutter.plays == 2; }));
+    dialog->SetPictureFolder(folder + QStringLiteral("/gone"));
+    Click(Panel::kPhotograph);
+    auto *notice = dialog->findChild<QLabel *>(QStringLiteral("captureFailureNotice"));
+    ASSERT_TRUE(notice);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return notice->isVisible(); }));
+    EXPECT_EQ(notice->text(), QStringLiteral("Photo not saved: the save folder does not exist"));
+    expectNoChinese("a photograph not saved");
 
     Click(Panel::kFullScreen);
     EXPECT_EQ(dialog->findChild<CGlobalNotice *>()->NoticeText(),

@@ -1,5 +1,5 @@
 // A stand-in camera engine for tests and benchmarks of the program's side: it hands
-// out a synthetic frame, reports configurable resolutions and picture properties, and
+// out a synthetic frame (as a photograph or as a shot developed on any thread), reports configurable resolutions and picture properties, and
 // keeps a log of the calls that drive the camera. TestEngine_* exports steer it.
 #include "ZadidIrur.h"
 
@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,9 @@ struct State
     int pattern = 0;
     std::vector<int> sizes{640, 480, 800, 600, 1600, 1200};
     std::vector<uint8_t> pixels;
+    // The frame as shots keep it: made from pixels once per picture, as a camera's
+    // frames are shared, not copied, by the photographs taken of them.
+    std::shared_ptr<const std::vector<uint8_t>> shared;
     std::vector<uint8_t> doubled;
     TvImage image{};
     int spread = 0; // book mode finds an open book: the frame's halves as its two pages
@@ -47,6 +53,7 @@ void Fill()
 {
     State &s = S();
     const int stride = s.width * s.channels;
+    s.shared.reset();
     s.pixels.resize(size_t(stride) * s.height); // the same buffer while the size stays
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x)
@@ -235,6 +242,122 @@ TV_EXPORT const TvImage *GetImagePageAt(TvDevice, int index)
     State &s = S();
     return index >= 0 && index < s.pageCount ? &s.pages[index] : nullptr;
 }
+
+#ifndef TEST_ENGINE_PHOTOGRAPHS_ONLY
+// Shots: the frame of the moment, kept by the shot; its pictures are made when it is
+// developed (on the caller's thread), as the real engine does.
+namespace {
+
+struct Shot
+{
+    TvDevice device = 0;
+    std::shared_ptr<const std::vector<uint8_t>> frame;
+    int width = 0, height = 0, channels = 3, currentWidth = 0, currentHeight = 0, bian = 0, spread = 0;
+    std::vector<uint8_t> made[2];
+    TvImage views[2]{};
+    int count = 0;
+};
+
+std::mutex g_shotsMutex;
+std::map<TvShot, std::shared_ptr<Shot>> g_shots;
+TvShot g_nextShot = 1;
+
+std::shared_ptr<Shot> FindShot(TvShot handle)
+{
+    std::lock_guard lock(g_shotsMutex);
+    auto it = g_shots.find(handle);
+    return it == g_shots.end() ? nullptr : it->second;
+}
+
+} // namespace
+
+TV_EXPORT TvShot TakeShot(TvDevice dev, int)
+{
+    State &s = S();
+    if (s.noPicture || dev == 0)
+        return 0;
+    if (s.pixels.empty())
+        Fill();
+    auto shot = std::make_shared<Shot>();
+    shot->device = dev;
+    if (!s.shared)
+        s.shared = std::make_shared<const std::vector<uint8_t>>(s.pixels);
+    shot->frame = s.shared;
+    shot->width = s.width;
+    shot->height = s.height;
+    shot->channels = s.channels;
+    shot->currentWidth = s.currentWidth;
+    shot->currentHeight = s.currentHeight;
+    shot->bian = s.bian;
+    shot->spread = s.spread;
+    std::lock_guard lock(g_shotsMutex);
+    g_shots[g_nextShot] = std::move(shot);
+    return g_nextShot++;
+}
+
+TV_EXPORT int DevelopShot(TvShot handle, int kind, int colourMode, int r200, int quality, int removeBackground)
+{
+    auto shot = FindShot(handle);
+    if (!shot || kind < 0 || kind > 2)
+        return 0;
+    State &s = S();
+    const int args[7] = {int(shot->device), colourMode, 0, r200, quality, removeBackground, kind + 1};
+    std::memcpy(s.lastArgs, args, sizeof args);
+    ++s.imageCalls;
+    const int stride = shot->width * shot->channels;
+    shot->count = 0;
+    if (kind == TV_SHOT_BOOK && shot->spread) {
+        const int half = shot->width / 2;
+        for (int p = 0; p < 2; ++p) {
+            shot->made[p].clear();
+            for (int y = 0; y < shot->height; ++y) {
+                const uint8_t *row = shot->frame->data() + size_t(y) * size_t(stride);
+                shot->made[p].insert(shot->made[p].end(), row + p * half * shot->channels,
+                                     row + (p + 1) * half * shot->channels);
+            }
+            shot->views[p] = TvImage{half, shot->height, half * shot->channels, shot->channels, 300, 300, quality,
+                                     shot->made[p].data()};
+        }
+        return shot->count = 2;
+    }
+    if (kind == TV_SHOT_TWO_FACES) {
+        // Both faces: the frame twice, one above the other.
+        shot->made[0] = *shot->frame;
+        shot->made[0].insert(shot->made[0].end(), shot->frame->begin(), shot->frame->end());
+        shot->views[0] = TvImage{shot->width, shot->height * 2, stride, shot->channels, 300, 300, quality,
+                                 shot->made[0].data()};
+        return shot->count = 1;
+    }
+    shot->views[0] = TvImage{shot->width, shot->height, stride, shot->channels, 300, 300, quality, shot->frame->data()};
+    return shot->count = 1;
+}
+
+TV_EXPORT const TvImage *ShotPictureAt(TvShot handle, int index)
+{
+    auto shot = FindShot(handle);
+    return shot && index >= 0 && index < shot->count ? &shot->views[index] : nullptr;
+}
+
+TV_EXPORT int ShotFrameSize(TvShot handle, int *width, int *height, int *turned)
+{
+    auto shot = FindShot(handle);
+    if (!shot)
+        return 0;
+    if (width)
+        *width = shot->currentWidth;
+    if (height)
+        *height = shot->currentHeight;
+    if (turned)
+        *turned = shot->bian;
+    return 1;
+}
+
+TV_EXPORT void ReleaseShot(TvShot handle)
+{
+    std::lock_guard lock(g_shotsMutex);
+    g_shots.erase(handle);
+}
+#endif
 
 TV_EXPORT void TestEngine_SetSpread(int on)
 {

@@ -117,6 +117,24 @@ TEST_F(RecordingAbi, RefusesWhatItCannotRecord)
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/second.wmv")));
 }
 
+// A file of the recording's name, whatever made it, is never replaced: the recording is
+// refused and the host takes another name; one that then records works as usual.
+TEST_F(RecordingAbi, AnExistingFileIsNeverReplaced)
+{
+    for (const char *name : {"taken.avi", "taken.wmv"}) {
+        SCOPED_TRACE(name);
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+        ASSERT_TRUE(testsupport::WriteFile(path, "another program's file"));
+        EXPECT_EQ(Start(path, 0), 0);
+        EXPECT_EQ(testsupport::ReadFile(path), QByteArray("another program's file"));
+    }
+    ASSERT_EQ(Start(folder + QStringLiteral("/free.avi"), 0), 1);
+    QThread::msleep(300);
+    engine.StopRecord(device);
+    EXPECT_EQ(enginetest::Probe(folder + QStringLiteral("/free.avi")).value(QStringLiteral("codec_name")),
+              QStringLiteral("mjpeg"));
+}
+
 TEST_F(RecordingAbi, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten)
 {
     // The file size limit makes writes fail as on a full disk, in this process only.

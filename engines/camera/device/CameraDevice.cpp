@@ -60,15 +60,20 @@ CameraDevice::CameraDevice(std::unique_ptr<FrameSource> source, const TvWindow *
 
 CameraDevice::~CameraDevice()
 {
-    StopRecord();
-    StopCapture();
+    Shutdown();
 }
 
 // ---- capture thread -------------------------------------------------------------
 
 bool CameraDevice::StartCapture()
 {
-    if (!m_source)
+    std::lock_guard life(m_lifeMutex);
+    return StartCaptureLocked();
+}
+
+bool CameraDevice::StartCaptureLocked()
+{
+    if (!m_source || m_shutDown)
         return false;
     if (m_thread.joinable())
         return true;
@@ -77,10 +82,17 @@ bool CameraDevice::StartCapture()
         m_stop = false;
     }
     m_thread = std::thread([this] { Run(); });
+    m_capturing = true;
     return true;
 }
 
 bool CameraDevice::StopCapture()
+{
+    std::lock_guard life(m_lifeMutex);
+    return StopCaptureLocked();
+}
+
+bool CameraDevice::StopCaptureLocked()
 {
     if (!m_thread.joinable())
         return false;
@@ -90,7 +102,20 @@ bool CameraDevice::StopCapture()
     }
     m_stopWake.notify_all();
     m_thread.join();
+    m_capturing = false;
     return true;
+}
+
+void CameraDevice::Shutdown()
+{
+    m_shutDown = true;
+    {
+        // Taken and let go, so a TakeShot between its check and its wait sees the flag.
+        std::lock_guard lock(m_frameMutex);
+    }
+    m_frameArrived.notify_all();
+    StopRecord();
+    StopCapture();
 }
 
 bool CameraDevice::WaitStop(std::chrono::milliseconds duration)
@@ -107,26 +132,35 @@ void CameraDevice::Run()
     bool streaming = false;
     while (!WaitStop(std::chrono::milliseconds(0))) {
         if (!streaming) {
-            streaming = m_source->Start();
+            try {
+                streaming = m_source->Start();
+            } catch (...) {
+                streaming = false;
+            }
             if (!streaming) {
                 m_sourceFailed = true;
-                PresentBlank();
+                PresentBlankGuarded();
                 WaitStop(kRetryAfterFailure);
                 continue;
             }
         }
-        FrameSource::ReadResult read = m_source->Read(int(kReadTimeout.count()));
+        FrameSource::ReadResult read;
+        try {
+            read = m_source->Read(int(kReadTimeout.count()));
+        } catch (...) {
+            read = FrameSource::ReadResult{nullptr, true};
+        }
         if (read.failed) {
             // Unplugged, or the file went away: no stale picture is handed out; try
             // again now and then.
-            m_source->Stop();
+            StopSourceGuarded();
             streaming = false;
             m_sourceFailed = true;
             {
                 std::lock_guard lock(m_frameMutex);
                 m_newest.reset();
             }
-            PresentBlank();
+            PresentBlankGuarded();
             WaitStop(kRetryAfterFailure);
             continue;
         }
@@ -138,18 +172,40 @@ void CameraDevice::Run()
             m_newest = read.frame;
         }
         m_frameArrived.notify_all();
-        {
-            std::lock_guard lock(m_recordMutex);
-            if (m_recorder) {
-                std::lock_guard viewLock(m_viewMutex);
-                const ViewTransform view(read.frame->Size(), m_view.turns, m_view.zoom, m_view.area);
-                m_recorder->Offer(read.frame, m_view.turns, view.Region());
+        try {
+            {
+                std::lock_guard lock(m_recordMutex);
+                if (m_recorder) {
+                    std::lock_guard viewLock(m_viewMutex);
+                    const ViewTransform view(read.frame->Size(), m_view.turns, m_view.zoom, m_view.area);
+                    m_recorder->Offer(read.frame, m_view.turns, view.Region());
+                }
             }
+            Present(read.frame);
+        } catch (...) {
+            // A frame that cannot be drawn (out of memory, a processing error) is skipped;
+            // the next one is drawn afresh.
+            m_canvasGeneration = UINT64_MAX;
         }
-        Present(read.frame);
     }
     if (streaming)
+        StopSourceGuarded();
+}
+
+void CameraDevice::StopSourceGuarded()
+{
+    try {
         m_source->Stop();
+    } catch (...) {
+    }
+}
+
+void CameraDevice::PresentBlankGuarded()
+{
+    try {
+        PresentBlank();
+    } catch (...) {
+    }
 }
 
 CameraDevice::ViewState CameraDevice::SnapshotView()
@@ -433,28 +489,125 @@ std::optional<cv::Rect2d> CameraDevice::Selection() const
 
 // ---- photographs --------------------------------------------------------------------
 
-FramePtr CameraDevice::LatestFrame()
+FramePtr CameraDevice::LatestFrame(std::chrono::milliseconds wait)
 {
-    if (m_thread.joinable()) {
+    if (m_shutDown)
+        return nullptr;
+    if (m_capturing) {
         if (m_sourceFailed)
             return nullptr;
         std::unique_lock lock(m_frameMutex);
-        m_frameArrived.wait_for(lock, kFirstFrameWait, [this] { return m_newest != nullptr; });
-        return m_newest;
+        m_frameArrived.wait_for(lock, wait, [this] { return m_newest != nullptr || m_shutDown; });
+        return m_shutDown ? nullptr : m_newest;
     }
-    // No preview running: read a frame here.
+    // No preview running: read a frame here, the source's only reader meanwhile.
+    std::unique_lock life(m_lifeMutex);
+    if (m_capturing) {
+        life.unlock();
+        return LatestFrame(wait);
+    }
     if (!m_source->Start())
         return nullptr;
     FramePtr frame;
-    const auto deadline = Clock::now() + kFirstFrameWait;
-    while (!frame && Clock::now() < deadline) {
+    const auto deadline = Clock::now() + wait;
+    do {
         FrameSource::ReadResult read = m_source->Read(int(kReadTimeout.count()));
         if (read.failed)
             break;
         frame = read.frame;
-    }
+    } while (!frame && !m_shutDown && Clock::now() < deadline);
     m_source->Stop();
     return frame;
+}
+
+std::optional<CameraDevice::ShotFrame> CameraDevice::TakeShot(std::chrono::milliseconds wait)
+{
+    if (!m_source)
+        return std::nullopt;
+    FramePtr frame = LatestFrame(wait);
+    if (!frame)
+        return std::nullopt;
+    ViewState view;
+    {
+        std::lock_guard lock(m_viewMutex);
+        view = m_view;
+    }
+    ShotFrame shot;
+    shot.frame = std::move(frame);
+    // What the preview shows: the selection, or else the zoomed part of the frame.
+    shot.region = view.selection
+                      ? SelectionInFrame(view, shot.frame->Size())
+                      : ViewTransform(shot.frame->Size(), view.turns, view.zoom, view.area).Region();
+    shot.turns = view.turns;
+    shot.autoCrop = view.autoCrop;
+    return shot;
+}
+
+std::vector<cv::Mat> CameraDevice::DevelopShot(const ShotFrame &shot, Shot kind, int colourMode, bool removeBackground)
+{
+    if (!shot.frame)
+        return {};
+    const cv::Mat full = shot.frame->Decode();
+    if (full.empty())
+        return {};
+    cv::Rect cut = ToPixels(shot.region, full.size());
+    if (cut.area() <= 0)
+        cut = cv::Rect(0, 0, full.cols, full.rows);
+    const cv::Mat picture = imagefilters::Turn(full(cut), shot.turns);
+
+    std::vector<cv::Mat> results;
+    if (kind == Shot::TwoFaces) {
+        auto documents = DocumentFinder::Find(picture, 2);
+        if (documents.size() == 2)
+            results.push_back(ComposeTwoFaces(picture, documents));
+    }
+    if (kind == Shot::Book) {
+        // An open book: its two pages, each laid flat. Anything else is photographed as
+        // usual.
+        PageResult pages = PageFlattener::Flatten(picture, PageFlattener::Spread::Split);
+        if (pages.outcome == PageOutcome::Pages && pages.spread && pages.pages.size() == 2)
+            for (FlatPage &page : pages.pages)
+                results.push_back(std::move(page.pixels));
+    }
+    if (results.empty() && shot.autoCrop) {
+        // A curved page is laid flat; a flat one is cut out as before (the flattener
+        // does that itself when it finds the sheet flat).
+        PageResult page = PageFlattener::Flatten(picture, PageFlattener::Spread::Single);
+        if (page.outcome == PageOutcome::Pages && (page.curved || page.cropped) && page.pages.size() == 1) {
+            results.push_back(std::move(page.pages[0].pixels));
+        } else {
+            const auto documents = DocumentFinder::Find(picture, 1);
+            if (!documents.empty())
+                results.push_back(DocumentFinder::Straighten(picture, documents[0]));
+        }
+    }
+    if (results.empty())
+        results.push_back(picture);
+    std::vector<cv::Mat> photos;
+    for (cv::Mat &result : results) {
+        if (removeBackground)
+            result = imagefilters::RemoveBackground(result);
+        result = imagefilters::ApplyColourMode(result, colourMode);
+        // Pixels of their own, in one block: the frame may be shared with the preview.
+        cv::Mat photo = result.isContinuous() && result.data != full.data ? result : result.clone();
+        if (!photo.isContinuous())
+            photo = photo.clone();
+        photos.push_back(photo);
+    }
+    return photos;
+}
+
+TvImage CameraDevice::ViewOf(const cv::Mat &photo, int dpi, int quality)
+{
+    TvImage view{};
+    view.width = photo.cols;
+    view.height = photo.rows;
+    view.stride = int(photo.step);
+    view.channels = photo.channels();
+    view.dpi_x = view.dpi_y = (dpi > 0 && dpi <= 10000) ? dpi : 200;
+    view.quality = quality <= 0 ? 75 : std::min(quality, 100);
+    view.pixels = photo.data;
+    return view;
 }
 
 const TvImage *CameraDevice::Photograph(int colourMode, int dpi, int quality, bool removeBackground, bool twoFaces)
@@ -477,73 +630,13 @@ const TvImage *CameraDevice::PhotographAt(int index) const
 int CameraDevice::TakePictures(int colourMode, int dpi, int quality, bool removeBackground, Shot shot)
 {
     m_photos.clear();
-    if (!m_source)
+    const std::optional<ShotFrame> taken = TakeShot(kFirstFrameWait);
+    if (!taken)
         return 0;
-    const FramePtr frame = LatestFrame();
-    if (!frame)
-        return 0;
-    const cv::Mat full = frame->Decode();
-    if (full.empty())
-        return 0;
-    ViewState view;
-    {
-        std::lock_guard lock(m_viewMutex);
-        view = m_view;
-    }
-    // What the preview shows: the selection, or else the zoomed part of the frame.
-    const cv::Rect2d region = view.selection
-                                  ? SelectionInFrame(view, frame->Size())
-                                  : ViewTransform(frame->Size(), view.turns, view.zoom, view.area).Region();
-    cv::Rect cut = ToPixels(region, full.size());
-    if (cut.area() <= 0)
-        cut = cv::Rect(0, 0, full.cols, full.rows);
-    const cv::Mat picture = imagefilters::Turn(full(cut), view.turns);
-
-    std::vector<cv::Mat> results;
-    if (shot == Shot::TwoFaces) {
-        auto documents = DocumentFinder::Find(picture, 2);
-        if (documents.size() == 2)
-            results.push_back(ComposeTwoFaces(picture, documents));
-    }
-    if (shot == Shot::Book) {
-        // An open book: its two pages, each laid flat. Anything else is photographed as
-        // usual.
-        PageResult pages = PageFlattener::Flatten(picture, PageFlattener::Spread::Split);
-        if (pages.outcome == PageOutcome::Pages && pages.spread && pages.pages.size() == 2)
-            for (FlatPage &page : pages.pages)
-                results.push_back(std::move(page.pixels));
-    }
-    if (results.empty() && view.autoCrop) {
-        // A curved page is laid flat; a flat one is cut out as before (the flattener
-        // does that itself when it finds the sheet flat).
-        PageResult page = PageFlattener::Flatten(picture, PageFlattener::Spread::Single);
-        if (page.outcome == PageOutcome::Pages && (page.curved || page.cropped) && page.pages.size() == 1) {
-            results.push_back(std::move(page.pages[0].pixels));
-        } else {
-            const auto documents = DocumentFinder::Find(picture, 1);
-            if (!documents.empty())
-                results.push_back(DocumentFinder::Straighten(picture, documents[0]));
-        }
-    }
-    if (results.empty())
-        results.push_back(picture);
-    for (size_t i = 0; i < results.size() && i < m_photoViews.size(); ++i) {
-        cv::Mat result = results[i];
-        if (removeBackground)
-            result = imagefilters::RemoveBackground(result);
-        result = imagefilters::ApplyColourMode(result, colourMode);
-        cv::Mat photo = result.isContinuous() && result.data != full.data ? result : result.clone();
-        if (!photo.isContinuous())
-            photo = photo.clone();
-        m_photos.push_back(photo);
-        TvImage &photoView = m_photoViews[i];
-        photoView.width = photo.cols;
-        photoView.height = photo.rows;
-        photoView.stride = int(photo.step);
-        photoView.channels = photo.channels();
-        photoView.dpi_x = photoView.dpi_y = (dpi > 0 && dpi <= 10000) ? dpi : 200;
-        photoView.quality = quality <= 0 ? 75 : std::min(quality, 100);
-        photoView.pixels = photo.data;
+    std::vector<cv::Mat> photos = DevelopShot(*taken, shot, colourMode, removeBackground);
+    for (size_t i = 0; i < photos.size() && i < m_photoViews.size(); ++i) {
+        m_photos.push_back(photos[i]);
+        m_photoViews[i] = ViewOf(photos[i], dpi, quality);
     }
     return int(m_photos.size());
 }
@@ -618,14 +711,15 @@ void CameraDevice::SetResolution(FrameSize size)
     const auto sizes = m_source->Sizes();
     if (std::find(sizes.begin(), sizes.end(), size) == sizes.end())
         return;
-    const bool wasRunning = StopCapture();
+    std::lock_guard life(m_lifeMutex);
+    const bool wasRunning = StopCaptureLocked();
     m_source->SetSize(size);
     {
         std::lock_guard lock(m_frameMutex);
         m_newest.reset();
     }
     if (wasRunning)
-        StartCapture();
+        StartCaptureLocked();
 }
 
 bool CameraDevice::IsMjpegSupported() const
@@ -637,14 +731,15 @@ void CameraDevice::SetMjpeg(bool on)
 {
     if (!m_source || !m_source->IsMjpegSupported())
         return;
-    const bool wasRunning = StopCapture();
+    std::lock_guard life(m_lifeMutex);
+    const bool wasRunning = StopCaptureLocked();
     m_source->SetMjpeg(on);
     {
         std::lock_guard lock(m_frameMutex);
         m_newest.reset();
     }
     if (wasRunning)
-        StartCapture();
+        StartCaptureLocked();
 }
 
 int CameraDevice::GetProperty(int property, int query)

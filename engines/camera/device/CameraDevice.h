@@ -26,16 +26,31 @@ class ViewTransform;
 // (digital zoom, quarter turns, the rectangle selection, the preview area), automatic
 // crop and capture, photographs, and a recording.
 //
-// Every public operation is called from the program's UI thread. The capture thread
-// is started by StartPreview (or a recording) and stopped and joined by the device,
-// around a change of size or format and when the device is destroyed. The host's
-// present callback is called on the capture thread, post on either thread.
+// Every public operation is called from the program's UI thread, except TakeShot and
+// DevelopShot, which any thread may call (a capture session takes its photographs on
+// a worker). The capture thread is started by StartPreview (or a recording) and
+// stopped and joined by the device, around a change of size or format, by Shutdown
+// and when the device is destroyed. The host's present callback is called on the
+// capture thread, post on either thread. An exception on the capture thread costs the
+// frame it happened on, never the program.
 //
 // A device without a source (a camera index with no camera) does nothing and gives no
 // picture.
 class CameraDevice
 {
 public:
+    enum class Shot { OneFace, TwoFaces, Book };
+
+    // A photograph as the click saw it: the newest frame, the part of it the preview
+    // showed (the selection, or else the zoomed part) and the view's turns and
+    // automatic crop. Its pictures are made from it later, on any thread.
+    struct ShotFrame {
+        FramePtr frame;
+        cv::Rect2d region; // in frame pixels
+        int turns = 0;
+        bool autoCrop = false;
+    };
+
     CameraDevice(std::unique_ptr<FrameSource> source, const TvWindow *window);
     ~CameraDevice();
     CameraDevice(const CameraDevice &) = delete;
@@ -59,6 +74,23 @@ public:
     double Zoom() const;
     // The selection in frame pixels, if one is set.
     std::optional<cv::Rect2d> Selection() const;
+
+    // Any thread: the newest frame with the view as it is now, waiting up to wait for a
+    // first one (without a running preview the frame is read here, and StartPreview
+    // waits for that read). Nothing when there is no frame, or once Shutdown has run.
+    std::optional<ShotFrame> TakeShot(std::chrono::milliseconds wait);
+    // Any thread, no state of the device: the pictures of a shot (cut to the document,
+    // laid flat, split into a book's pages, both faces composed, background removed,
+    // colour mode applied). Empty when the frame does not decode.
+    static std::vector<cv::Mat> DevelopShot(const ShotFrame &shot, Shot kind, int colourMode, bool removeBackground);
+    // The C view of a picture made by DevelopShot: DPI 200 when outside 1..10000,
+    // quality 75 when 0 or less and at most 100.
+    static TvImage ViewOf(const cv::Mat &picture, int dpi, int quality);
+
+    // Stops the recording and the capture thread and wakes every TakeShot still
+    // waiting, so nothing of the device runs once it is closed, even while a worker
+    // still holds it. UI thread.
+    void Shutdown();
 
     // Photographs: the picture stays valid until the next photograph on this device.
     const TvImage *Photograph(int colourMode, int dpi, int quality, bool removeBackground, bool twoFaces);
@@ -111,6 +143,9 @@ private:
     bool StartCapture();
     // Stops and joins the capture thread; true when it was running.
     bool StopCapture();
+    // The same with m_lifeMutex held by the caller.
+    bool StartCaptureLocked();
+    bool StopCaptureLocked();
     void Run();
     bool WaitStop(std::chrono::milliseconds duration);
     // One frame on the capture thread: samples it for automatic capture, and draws and
@@ -120,6 +155,8 @@ private:
     // Shows black in the preview area once the camera has failed, so a picture of a
     // camera that is gone does not stay as if it were live.
     void PresentBlank();
+    void PresentBlankGuarded();
+    void StopSourceGuarded();
     // The frame's pixels, decoded on first use at the smallest scale asked for so far.
     struct LazyDecode {
         explicit LazyDecode(const FramePtr &decodedFrame) : frame(decodedFrame) {}
@@ -136,7 +173,7 @@ private:
     void FindOutline(const cv::Rect &searched);
     // The outline, the selection and the rectangle being dragged, over the canvas.
     void DrawMarks(const ViewState &view, const std::optional<cv::Rect> &selectionOnScreen);
-    FramePtr LatestFrame();
+    FramePtr LatestFrame(std::chrono::milliseconds wait);
     ViewState SnapshotView();
     void ChangeView(const std::function<void(ViewState &)> &change);
     static cv::Rect2d SelectionInFrame(const ViewState &view, FrameSize frame);
@@ -145,8 +182,12 @@ private:
     TvWindow m_window{};
     bool m_hasWindow = false;
 
-    // Capture thread
+    // Capture thread. m_lifeMutex guards starting and stopping it, and a frame read
+    // without it (TakeShot on another thread), so the source has one reader at a time.
+    std::mutex m_lifeMutex;
     std::thread m_thread;
+    std::atomic<bool> m_capturing{false};
+    std::atomic<bool> m_shutDown{false};
     std::mutex m_stopMutex;
     std::condition_variable m_stopWake;
     bool m_stop = false;
@@ -175,7 +216,6 @@ private:
     Clock::time_point m_lastSample;
     Clock::time_point m_started;
 
-    enum class Shot { OneFace, TwoFaces, Book };
     int TakePictures(int colourMode, int dpi, int quality, bool removeBackground, Shot shot);
 
     // UI thread only: the last photograph (two pictures for a book's spread).

@@ -25,7 +25,11 @@ void CameraStack::CloseAll()
         std::lock_guard lock(m_mutex);
         open.swap(m_open);
     }
-    open.clear(); // each device stops and joins its threads
+    // Each device stops and joins its threads here, outside the lock, even where a
+    // worker still holds one.
+    for (auto &entry : open)
+        entry.second->Shutdown();
+    open.clear();
 }
 
 void CameraStack::Init()
@@ -87,11 +91,7 @@ TvDevice CameraStack::Create(int index, const TvWindow *window)
         if (!node.empty())
             source = V4l2Camera::Open(V4l2FileIo::Open(node));
     }
-    auto device = std::make_shared<CameraDevice>(std::move(source), window);
-    std::lock_guard lock(m_mutex);
-    const TvDevice handle = m_nextHandle++;
-    m_open[handle] = std::move(device);
-    return handle;
+    return Adopt(std::move(source), window);
 }
 
 void CameraStack::Close(TvDevice handle)
@@ -105,7 +105,48 @@ void CameraStack::Close(TvDevice handle)
         device = std::move(it->second);
         m_open.erase(it);
     }
+    device->Shutdown();
     device.reset();
+}
+
+TvDevice CameraStack::Adopt(std::unique_ptr<FrameSource> source, const TvWindow *window)
+{
+    auto device = std::make_shared<CameraDevice>(std::move(source), window);
+    std::lock_guard lock(m_mutex);
+    const TvDevice handle = m_nextHandle++;
+    m_open[handle] = std::move(device);
+    return handle;
+}
+
+TvShot CameraStack::AddShot(CameraDevice::ShotFrame frame)
+{
+    auto entry = std::make_shared<ShotEntry>();
+    entry->frame = std::move(frame);
+    std::lock_guard lock(m_mutex);
+    const TvShot handle = m_nextShot++;
+    m_shots[handle] = std::move(entry);
+    return handle;
+}
+
+std::shared_ptr<CameraStack::ShotEntry> CameraStack::FindShot(TvShot handle) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_shots.find(handle);
+    return it == m_shots.end() ? nullptr : it->second;
+}
+
+void CameraStack::ReleaseShot(TvShot handle)
+{
+    std::shared_ptr<ShotEntry> entry;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_shots.find(handle);
+        if (it == m_shots.end())
+            return;
+        entry = std::move(it->second);
+        m_shots.erase(it);
+    }
+    // Freed outside the lock. The host releases a shot once it has read its pictures.
 }
 
 std::shared_ptr<CameraDevice> CameraStack::Find(TvDevice handle) const

@@ -1,5 +1,8 @@
 #include "Recorder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "ImageFilters.h"
 
 extern "C" {
@@ -114,13 +117,21 @@ bool Recorder::Open(const std::string &path, FrameSize size, double frameRate)
     if (av_frame_get_buffer(m_picture, 0) < 0)
         return false;
 
+    // The name is claimed first, atomically: an existing file (another recording, or a
+    // file someone made under that name a moment ago) is never replaced.
+    const int claimed = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (claimed < 0)
+        return false;
+    ::close(claimed);
     AVDictionary *options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     const std::string url = "file:" + path;
     const int opened = avio_open2(&m_output->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &options);
     av_dict_free(&options);
-    if (opened < 0)
+    if (opened < 0) {
+        unlink(path.c_str());
         return false;
+    }
     if (avformat_write_header(m_output, nullptr) < 0) {
         avio_closep(&m_output->pb);
         unlink(path.c_str());

@@ -1,24 +1,21 @@
 // The camera operations of libZadidIrur.so: thin C entry points over CameraStack and
-// CameraDevice. Every entry tolerates a null, closed or made-up handle.
+// CameraDevice. Every entry tolerates a null, closed or made-up handle, and lets no
+// exception out (EngineBarrier.h).
 #include "ZadidIrur.h"
 
 #include "CameraDevice.h"
 #include "CameraStack.h"
+#include "EngineBarrier.h"
+
+#include <chrono>
+
+using enginebarrier::FromDevice;
+using enginebarrier::Guarded;
+using enginebarrier::WithDevice;
 
 namespace {
 
-template <class F> void WithDevice(TvDevice handle, F &&f)
-{
-    if (auto device = CameraStack::Instance().Find(handle))
-        f(*device);
-}
-
-template <class R, class F> R FromDevice(TvDevice handle, R fallback, F &&f)
-{
-    if (auto device = CameraStack::Instance().Find(handle))
-        return f(*device);
-    return fallback;
-}
+constexpr int kShotKinds = 3;
 
 } // namespace
 
@@ -26,27 +23,27 @@ extern "C" {
 
 void InitStack(void)
 {
-    CameraStack::Instance().Init();
+    Guarded([] { CameraStack::Instance().Init(); });
 }
 
 void ScanVideoDevice(void)
 {
-    CameraStack::Instance().Scan();
+    Guarded([] { CameraStack::Instance().Scan(); });
 }
 
 void UnInitStack(void)
 {
-    CameraStack::Instance().UnInit();
+    Guarded([] { CameraStack::Instance().UnInit(); });
 }
 
 void AddPidVidList(int pid, int vid, int flag)
 {
-    CameraStack::Instance().AddCamera({pid, vid, flag});
+    Guarded([&] { CameraStack::Instance().AddCamera({pid, vid, flag}); });
 }
 
 TvDevice CreateVideoDevice(int index, int, TvWindow *window)
 {
-    return CameraStack::Instance().Create(index, window);
+    return Guarded(TvDevice(0), [&] { return CameraStack::Instance().Create(index, window); });
 }
 
 void StartPreview(TvDevice dev)
@@ -56,7 +53,7 @@ void StartPreview(TvDevice dev)
 
 void CloseVideoDevice(TvDevice dev)
 {
-    CameraStack::Instance().Close(dev);
+    Guarded([&] { CameraStack::Instance().Close(dev); });
 }
 
 void VideoFit(TvDevice dev)
@@ -143,6 +140,65 @@ int GetImagePagesFromCam(TvDevice dev, int colourMode, int, int reserved200, int
 const TvImage *GetImagePageAt(TvDevice dev, int index)
 {
     return FromDevice<const TvImage *>(dev, nullptr, [&](CameraDevice &d) { return d.PhotographAt(index); });
+}
+
+TvShot TakeShot(TvDevice dev, int waitMs)
+{
+    return FromDevice(dev, TvShot(0), [&](CameraDevice &d) -> TvShot {
+        auto shot = d.TakeShot(std::chrono::milliseconds(waitMs > 0 ? waitMs : 0));
+        return shot ? CameraStack::Instance().AddShot(std::move(*shot)) : TvShot(0);
+    });
+}
+
+int DevelopShot(TvShot shot, int kind, int colourMode, int reserved200, int quality, int removeBackground)
+{
+    return Guarded(0, [&] {
+        auto entry = CameraStack::Instance().FindShot(shot);
+        if (!entry || kind < 0 || kind >= kShotKinds)
+            return 0;
+        std::lock_guard use(entry->use);
+        entry->pictures.clear();
+        std::vector<cv::Mat> pictures =
+            CameraDevice::DevelopShot(entry->frame, CameraDevice::Shot(kind), colourMode, removeBackground != 0);
+        for (size_t i = 0; i < pictures.size() && i < entry->views.size(); ++i) {
+            entry->views[i] = CameraDevice::ViewOf(pictures[i], reserved200, quality);
+            entry->pictures.push_back(std::move(pictures[i]));
+        }
+        return int(entry->pictures.size());
+    });
+}
+
+const TvImage *ShotPictureAt(TvShot shot, int index)
+{
+    return Guarded<const TvImage *>(nullptr, [&]() -> const TvImage * {
+        auto entry = CameraStack::Instance().FindShot(shot);
+        if (!entry)
+            return nullptr;
+        std::lock_guard use(entry->use);
+        return index >= 0 && size_t(index) < entry->pictures.size() ? &entry->views[size_t(index)] : nullptr;
+    });
+}
+
+int ShotFrameSize(TvShot shot, int *width, int *height, int *quarterTurned)
+{
+    return Guarded(0, [&] {
+        auto entry = CameraStack::Instance().FindShot(shot);
+        if (!entry || !entry->frame.frame)
+            return 0;
+        const FrameSize size = entry->frame.frame->Size();
+        if (width)
+            *width = size.width;
+        if (height)
+            *height = size.height;
+        if (quarterTurned)
+            *quarterTurned = entry->frame.turns % 2 != 0 ? 1 : 0;
+        return 1;
+    });
+}
+
+void ReleaseShot(TvShot shot)
+{
+    Guarded([&] { CameraStack::Instance().ReleaseShot(shot); });
 }
 
 int StartRecord(TvDevice dev, const char *path, int, int sizeIndex)

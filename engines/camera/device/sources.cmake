@@ -38,6 +38,13 @@ target_link_libraries(tervio_camera_core
   PUBLIC tervio_camera_api tervio_core ${TERVIO_OPENCV_IMGPROC} ${TERVIO_OPENCV_CORE} Threads::Threads
   PRIVATE PkgConfig::TERVIO_FFMPEG)
 
-list(APPEND TERVIO_ENGINE_SOURCES ${_camera_dir}/ZadidIrurCamera.cpp ${_camera_dir}/PageExports.cpp)
-list(APPEND TERVIO_ENGINE_LIBS tervio_camera_core)
+# The camera's exported C functions, in an object library of their own so the unit
+# tests can call them over a source that fails in every way (their exception barrier).
+add_library(tervio_camera_exports OBJECT ${_camera_dir}/ZadidIrurCamera.cpp)
+set_target_properties(tervio_camera_exports PROPERTIES
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
+target_link_libraries(tervio_camera_exports PUBLIC tervio_camera_core)
+
+list(APPEND TERVIO_ENGINE_SOURCES ${_camera_dir}/PageExports.cpp)
+list(APPEND TERVIO_ENGINE_LIBS tervio_camera_exports tervio_camera_core)
 list(APPEND TERVIO_ENGINE_INCLUDES ${_camera_dir})

@@ -3,8 +3,12 @@
  * libZadidIrur.so from its own folder and looks each operation up by name; every
  * operation is optional to the program.
  *
- * Threads: every operation is called from the program's UI thread. The engine works
- * on threads of its own and reports through the TvWindow callbacks.
+ * Threads: every operation is called from the program's UI thread, except the shot
+ * operations (TakeShot and the others below it), which any thread may call. The engine
+ * works on threads of its own and reports through the TvWindow callbacks.
+ * Failures: no operation lets an exception out or ends the program; an operation that
+ * fails inside (out of memory, a processing error) gives its failure value: no
+ * picture (NULL), 0, or nothing. The capture thread skips a frame it cannot handle.
  * Text is UTF-8 and NUL-terminated. Sizes, counts and flags are int.
  */
 #ifndef ZADIDIRUR_H
@@ -58,6 +62,7 @@ typedef struct TvOcrItem {
 typedef intptr_t TvDevice;    /* 0 = none */
 typedef intptr_t TvOcrEngine; /* 0 = none */
 typedef intptr_t TvOcrReader; /* 0 = none */
+typedef intptr_t TvShot;      /* 0 = none */
 
 /* A word found by OcrReadPicture: its box in the picture's pixels (right and bottom
  * exclusive) and its text (UTF-8). */
@@ -164,7 +169,8 @@ typedef struct TvOcrWord {
  *  - StartRecord gives 1 when recording started, 0 when refused: an extension other
  *    than .wmv (ASF, WMV2) or .avi (AVI, MJPEG), in any case; a size index other than
  *    0 (640 x 480) or 1 (1600 x 1200); a file that cannot be created (a missing folder
- *    is not created); a recording already running (it goes on). It starts the capture
+ *    is not created); a file of that name that exists already (it is never replaced:
+ *    the host takes another name); a recording already running (it goes on). It starts the capture
  *    if the preview has not been started.
  *  - The picture is what the preview shows (turns and zoom, without outlines), fitted
  *    into the recording size on black, at the camera's frame rate (a video source: its
@@ -213,6 +219,36 @@ TV_EXPORT const TvImage *GetImageFromCamD(TvDevice dev, int colourMode, int rese
 TV_EXPORT int GetImagePagesFromCam(TvDevice dev, int colourMode, int reserved0, int reserved200, int quality,
                                    int removeBackground);
 TV_EXPORT const TvImage *GetImagePageAt(TvDevice dev, int index);
+
+/* Photographs off the UI thread (ours), for a capture session that takes photographs
+ * on a worker while the preview goes on.
+ *
+ * TakeShot (any thread): the newest frame with the view at this moment (selection,
+ * zoom, quarter turns, automatic crop), as GetImageFromCam would photograph it; waits
+ * up to waitMs for a first frame (0: not at all), and without a running preview reads
+ * one itself. 0 when there is no frame, the handle is bad, or the device is closed
+ * meanwhile (CloseVideoDevice wakes a waiting TakeShot at once). A shot is
+ * independent of its device: it stays usable after the device is closed, until
+ * ReleaseShot.
+ * DevelopShot (any thread, the work on the calling thread): makes the shot's pictures
+ * as GetImageFromCam (kind TV_SHOT_ONE_FACE), GetImageFromCamD (TV_SHOT_TWO_FACES) or
+ * GetImagePagesFromCam (TV_SHOT_BOOK) would, with the same arguments; the number of
+ * pictures (0 when the frame cannot be used). Developing again replaces the pictures.
+ * ShotPictureAt: picture index of the last development, valid until the shot is
+ * developed again or released; NULL for another index.
+ * ShotFrameSize: the frame's size and whether the view was a quarter turn off (the
+ * size GetCurtResolutionWidth/Height and VideoIsBian gave at that moment); 0 for a bad
+ * handle, 1 otherwise. Any pointer may be NULL.
+ * ReleaseShot: frees the shot and its pictures; bad handles are ignored.
+ * One shot is used by one thread at a time; different shots work in parallel. */
+#define TV_SHOT_ONE_FACE 0
+#define TV_SHOT_TWO_FACES 1
+#define TV_SHOT_BOOK 2
+TV_EXPORT TvShot TakeShot(TvDevice dev, int waitMs);
+TV_EXPORT int DevelopShot(TvShot shot, int kind, int colourMode, int reserved200, int quality, int removeBackground);
+TV_EXPORT const TvImage *ShotPictureAt(TvShot shot, int index);
+TV_EXPORT int ShotFrameSize(TvShot shot, int *width, int *height, int *quarterTurned);
+TV_EXPORT void ReleaseShot(TvShot shot);
 
 /* Recording */
 TV_EXPORT int StartRecord(TvDevice dev, const char *path, int reserved, int sizeIndex);
