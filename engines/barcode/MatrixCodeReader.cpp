@@ -14,23 +14,6 @@ namespace {
 
 using namespace ZXing;
 
-// True when every pixel is 0 or 255, as in the black-and-white copies the program
-// hands over after its first pass. Stops at the first grey pixel, which in a grey
-// picture comes within the first row.
-bool IsBlackAndWhite(const GreyView &view)
-{
-    for (int y = 0; y < view.height; ++y) {
-        const uint8_t *row = view.pixels + static_cast<ptrdiff_t>(y) * view.stride;
-        uint8_t grey = 0;
-        // 0 and 255 both become 0 or 1 when one is added; every other value more.
-        for (int x = 0; x < view.width; ++x)
-            grey |= static_cast<uint8_t>(row[x] + 1) & 0xFE;
-        if (grey)
-            return false;
-    }
-    return true;
-}
-
 // The part of a black-and-white picture that holds its black pixels, widened by
 // kInkMargin on every side (within the picture): a code, with the quiet zone it needs,
 // lies inside it, and everything outside it is white. Empty when nothing is black.
@@ -238,6 +221,35 @@ Results ReadOffCentre(const GreyView &view, DecodeHints hints)
     return found;
 }
 
+// The code as the library reports it. Binary content keeps its bytes as they are (a
+// text conversion would turn them into characters of a guessed character set);
+// everything else is the text in UTF-8, which holds any NUL bytes of the code too.
+FoundCode FoundCodeOf(const Result &result)
+{
+    const Position &position = result.position();
+    int left = position[0].x, top = position[0].y, right = left, bottom = top;
+    for (const PointI &point : position) {
+        left = std::min(left, point.x);
+        top = std::min(top, point.y);
+        right = std::max(right, point.x);
+        bottom = std::max(bottom, point.y);
+    }
+    FoundCode code;
+    code.type = ToString(result.format());
+    code.text = result.text();
+    if (result.contentType() == ContentType::Binary) {
+        const ByteArray &bytes = result.bytes();
+        code.bytes.assign(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    } else {
+        code.bytes = code.text;
+    }
+    code.x = std::max(left, 0);
+    code.y = std::max(top, 0);
+    code.right = std::max(right + 1, code.x);
+    code.bottom = std::max(bottom + 1, code.y);
+    return code;
+}
+
 } // namespace
 
 std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Options &options)
@@ -299,6 +311,14 @@ std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Option
         hints.setFormats(BarcodeFormat::QRCode | BarcodeFormat::MicroQRCode | BarcodeFormat::DataMatrix |
                          BarcodeFormat::PDF417);
         const Part inked = InkedPart(view);
+        // A code as large as a quarter of the picture or more is not among the patches
+        // the off-centre search reads, and in the reduced copies its modules may have
+        // become too small: where the print covers that much, an Aztec code or a
+        // MaxiCode is looked for at the picture's own scale too (a scan of one code
+        // filling the page).
+        const int64_t inkedArea = int64_t(inked.right - inked.left) * (inked.bottom - inked.top);
+        if (!inked.Empty() && inkedArea * 4 >= int64_t(view.width) * view.height)
+            hints.setFormats(hints.formats() | BarcodeFormat::Aztec | BarcodeFormat::MaxiCode);
         if (!inked.Empty()) {
             const GreyView part{view.pixels + ptrdiff_t(inked.top) * view.stride + inked.left, inked.right - inked.left,
                                 inked.bottom - inked.top, view.stride};
@@ -327,16 +347,8 @@ std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Option
         join(offCentre);
 
     std::vector<FoundCode> found;
-    for (const Result &result : results) {
-        if (!result.isValid())
-            continue;
-        const Position &position = result.position();
-        int x = position[0].x, y = position[0].y;
-        for (const PointI &point : position) {
-            x = std::min(x, point.x);
-            y = std::min(y, point.y);
-        }
-        found.push_back({ToString(result.format()), result.text(), std::max(x, 0), std::max(y, 0)});
-    }
+    for (const Result &result : results)
+        if (result.isValid())
+            found.push_back(FoundCodeOf(result));
     return found;
 }

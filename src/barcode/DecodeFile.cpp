@@ -23,6 +23,18 @@ QString FromLibraryText(const char *text)
     return text ? QString::fromUtf8(text) : QString();
 }
 
+// A code's whole content: its bytes where the library gives them, otherwise its text.
+void SetContent(BarcodeResult &result, QByteArray bytes)
+{
+    result.content = QString::fromUtf8(bytes);
+    result.bytes = std::move(bytes);
+}
+
+QByteArray BytesOf(const char *bytes, int length)
+{
+    return bytes && length > 0 ? QByteArray(bytes, length) : QByteArray();
+}
+
 // One library decode and the getter calls that read its codes, under the library lock.
 BarcodeResultSet RunPass(const BarcodeLibrary &library, const uint8_t *pixels, int width, int height)
 {
@@ -31,7 +43,14 @@ BarcodeResultSet RunPass(const BarcodeLibrary &library, const uint8_t *pixels, i
     const int count = library.LaLibBarcode_Decode(pixels, width, height);
     for (int j = 0; j < count; ++j) {
         BarcodeResult result;
-        result.content = FromLibraryText(library.LaLibGetBarCodeString(j));
+        if (library.HasLaLibGetBarCodeBytes()) {
+            int length = 0;
+            const char *bytes = library.LaLibGetBarCodeBytes(j, &length);
+            SetContent(result, BytesOf(bytes, length));
+        } else {
+            const char *text = library.LaLibGetBarCodeString(j);
+            SetContent(result, text ? QByteArray(text) : QByteArray());
+        }
         result.type = FromLibraryText(library.LaLibGetBarCodeTypeString(j));
         result.x = library.GetBarCodeTypeXpos(j);
         result.y = library.GetBarCodeTypeYpos(j);
@@ -45,11 +64,25 @@ BarcodeResultSet RunPass(const BarcodeLibrary &library, const uint8_t *pixels, i
 BarcodeResultSet RunPassAlongside(const BarcodeLibrary &library, const uint8_t *pixels, int width, int height)
 {
     BarcodeResultSet found;
+    if (library.HasLaLibBarcode_DecodeEachBytes()) {
+        library.LaLibBarcode_DecodeEachBytes(
+            pixels, width, height,
+            [](void *context, const char *bytes, int length, const char *type, int x, int y) {
+                BarcodeResult result;
+                SetContent(result, BytesOf(bytes, length));
+                result.type = FromLibraryText(type);
+                result.x = x;
+                result.y = y;
+                static_cast<BarcodeResultSet *>(context)->append(result);
+            },
+            &found);
+        return found;
+    }
     library.LaLibBarcode_DecodeEach(
         pixels, width, height,
         [](void *context, const char *text, const char *type, int x, int y) {
             BarcodeResult result;
-            result.content = FromLibraryText(text);
+            SetContent(result, text ? QByteArray(text) : QByteArray());
             result.type = FromLibraryText(type);
             result.x = x;
             result.y = y;
@@ -66,7 +99,7 @@ void AppendPassResults(BarcodeResultSet &set, const BarcodeResultSet &passResult
     for (const BarcodeResult &result : passResults) {
         if (pass != 0) {
             const bool known = std::any_of(set.cbegin(), set.cend(), [&](const BarcodeResult &other) {
-                return other.content == result.content && other.type == result.type;
+                return other.bytes == result.bytes && other.content == result.content && other.type == result.type;
             });
             if (known)
                 continue;

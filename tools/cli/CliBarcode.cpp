@@ -1,6 +1,7 @@
 #include "CliBarcode.h"
 
 #include "CliArguments.h"
+#include "barcode/BarcodeContent.h"
 #include "barcode/BarcodeLibrary.h"
 #include "barcode/DecodeFile.h"
 
@@ -15,9 +16,17 @@ const char kBarcodeUsage[] =
     "\n"
     "Reads every barcode in each picture and prints one line per code:\n"
     "  FILE<tab>TYPE<tab>CONTENT\n"
-    "Types are ZXing-cpp's format names (QRCode, Code128, EAN-13, DataMatrix, ...).\n"
-    "Backslashes, tabs, line breaks and other control characters in a file name or a\n"
-    "content are printed as \\\\, \\t, \\n, \\r and \\xHH.\n"
+    "\n"
+    "Code types read, by the names printed:\n"
+    "  two-dimensional: QRCode, MicroQRCode, DataMatrix, PDF417, Aztec, MaxiCode\n"
+    "  linear: EAN-13, EAN-8, UPC-A, UPC-E, Code128, Code39, Code93, ITF, Codabar,\n"
+    "          DataBar, DataBarExpanded\n"
+    "\n"
+    "The whole content is printed: text in UTF-8 as it is, GS1 codes with a group\n"
+    "separator (\\x1d) after each field of variable length. Backslashes, tabs, line\n"
+    "breaks and other control characters (NUL included) in a file name or a content\n"
+    "are printed as \\\\, \\t, \\n, \\r and \\xHH, and so is each byte of a content that\n"
+    "is not UTF-8 text (binary data).\n"
     "\n"
     "A picture that cannot be read (missing, not a picture, damaged or cut short, too\n"
     "large to decode) is skipped with one line on standard error; the others are still\n"
@@ -61,7 +70,7 @@ extern "C" int TervioCliBarcode(const QStringList &arguments)
         }
         const QString file = EscapeField(path);
         for (const BarcodeResult &result : results)
-            out << file << '\t' << EscapeField(result.type) << '\t' << EscapeField(result.content) << '\n';
+            out << file << '\t' << EscapeField(result.type) << '\t' << EscapedContent(result.bytes, true) << '\n';
         out.flush();
     }
     return allRead ? 0 : 1;
