@@ -129,7 +129,16 @@ BitMatrix Binarized(const GreyView &view)
 {
     BitMatrix image(view.width, view.height);
     const auto pixel = [&view](int x, int y) { return view.pixels[ptrdiff_t(y) * view.stride + x]; };
-    if (IsBlackAndWhite(view) || view.width < 40 || view.height < 40) {
+    if (IsBlackAndWhite(view)) {
+        for (int y = 0; y < view.height; ++y) {
+            const uint8_t *row = view.pixels + ptrdiff_t(y) * view.stride;
+            for (int x = 0; x < view.width; ++x)
+                if (row[x] == 0)
+                    image.set(x, y);
+        }
+        return image;
+    }
+    if (view.width < 40 || view.height < 40) {
         int low = 255, high = 0;
         for (int y = 0; y < view.height; ++y)
             for (int x = 0; x < view.width; ++x) {
@@ -186,10 +195,12 @@ BitMatrix Binarized(const GreyView &view)
                         ++count;
                     }
             const int threshold = sum / std::max(count, 1);
-            for (int y = top; y < top + kBlock; ++y)
+            for (int y = top; y < top + kBlock; ++y) {
+                const uint8_t *row = view.pixels + ptrdiff_t(y) * view.stride;
                 for (int x = left; x < left + kBlock; ++x)
-                    if (pixel(x, y) <= threshold)
+                    if (row[x] <= threshold)
                         image.set(x, y);
+            }
         }
     }
     return image;

@@ -188,6 +188,9 @@ std::vector<FoundCode> SearchAlongRows(const GreyView &view)
     hints.setTryRotate(false);
     // One code per search: see the class comment.
     hints.setMaxNumberOfSymbols(1);
+    // Linear codes are read along lines at full size; reduced copies of the picture,
+    // made anew for every search, add nothing for them that zbar's scan does not find.
+    hints.setTryDownscale(false);
     // Its local-average binarizer makes a black-and-white picture again out of one.
     if (IsBlackAndWhite(view))
         hints.setBinarizer(Binarizer::FixedThreshold);

@@ -34,7 +34,15 @@ public:
     // codes zbar adds. `zbarCodes` are LinearCodeReader's codes of the same picture.
     static std::vector<FoundCode> Read(const GreyView &view, const std::vector<FoundCode> &zbarCodes)
     {
-        return Join(view, ReadWithZXing(view), zbarCodes);
+        return Join(view, Search(view), zbarCodes);
+    }
+    // ZXing-cpp's search of the whole picture, for a grey picture. The black-and-white
+    // copies of later decoding passes are cut from a grey picture that ZXing-cpp has
+    // read already, with its own local thresholds: in them only zbar's readings are
+    // read again by ZXing-cpp (in Join), in the part around each.
+    static std::vector<FoundCode> Search(const GreyView &view)
+    {
+        return IsBlackAndWhite(view) ? std::vector<FoundCode>() : ReadWithZXing(view);
     }
     // The same, from the codes ReadWithZXing found in the picture (read apart, perhaps
     // on another thread).

@@ -64,7 +64,7 @@ std::vector<FoundCode> ReadAll(const GreyView &view)
     auto matrix = std::async(std::launch::async, [view] { return MatrixCodeReader::Read(view); });
     auto columns = std::async(std::launch::async,
                               [view] { return LinearCodeReader::Read(view, LinearCodeReader::Lines::Columns); });
-    auto linear = std::async(std::launch::async, [view] { return CheckedLinearReader::ReadWithZXing(view); });
+    auto linear = std::async(std::launch::async, [view] { return CheckedLinearReader::Search(view); });
     std::vector<FoundCode> codes;
     try {
         codes = LinearCodeReader::Read(view, LinearCodeReader::Lines::Rows);
@@ -87,6 +87,16 @@ std::vector<FoundCode> ReadAll(const GreyView &view)
     }
     SortInReadingOrder(codes);
     return codes;
+}
+
+// For the reentrant decode, whose callers read several pictures at once: a grey
+// picture (the program's first pass, which holds the most to read: its linear codes are
+// also searched by ZXing-cpp, see CheckedLinearReader) with its readers side by side, so
+// that it does not hold up the black-and-white copies read beside it; those copies in
+// turn on the calling thread.
+std::vector<FoundCode> ReadEach(const GreyView &view)
+{
+    return IsBlackAndWhite(view) ? ReadAllInTurn(view) : ReadAll(view);
 }
 
 } // namespace
@@ -114,7 +124,7 @@ XBARCODEKIT_EXPORT int LaLibBarcode_DecodeEach(const uint8_t *pixels, int width,
     const GreyView view{pixels, width, height, (width + 3) & ~3};
     std::vector<FoundCode> codes;
     try {
-        codes = ReadAllInTurn(view);
+        codes = ReadEach(view);
     } catch (...) {
         return 0;
     }
@@ -131,7 +141,7 @@ XBARCODEKIT_EXPORT int LaLibBarcode_DecodeEachBytes(const uint8_t *pixels, int w
     const GreyView view{pixels, width, height, (width + 3) & ~3};
     std::vector<FoundCode> codes;
     try {
-        codes = ReadAllInTurn(view);
+        codes = ReadEach(view);
     } catch (...) {
         return 0;
     }

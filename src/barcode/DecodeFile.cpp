@@ -18,6 +18,9 @@
 
 namespace {
 
+// The most passes read at once.
+constexpr int kMaxPassWorkers = 4;
+
 QString FromLibraryText(const char *text)
 {
     return text ? QString::fromUtf8(text) : QString();
@@ -145,14 +148,23 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
         grey = copy.data();
     }
 
-    // Where the library can decode several pictures at once, two passes are read at a
-    // time, each worker taking the next pass as it finishes one and making its own
-    // black-and-white copy while the other reads: the cores are not left waiting at the
-    // end of every pass for its slowest reader. The codes are gathered in pass order, as
-    // one pass after the other would give them.
+    // Where the library can decode several pictures at once, several passes are read
+    // at a time (up to four, with half the machine's cores), each worker taking the
+    // next pass as it finishes one and making its own black-and-white copy while the
+    // others read: the cores are not left waiting at the end of every pass for its
+    // slowest reader. The codes are gathered in pass order, as one pass after the other
+    // would give them.
     if (library.HasLaLibBarcode_DecodeEach()) {
-        const std::unique_ptr<uint8_t[]> buffers[2] = {std::unique_ptr<uint8_t[]>(new uint8_t[bytes]),
-                                                       std::unique_ptr<uint8_t[]>(new uint8_t[bytes])};
+        const int workers = std::clamp(int(std::thread::hardware_concurrency() / 2), 2, kMaxPassWorkers);
+        std::vector<std::unique_ptr<uint8_t[]>> buffers;
+        buffers.emplace_back(new uint8_t[bytes]);
+        for (int i = 1; i < workers; ++i) {
+            // Fewer workers when the memory for their copies is not there.
+            std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bytes]);
+            if (!buffer)
+                break;
+            buffers.push_back(std::move(buffer));
+        }
         constexpr auto kPolicy = std::launch::async | std::launch::deferred;
         std::shared_future<int> otsu = std::async(kPolicy, [picture = &view] { return OtsuThreshold(*picture); }).share();
         std::vector<BarcodeResultSet> perPass(kBarcodePassCount);
@@ -179,15 +191,18 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
                 nextPass = kBarcodePassCount;
             }
         };
-        std::thread second;
-        try {
-            second = std::thread(work, buffers[1].get());
-        } catch (const std::system_error &) {
-            // No thread to be had: this one reads every pass.
+        std::vector<std::thread> others;
+        for (size_t i = 1; i < buffers.size(); ++i) {
+            try {
+                others.emplace_back(work, buffers[i].get());
+            } catch (const std::system_error &) {
+                // No more threads to be had: those there read the passes.
+                break;
+            }
         }
         work(buffers[0].get());
-        if (second.joinable())
-            second.join();
+        for (std::thread &other : others)
+            other.join();
         for (int p = 0; p < kBarcodePassCount; ++p)
             if (read[size_t(p)])
                 AppendPassResults(results, perPass[size_t(p)], p);
