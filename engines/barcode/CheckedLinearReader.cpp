@@ -310,8 +310,11 @@ std::vector<FoundCode> CheckedLinearReader::Join(const GreyView &view, std::vect
             again.y += part.top;
             again.bottom += part.top;
             confirmed = true;
-            const bool listed =
-                std::any_of(codes.begin(), codes.end(), [&](const FoundCode &code) { return SameContent(code, again); });
+            // Equal labels side by side are each a code of their own.
+            const bool listed = std::any_of(codes.begin(), codes.end(), [&](const FoundCode &code) {
+                return SameContent(code, again) && Overlap(Widened(code, MarginOf(code), view.width, view.height),
+                                                           Widened(again, 0, view.width, view.height));
+            });
             if (!listed)
                 codes.push_back(again);
         }
