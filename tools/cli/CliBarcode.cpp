@@ -8,6 +8,9 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <deque>
+#include <future>
+#include <system_error>
 
 namespace {
 
@@ -52,24 +55,56 @@ extern "C" int TervioCliBarcode(const QStringList &arguments)
         std::fputs("tervio-cli: the barcode library libXBarcodeKit.so was not found; no codes can be read\n", stderr);
         return 1;
     }
+    // The next picture is read while the one before it finishes: a picture's decoding
+    // passes end one by one, and the cores they leave are taken up by the next picture.
+    // What each picture gives is printed in the order of the operands.
+    struct Reading
+    {
+        QString why;   // why the file cannot be read at all, or empty
+        PictureReading reading = PictureReading::NotAsked;
+        BarcodeResultSet results;
+    };
+    const auto read = [&library](const QString &path) {
+        Reading one;
+        one.why = WhyUnreadable(path);
+        if (one.why.isEmpty())
+            one.results = DecodeFile(path, library, {}, &one.reading);
+        return one;
+    };
+    constexpr qsizetype kAhead = 2;
+    std::deque<std::future<Reading>> pending;
+    qsizetype started = 0;
+    const auto startMore = [&] {
+        while (started < operands.size() && qsizetype(pending.size()) < kAhead) {
+            const QString path = operands[started++];
+            try {
+                pending.push_back(std::async(std::launch::async, read, path));
+            } catch (const std::system_error &) {
+                // No thread to be had: read it when its turn comes.
+                pending.push_back(std::async(std::launch::deferred, read, path));
+            }
+        }
+    };
     QTextStream out(stdout);
     bool allRead = true;
+    startMore();
     for (const QString &path : operands) {
-        if (const QString why = WhyUnreadable(path); !why.isEmpty()) {
-            ReportSkipped(path, why);
+        const Reading one = pending.front().get();
+        pending.pop_front();
+        startMore();
+        if (!one.why.isEmpty()) {
+            ReportSkipped(path, one.why);
             allRead = false;
             continue;
         }
-        PictureReading reading = PictureReading::NotAsked;
-        const BarcodeResultSet results = DecodeFile(path, library, {}, &reading);
-        if (reading != PictureReading::Read) {
-            ReportSkipped(path, reading == PictureReading::TooLarge ? QStringLiteral("too large to decode")
-                                                                    : QStringLiteral("cannot be read as a picture"));
+        if (one.reading != PictureReading::Read) {
+            ReportSkipped(path, one.reading == PictureReading::TooLarge ? QStringLiteral("too large to decode")
+                                                                        : QStringLiteral("cannot be read as a picture"));
             allRead = false;
             continue;
         }
         const QString file = EscapeField(path);
-        for (const BarcodeResult &result : results)
+        for (const BarcodeResult &result : one.results)
             out << file << '\t' << EscapeField(result.type) << '\t' << EscapedContent(result.bytes, true) << '\n';
         out.flush();
     }
