@@ -298,28 +298,52 @@ bool CorrectBits(const std::vector<bool> &raw, int layers, int dataCodewords, st
 
 enum class Table { Upper, Lower, Mixed, Punct, Digit, Binary };
 
-// The character tables of ISO/IEC 24778, code by code; a control entry starts with
-// "^" followed by the table it goes to and whether it shifts (S) or latches (L), and
-// "\xff" "F" is FLG(n).
-constexpr std::array<const char *, 32> kUpper = {
-    "\xff" "PS", " ", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N",
-    "O",   "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "\xff" "LL", "\xff" "ML", "\xff" "DL", "\xff" "BS"};
-constexpr std::array<const char *, 32> kLower = {
-    "\xff" "PS", " ", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n",
-    "o",   "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "\xff" "US", "\xff" "ML", "\xff" "DL", "\xff" "BS"};
-constexpr std::array<const char *, 32> kMixed = {
-    "\xff" "PS", " ", "\x01", "\x02", "\x03", "\x04", "\x05", "\x06", "\x07", "\b",  "\t",  "\n",  "\x0b", "\f",  "\r",  "\x1b",
-    "\x1c", "\x1d", "\x1e", "\x1f", "@", "\\", "^", "_", "`", "|", "~", "\x7f", "\xff" "LL", "\xff" "UL", "\xff" "PL", "\xff" "BS"};
-constexpr std::array<const char *, 32> kPunct = {
-    "\xff" "F", "\r", "\r\n", ". ", ", ", ": ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*",
-    "+",  ",",  "-",    ".",  "/",  ":",  ";", "<",  "=", ">", "?", "[", "]", "{", "}", "\xff" "UL"};
-constexpr std::array<const char *, 16> kDigit = {
-    "\xff" "PS", " ", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ",", ".", "\xff" "UL", "\xff" "US"};
+// One code of a character table: its characters, or a change of table (a shift for
+// one code, or a latch), or FLG(n).
+struct Entry
+{
+    const char *text = nullptr;
+    Table to = Table::Upper;
+    bool latch = false;
+    bool flag = false;
+};
 
-constexpr char kControl = '\xff';
-constexpr const char *kFlag = "\xff" "F";
+constexpr Entry Shift(Table to)
+{
+    return {nullptr, to, false, false};
+}
 
-const char *Entry(Table table, int code)
+constexpr Entry Latch(Table to)
+{
+    return {nullptr, to, true, false};
+}
+
+constexpr Entry kFlag{nullptr, Table::Upper, false, true};
+
+// The character tables of ISO/IEC 24778, code by code.
+// clang-format off
+constexpr std::array<Entry, 32> kUpper = {{
+    Shift(Table::Punct), {" "}, {"A"}, {"B"}, {"C"}, {"D"}, {"E"}, {"F"}, {"G"}, {"H"}, {"I"}, {"J"}, {"K"}, {"L"},
+    {"M"}, {"N"}, {"O"}, {"P"}, {"Q"}, {"R"}, {"S"}, {"T"}, {"U"}, {"V"}, {"W"}, {"X"}, {"Y"}, {"Z"},
+    Latch(Table::Lower), Latch(Table::Mixed), Latch(Table::Digit), Shift(Table::Binary)}};
+constexpr std::array<Entry, 32> kLower = {{
+    Shift(Table::Punct), {" "}, {"a"}, {"b"}, {"c"}, {"d"}, {"e"}, {"f"}, {"g"}, {"h"}, {"i"}, {"j"}, {"k"}, {"l"},
+    {"m"}, {"n"}, {"o"}, {"p"}, {"q"}, {"r"}, {"s"}, {"t"}, {"u"}, {"v"}, {"w"}, {"x"}, {"y"}, {"z"},
+    Shift(Table::Upper), Latch(Table::Mixed), Latch(Table::Digit), Shift(Table::Binary)}};
+constexpr std::array<Entry, 32> kMixed = {{
+    Shift(Table::Punct), {" "}, {"\x01"}, {"\x02"}, {"\x03"}, {"\x04"}, {"\x05"}, {"\x06"}, {"\x07"}, {"\b"}, {"\t"},
+    {"\n"}, {"\x0b"}, {"\f"}, {"\r"}, {"\x1b"}, {"\x1c"}, {"\x1d"}, {"\x1e"}, {"\x1f"}, {"@"}, {"\\"}, {"^"}, {"_"},
+    {"`"}, {"|"}, {"~"}, {"\x7f"}, Latch(Table::Lower), Latch(Table::Upper), Latch(Table::Punct), Shift(Table::Binary)}};
+constexpr std::array<Entry, 32> kPunct = {{
+    kFlag, {"\r"}, {"\r\n"}, {". "}, {", "}, {": "}, {"!"}, {"\""}, {"#"}, {"$"}, {"%"}, {"&"}, {"'"}, {"("}, {")"},
+    {"*"}, {"+"}, {","}, {"-"}, {"."}, {"/"}, {":"}, {";"}, {"<"}, {"="}, {">"}, {"?"}, {"["}, {"]"}, {"{"}, {"}"},
+    Latch(Table::Upper)}};
+constexpr std::array<Entry, 16> kDigit = {{
+    Shift(Table::Punct), {" "}, {"0"}, {"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}, {"9"}, {","}, {"."},
+    Latch(Table::Upper), Shift(Table::Upper)}};
+// clang-format on
+
+Entry EntryOf(Table table, int code)
 {
     switch (table) {
     case Table::Upper: return kUpper[size_t(code)];
@@ -329,19 +353,7 @@ const char *Entry(Table table, int code)
     case Table::Digit: return kDigit[size_t(code)];
     case Table::Binary: break;
     }
-    return "";
-}
-
-Table TableNamed(char name)
-{
-    switch (name) {
-    case 'L': return Table::Lower;
-    case 'M': return Table::Mixed;
-    case 'P': return Table::Punct;
-    case 'D': return Table::Digit;
-    case 'B': return Table::Binary;
-    default: return Table::Upper;
-    }
+    return {};
 }
 
 struct Decoded
@@ -389,8 +401,8 @@ bool DecodeContent(const std::vector<bool> &bits, Decoded &decoded)
         const int size = shift == Table::Digit ? 4 : 5;
         if (left() < size_t(size))
             break;
-        const char *entry = Entry(shift, read(size));
-        if (std::strcmp(entry, kFlag) == 0) {
+        const Entry entry = EntryOf(shift, read(size));
+        if (entry.flag) {
             if (left() < 3)
                 break;
             int n = read(3);
@@ -413,14 +425,14 @@ bool DecodeContent(const std::vector<bool> &bits, Decoded &decoded)
                 decoded.eci = eci;
             }
             shift = latch;
-        } else if (entry[0] == kControl) {
+        } else if (!entry.text) {
             // ISO/IEC 24778 ends a shift in the mode it was made from, a shift included.
             latch = shift;
-            shift = TableNamed(entry[1]);
-            if (entry[2] == 'L')
+            shift = entry.to;
+            if (entry.latch)
                 latch = shift;
         } else {
-            decoded.bytes += entry;
+            decoded.bytes += entry.text;
             shift = latch;
         }
     }
