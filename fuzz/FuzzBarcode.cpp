@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     core::PixelBuffer grey = core::ConvertToGrey(picture.View());
     if (grey.IsNull())
         return 0;
-    const GreyView view{grey.Row(0), grey.Width(), grey.Height(), int(grey.Stride())};
+    const GreyView view {grey.Row(0), grey.Width(), grey.Height(), int(grey.Stride())};
     ReadEveryWay(view);
     for (int y = 0; y < grey.Height(); ++y) {
         uint8_t *row = grey.Row(y);
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     std::sort(files.begin(), files.end());
     for (const std::filesystem::path &file : files) {
         std::ifstream in(file, std::ios::binary);
-        const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<uint8_t> data {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         std::printf("%s\n", file.c_str());
         std::fflush(stdout);
         LLVMFuzzerTestOneInput(data.data(), data.size());

@@ -173,7 +173,8 @@ BitMatrix Binarized(const GreyView &view)
                 // A flat block: lighter than its neighbours' black points, it is paper.
                 average = low / 2;
                 if (by > 0 && bx > 0) {
-                    const int neighbours = (blackAt(bx, by - 1) + 2 * blackAt(bx - 1, by) + blackAt(bx - 1, by - 1)) / 4;
+                    const int neighbours
+                        = (blackAt(bx, by - 1) + 2 * blackAt(bx - 1, by) + blackAt(bx - 1, by - 1)) / 4;
                     if (low < neighbours)
                         average = neighbours;
                 }
@@ -238,9 +239,12 @@ std::vector<bool> ExtractBits(const BitMatrix &matrix, bool compact, int layers)
             const int columnOffset = j * 2;
             for (int k = 0; k < 2; ++k) {
                 bits[size_t(rowOffset + columnOffset + k)] = get(map[size_t(low + k)], map[size_t(low + j)]);
-                bits[size_t(rowOffset + 2 * rowSize + columnOffset + k)] = get(map[size_t(low + j)], map[size_t(high - k)]);
-                bits[size_t(rowOffset + 4 * rowSize + columnOffset + k)] = get(map[size_t(high - k)], map[size_t(high - j)]);
-                bits[size_t(rowOffset + 6 * rowSize + columnOffset + k)] = get(map[size_t(high - j)], map[size_t(low + k)]);
+                bits[size_t(rowOffset + 2 * rowSize + columnOffset + k)]
+                    = get(map[size_t(low + j)], map[size_t(high - k)]);
+                bits[size_t(rowOffset + 4 * rowSize + columnOffset + k)]
+                    = get(map[size_t(high - k)], map[size_t(high - j)]);
+                bits[size_t(rowOffset + 6 * rowSize + columnOffset + k)]
+                    = get(map[size_t(high - j)], map[size_t(low + k)]);
             }
         }
         rowOffset += rowSize * 8;
@@ -318,7 +322,7 @@ constexpr Entry Latch(Table to)
     return {nullptr, to, true, false};
 }
 
-constexpr Entry kFlag{nullptr, Table::Upper, false, true};
+constexpr Entry kFlag {nullptr, Table::Upper, false, true};
 
 // The character tables of ISO/IEC 24778, code by code.
 // clang-format off
@@ -346,12 +350,18 @@ constexpr std::array<Entry, 16> kDigit = {{
 Entry EntryOf(Table table, int code)
 {
     switch (table) {
-    case Table::Upper: return kUpper[size_t(code)];
-    case Table::Lower: return kLower[size_t(code)];
-    case Table::Mixed: return kMixed[size_t(code)];
-    case Table::Punct: return kPunct[size_t(code)];
-    case Table::Digit: return kDigit[size_t(code)];
-    case Table::Binary: break;
+    case Table::Upper:
+        return kUpper[size_t(code)];
+    case Table::Lower:
+        return kLower[size_t(code)];
+    case Table::Mixed:
+        return kMixed[size_t(code)];
+    case Table::Punct:
+        return kPunct[size_t(code)];
+    case Table::Digit:
+        return kDigit[size_t(code)];
+    case Table::Binary:
+        break;
     }
     return {};
 }
@@ -455,11 +465,11 @@ std::vector<AztecReader::Symbol> AztecReader::ReadSymbols(const GreyView &view)
         std::vector<bool> corrected;
         Decoded decoded;
         if (!CorrectBits(ExtractBits(detected.bits, detected.compact, detected.nbLayers), detected.nbLayers,
-                         detected.nbDatablocks, corrected) ||
-            !DecodeContent(corrected, decoded))
+                detected.nbDatablocks, corrected)
+            || !DecodeContent(corrected, decoded))
             continue;
-        symbols.push_back({CodeOf(std::move(decoded.bytes), decoded.eci, detected.position),
-                           decoded.paddingReadsAsBinaryShift});
+        symbols.push_back(
+            {CodeOf(std::move(decoded.bytes), decoded.eci, detected.position), decoded.paddingReadsAsBinaryShift});
         break;
     }
 #else

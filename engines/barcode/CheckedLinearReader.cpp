@@ -14,7 +14,7 @@ using namespace ZXing;
 
 // The symbologies ZXing-cpp reads here.
 constexpr BarcodeFormat kZXingFormats[] = {BarcodeFormat::Code128, BarcodeFormat::EAN13, BarcodeFormat::EAN8,
-                                           BarcodeFormat::UPCA,    BarcodeFormat::UPCE,  BarcodeFormat::DataBarExpanded};
+    BarcodeFormat::UPCA, BarcodeFormat::UPCE, BarcodeFormat::DataBarExpanded};
 
 // Thresholds of the search, in one place.
 struct Limits
@@ -75,13 +75,13 @@ bool SameContent(const FoundCode &a, const FoundCode &b)
 
 struct Box
 {
-    int left, top, right, bottom;   // right and bottom exclusive
+    int left, top, right, bottom; // right and bottom exclusive
 };
 
 Box Widened(const FoundCode &code, int margin, int width, int height)
 {
     return {std::max(code.x - margin, 0), std::max(code.y - margin, 0), std::min(code.right + margin, width),
-            std::min(code.bottom + margin, height)};
+        std::min(code.bottom + margin, height)};
 }
 
 bool Overlap(const Box &a, const Box &b)
@@ -214,10 +214,10 @@ std::vector<FoundCode> SearchAlongRows(const GreyView &view)
             const FoundCode &known = found[i];
             const bool alongRows = known.right - known.x >= known.bottom - known.y;
             const int near = std::max(known.right - known.x, known.bottom - known.y) / 2;
-            const Box across = alongRows ? Box{known.x, known.y - near, known.right, known.bottom + near}
-                                         : Box{known.x - near, known.y, known.right + near, known.bottom};
-            if (known.type == code.type && known.bytes == code.bytes &&
-                Overlap(across, Widened(code, 0, view.width, view.height)))
+            const Box across = alongRows ? Box {known.x, known.y - near, known.right, known.bottom + near}
+                                         : Box {known.x - near, known.y, known.right + near, known.bottom};
+            if (known.type == code.type && known.bytes == code.bytes
+                && Overlap(across, Widened(code, 0, view.width, view.height)))
                 index = i;
         }
         if (index == found.size()) {
@@ -233,16 +233,16 @@ std::vector<FoundCode> SearchAlongRows(const GreyView &view)
         if (copy.empty()) {
             copy.resize(size_t(view.width) * size_t(view.height));
             for (int y = 0; y < view.height; ++y)
-                std::memcpy(copy.data() + size_t(y) * size_t(view.width),
-                            view.pixels + ptrdiff_t(y) * view.stride, size_t(view.width));
+                std::memcpy(copy.data() + size_t(y) * size_t(view.width), view.pixels + ptrdiff_t(y) * view.stride,
+                    size_t(view.width));
             current = {copy.data(), view.width, view.height, view.width};
         }
         // Where the code was read this time, and for a code read again as widely as
         // its margin has grown.
         const Box box = Widened(code, margins[index], view.width, view.height);
         for (int y = box.top; y < box.bottom; ++y)
-            std::memset(copy.data() + size_t(y) * size_t(view.width) + size_t(box.left), 255,
-                        size_t(box.right - box.left));
+            std::memset(
+                copy.data() + size_t(y) * size_t(view.width) + size_t(box.left), 255, size_t(box.right - box.left));
     }
     return found;
 }
@@ -267,8 +267,8 @@ std::vector<FoundCode> CheckedLinearReader::ReadWithZXing(const GreyView &view)
         std::swap(code.right, code.bottom);
         // A code at about 45 degrees is read both ways.
         const bool known = std::any_of(found.begin(), found.end(), [&](const FoundCode &other) {
-            return other.type == code.type && other.bytes == code.bytes &&
-                   Overlap(Widened(other, 0, view.width, view.height), Widened(code, 0, view.width, view.height));
+            return other.type == code.type && other.bytes == code.bytes
+                && Overlap(Widened(other, 0, view.width, view.height), Widened(code, 0, view.width, view.height));
         });
         if (!known)
             found.push_back(std::move(code));
@@ -276,8 +276,8 @@ std::vector<FoundCode> CheckedLinearReader::ReadWithZXing(const GreyView &view)
     return found;
 }
 
-std::vector<FoundCode> CheckedLinearReader::Join(const GreyView &view, std::vector<FoundCode> zxingCodes,
-                                                 const std::vector<FoundCode> &zbarCodes)
+std::vector<FoundCode> CheckedLinearReader::Join(
+    const GreyView &view, std::vector<FoundCode> zxingCodes, const std::vector<FoundCode> &zbarCodes)
 {
     std::vector<FoundCode> codes = std::move(zxingCodes);
     const size_t fromZXing = codes.size();
@@ -290,17 +290,17 @@ std::vector<FoundCode> CheckedLinearReader::Join(const GreyView &view, std::vect
         // The same code, or another reading of a symbol ZXing-cpp read: its reading stands.
         const Box zbarBox = Widened(zbar, MarginOf(zbar), view.width, view.height);
         const bool known = std::any_of(codes.begin(), codes.begin() + ptrdiff_t(fromZXing), [&](const FoundCode &code) {
-            return SameContent(code, zbar) ||
-                   (FamilyOf(code.type) == FamilyOf(zbar.type) &&
-                    Overlap(Widened(code, MarginOf(code), view.width, view.height), zbarBox));
+            return SameContent(code, zbar)
+                || (FamilyOf(code.type) == FamilyOf(zbar.type)
+                    && Overlap(Widened(code, MarginOf(code), view.width, view.height), zbarBox));
         });
         if (known)
             continue;
         // Only zbar saw it: ZXing-cpp reads the part of the picture around it.
         const int reach = std::max(zbar.right - zbar.x, zbar.bottom - zbar.y) + longer * kLimits.partPerCent / 100;
         const Box part = Widened(zbar, reach, view.width, view.height);
-        const GreyView partView{view.pixels + ptrdiff_t(part.top) * view.stride + part.left, part.right - part.left,
-                                part.bottom - part.top, view.stride};
+        const GreyView partView {view.pixels + ptrdiff_t(part.top) * view.stride + part.left, part.right - part.left,
+            part.bottom - part.top, view.stride};
         bool confirmed = false;
         for (FoundCode again : ReadWithZXing(partView)) {
             if (FamilyOf(again.type) != FamilyOf(zbar.type))
@@ -312,8 +312,9 @@ std::vector<FoundCode> CheckedLinearReader::Join(const GreyView &view, std::vect
             confirmed = true;
             // Equal labels side by side are each a code of their own.
             const bool listed = std::any_of(codes.begin(), codes.end(), [&](const FoundCode &code) {
-                return SameContent(code, again) && Overlap(Widened(code, MarginOf(code), view.width, view.height),
-                                                           Widened(again, 0, view.width, view.height));
+                return SameContent(code, again)
+                    && Overlap(Widened(code, MarginOf(code), view.width, view.height),
+                        Widened(again, 0, view.width, view.height));
             });
             if (!listed)
                 codes.push_back(again);
@@ -321,8 +322,8 @@ std::vector<FoundCode> CheckedLinearReader::Join(const GreyView &view, std::vect
         // An EAN or UPC number zbar alone reads may be pieced together from halves of
         // different lines; another symbology it reads on one line.
         if (!confirmed && !IsEanOrUpc(zbar.type)) {
-            const bool listed =
-                std::any_of(codes.begin(), codes.end(), [&](const FoundCode &code) { return SameContent(code, zbar); });
+            const bool listed = std::any_of(
+                codes.begin(), codes.end(), [&](const FoundCode &code) { return SameContent(code, zbar); });
             if (!listed)
                 codes.push_back(zbar);
         }
@@ -340,9 +341,28 @@ struct PredefinedLength
     int length;
 };
 constexpr PredefinedLength kPredefinedLengths[] = {
-    {"00", 20}, {"01", 16}, {"02", 16}, {"03", 16}, {"04", 18}, {"11", 8},  {"12", 8},  {"13", 8},
-    {"14", 8},  {"15", 8},  {"16", 8},  {"17", 8},  {"18", 8},  {"19", 8},  {"20", 4},  {"31", 10},
-    {"32", 10}, {"33", 10}, {"34", 10}, {"35", 10}, {"36", 10}, {"41", 16},
+    {"00", 20},
+    {"01", 16},
+    {"02", 16},
+    {"03", 16},
+    {"04", 18},
+    {"11", 8},
+    {"12", 8},
+    {"13", 8},
+    {"14", 8},
+    {"15", 8},
+    {"16", 8},
+    {"17", 8},
+    {"18", 8},
+    {"19", 8},
+    {"20", 4},
+    {"31", 10},
+    {"32", 10},
+    {"33", 10},
+    {"34", 10},
+    {"35", 10},
+    {"36", 10},
+    {"41", 16},
 };
 
 bool HasPredefinedLength(const std::string &field)

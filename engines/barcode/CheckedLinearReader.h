@@ -46,8 +46,8 @@ public:
     }
     // The same, from the codes ReadWithZXing found in the picture (read apart, perhaps
     // on another thread).
-    static std::vector<FoundCode> Join(const GreyView &view, std::vector<FoundCode> zxingCodes,
-                                       const std::vector<FoundCode> &zbarCodes);
+    static std::vector<FoundCode> Join(
+        const GreyView &view, std::vector<FoundCode> zxingCodes, const std::vector<FoundCode> &zbarCodes);
 
     // ZXing-cpp's linear codes of the symbologies it reads here, one search per code.
     static std::vector<FoundCode> ReadWithZXing(const GreyView &view);

@@ -32,14 +32,17 @@ TEST(BarcodeContent, ShowsPlainTextAsItIsAndEscapesEverythingElse)
         const char *name;
         QByteArray bytes;
         bool plain;
-        const char *shown;     // in the barcode list
-        const char *written;   // on tervio-cli's lines
+        const char *shown; // in the barcode list
+        const char *written; // on tervio-cli's lines
     };
     const std::vector<Row> rows = {
         {"Chinese text", QByteArray("条码 Tervio"), true, "条码 Tervio", "条码 Tervio"},
         {"a backslash in plain text", QByteArray("a\\b"), true, "a\\b", "a\\\\b"},
         {"NUL bytes", QByteArray("A\0B\0\0C", 6), false, "A\\x00B\\x00\\x00C", "A\\x00B\\x00\\x00C"},
-        {"a group separator", QByteArray("10ABC\x1d" "15991231"), false, "10ABC\\x1d15991231", "10ABC\\x1d15991231"},
+        {"a group separator",
+            QByteArray("10ABC\x1d"
+                       "15991231"),
+            false, "10ABC\\x1d15991231", "10ABC\\x1d15991231"},
         {"tab and line break", QByteArray("a\tb\r\n"), false, "a\\x09b\\x0d\\x0a", "a\\tb\\r\\n"},
         {"a backslash beside an escape", QByteArray("\\\x01"), false, "\\\\\\x01", "\\\\\\x01"},
         {"bytes that are not UTF-8", QByteArray("x\xff\xc3", 3), false, "x\\xff\\xc3", "x\\xff\\xc3"},
@@ -65,12 +68,18 @@ TEST(CheckedLinearReader, GivesGs1ElementStringsWithTheirSeparators)
     };
     const std::vector<Row> rows = {
         // A lot number (variable length) before an expiry date (predefined length).
-        {"(10)123456A1234A(15)991231", std::string("10123456A1234A\x1d" "15991231")},
+        {"(10)123456A1234A(15)991231",
+            std::string("10123456A1234A\x1d"
+                        "15991231")},
         // GTIN and weight have predefined lengths: no separator at all.
-        {"(01)98898765432106(3202)012345(15)991231", "01988987654321063202012345" "15991231"},
+        {"(01)98898765432106(3202)012345(15)991231",
+            "01988987654321063202012345"
+            "15991231"},
         // The last field never ends in a separator, whatever its length.
         {"(01)98898765432106(21)12345", "01988987654321062112345"},
-        {"(21)ABC(10)X", std::string("21ABC\x1d" "10X")},
+        {"(21)ABC(10)X",
+            std::string("21ABC\x1d"
+                        "10X")},
         // Not bracketed identifiers: left as they are.
         {"10123456A1234A", "10123456A1234A"},
         {"(A)B", "(A)B"},
@@ -117,7 +126,9 @@ protected:
 // hold them, through the library's whole-content export.
 TEST_F(CodeContentTest, CodesHoldingNulBytesKeepEveryByte)
 {
-    const std::string content("A\0B\0\0C\x01" "end", 10);
+    const std::string content("A\0B\0\0C\x01"
+                              "end",
+        10);
     for (const char *format : {"DataMatrix", "QRCode", "Aztec", "PDF417"}) {
         SCOPED_TRACE(format);
         const QString path = PageWith(format, content, 4, QString::fromLatin1(format) + QStringLiteral(".png"));
@@ -150,14 +161,19 @@ TEST_F(CodeContentTest, LinearCodesAreDecodedAsTheirStandardsSay)
     {
         const char *name;
         const char *format;
-        std::string written;   // for ZXing-cpp's writer: ô is FNC4, ñ is FNC1
+        std::string written; // for ZXing-cpp's writer: ô is FNC4, ñ is FNC1
         const char *type;
         std::string content;
     };
     const std::vector<Row> rows = {
         {"Code 128 with extended characters", "Code128", "ôsôsôsôs1234ôsôsabôszz", "Code128", "óóóó1234óóabózz"},
-        {"GS1-128 with a lot number and a count", "Code128", "ñ0101234567890128ñ10ABC123ñ30" "12",
-         "Code128", std::string("0101234567890128\x1d" "10ABC123\x1d" "3012")},
+        {"GS1-128 with a lot number and a count", "Code128",
+            "ñ0101234567890128ñ10ABC123ñ30"
+            "12",
+            "Code128",
+            std::string("0101234567890128\x1d"
+                        "10ABC123\x1d"
+                        "3012")},
         {"UPC-A", "UPC-A", "05929052214", "UPC-A", "059290522143"},
         {"UPC-A with a first digit other than 0", "UPC-A", "03600029145", "UPC-A", "036000291452"},
     };
@@ -186,7 +202,7 @@ TEST_F(CodeContentTest, AnAztecCodeFillingAPureBlackAndWhitePictureIsRead)
         for (int x = 0; x < grey.width(); ++x)
             ASSERT_TRUE(grey.scanLine(y)[x] == 0 || grey.scanLine(y)[x] == 255);
 
-    const GreyView view{grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())};
+    const GreyView view {grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())};
     const std::vector<FoundCode> found = MatrixCodeReader::Read(view);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].type, "Aztec");
@@ -220,14 +236,15 @@ TEST_F(CodeContentTest, AnEanNumberOnlyZbarPiecesTogetherIsNotReported)
         painter.drawImage(QPointF(-code.width() / 2.0, -code.height() / 2.0), code);
     }
     QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
-    grey = grey.scaled(int(grey.width() / blur), int(grey.height() / blur), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    grey = grey.scaled(
+                   int(grey.width() / blur), int(grey.height() / blur), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                .scaled(400, 200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     for (int y = 0; y < grey.height(); ++y)
         for (int x = 0; x < grey.width(); ++x) {
             const int value = grey.scanLine(y)[x] + int(random() % unsigned(2 * noise + 1)) - noise;
             grey.scanLine(y)[x] = uint8_t(std::clamp(value, 0, 255)) > 120 ? 255 : 0;
         }
-    const GreyView view{grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())};
+    const GreyView view {grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())};
 
     const std::vector<FoundCode> zbar = LinearCodeReader::Read(view);
     const bool pieced = std::any_of(zbar.begin(), zbar.end(), [&](const FoundCode &c) { return c.text != real; });

@@ -28,8 +28,8 @@ TEST(SamplePictures, EveryPictureGivesExactlyItsExpectedContent)
     BarcodeLibrary library;
     ASSERT_TRUE(library.Bind());
     int pictures = 0;
-    for (const QFileInfo &picture : folder.entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files,
-                                                         QDir::Name)) {
+    for (const QFileInfo &picture :
+        folder.entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
         QFile expectedFile(folder.filePath(picture.completeBaseName() + QStringLiteral(".txt")));
         if (!expectedFile.exists())
             expectedFile.setFileName(folder.filePath(picture.completeBaseName() + QStringLiteral(".bin")));
