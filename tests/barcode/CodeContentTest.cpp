@@ -6,10 +6,12 @@
 
 #include "BarcodePage.h"
 #include "CheckedLinearReader.h"
+#include "CodelessPictures.h"
 #include "LinearCodeReader.h"
 #include "MatrixCodeReader.h"
 #include "barcode/BarcodeContent.h"
 #include "barcode/BarcodeLibrary.h"
+#include "barcode/Binarization.h"
 #include "barcode/DecodeFile.h"
 #include "common/TestSupport.h"
 #include "imagekit/Picture.h"
@@ -88,6 +90,32 @@ TEST(CheckedLinearReader, GivesGs1ElementStringsWithTheirSeparators)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.bracketed);
         EXPECT_EQ(CheckedLinearReader::ElementStringOf(row.bracketed), row.elements);
+    }
+}
+
+// Noise, grain, wood, cloth, text and desks, grey and cut black and white as the
+// decoding passes cut them: ZXing-cpp's search of the linear symbologies, the
+// confirmation of zbar's readings and the matrix reader with its own Aztec decoding
+// find nothing there.
+TEST(CheckedLinearReader, FindsNothingOnSurfacesWithoutCodes)
+{
+    for (const codeless::Picture &picture : codeless::Corpus(1024, 768)) {
+        SCOPED_TRACE(picture.name);
+        const int otsu = OtsuThreshold(picture.grey.constBits(), picture.grey.width(), picture.grey.height(),
+                                       int(picture.grey.bytesPerLine()));
+        for (int pass : {0, 1, 4, 7}) {
+            SCOPED_TRACE(pass);
+            QImage grey = picture.grey.copy();
+            if (pass != 0)
+                for (int y = 0; y < grey.height(); ++y)
+                    for (int x = 0; x < grey.width(); ++x)
+                        grey.scanLine(y)[x] = grey.scanLine(y)[x] > PassThreshold(pass, otsu) ? 255 : 0;
+            const GreyView view{grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())};
+            for (const FoundCode &code : CheckedLinearReader::Read(view, LinearCodeReader::Read(view)))
+                ADD_FAILURE() << "read " << code.type << " " << code.text;
+            for (const FoundCode &code : MatrixCodeReader::Read(view))
+                ADD_FAILURE() << "read " << code.type << " " << code.text;
+        }
     }
 }
 
