@@ -297,13 +297,16 @@ std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int str
     if (!scanner)
         return found;
     ScanPixels(scanner.get(), pixels, width, height, stride, [&](const zbar_symbol_t *symbol, const char *name) {
-        SeenCode read{{name, ContentOf(symbol), INT_MAX, INT_MAX}, {}};
+        SeenCode read{{name, ContentOf(symbol), INT_MAX, INT_MAX, {}, 0, 0}, {}};
+        read.code.bytes = read.code.text;
         // zbar notes one point per reading: its place along the scan line, and the line.
         const unsigned points = zbar_symbol_get_loc_size(symbol);
         for (unsigned i = 0; i < points; ++i) {
             const auto [x, y] = place(zbar_symbol_get_loc_x(symbol, i), zbar_symbol_get_loc_y(symbol, i));
             read.code.x = std::min(read.code.x, x);
             read.code.y = std::min(read.code.y, y);
+            read.code.right = std::max(read.code.right, x + 1);
+            read.code.bottom = std::max(read.code.bottom, y + 1);
             const int line = lines == Lines::Rows ? y : x;
             if (std::find(read.lines.begin(), read.lines.end(), line) == read.lines.end())
                 read.lines.push_back(line);
@@ -315,6 +318,8 @@ std::vector<SeenCode> Scan(const uint8_t *pixels, int width, int height, int str
             read.code.x = read.code.y = 0;
         read.code.x = std::max(read.code.x, 0);
         read.code.y = std::max(read.code.y, 0);
+        read.code.right = std::max(read.code.right, read.code.x);
+        read.code.bottom = std::max(read.code.bottom, read.code.y);
         found.push_back(std::move(read));
     }, cropFrom, cropTo);
     return found;
@@ -699,6 +704,8 @@ std::vector<FoundCode> LinearCodeReader::Merge(std::vector<FoundCode> rows, cons
         } else {
             same->x = std::min(same->x, code.x);
             same->y = std::min(same->y, code.y);
+            same->right = std::max(same->right, code.right);
+            same->bottom = std::max(same->bottom, code.bottom);
         }
     }
     return rows;

@@ -1,6 +1,8 @@
 #define ZX_USE_UTF8
 #include "MatrixCodeReader.h"
 
+#include "AztecReader.h"
+
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
@@ -13,23 +15,6 @@
 namespace {
 
 using namespace ZXing;
-
-// True when every pixel is 0 or 255, as in the black-and-white copies the program
-// hands over after its first pass. Stops at the first grey pixel, which in a grey
-// picture comes within the first row.
-bool IsBlackAndWhite(const GreyView &view)
-{
-    for (int y = 0; y < view.height; ++y) {
-        const uint8_t *row = view.pixels + static_cast<ptrdiff_t>(y) * view.stride;
-        uint8_t grey = 0;
-        // 0 and 255 both become 0 or 1 when one is added; every other value more.
-        for (int x = 0; x < view.width; ++x)
-            grey |= static_cast<uint8_t>(row[x] + 1) & 0xFE;
-        if (grey)
-            return false;
-    }
-    return true;
-}
 
 // The part of a black-and-white picture that holds its black pixels, widened by
 // kInkMargin on every side (within the picture): a code, with the quiet zone it needs,
@@ -100,10 +85,96 @@ Reduced ReduceByThree(const GreyView &source)
     return reduced;
 }
 
-Results ReadOne(const GreyView &view, const DecodeHints &hints)
+// What the reads of one search found: ZXing-cpp's codes, and the Aztec codes, which
+// the library decodes itself (see AztecReader).
+struct Reads
 {
-    const ImageView image(view.pixels, view.width, view.height, ImageFormat::Lum, view.stride);
-    return ReadBarcodes(image, hints);
+    Results results;
+    std::vector<FoundCode> aztec;
+};
+
+void Move(Reads &reads, int dx, int dy)
+{
+    for (Result &result : reads.results) {
+        Position position = result.position();
+        for (PointI &point : position)
+            point = point + PointI(dx, dy);
+        result.setPosition(position);
+    }
+    for (FoundCode &code : reads.aztec) {
+        code.x += dx;
+        code.right += dx;
+        code.y += dy;
+        code.bottom += dy;
+    }
+}
+
+void Enlarge(Reads &reads, int scale)
+{
+    for (Result &result : reads.results)
+        result.setPosition(Scale(result.position(), scale));
+    for (FoundCode &code : reads.aztec) {
+        code.x *= scale;
+        code.right *= scale;
+        code.y *= scale;
+        code.bottom *= scale;
+    }
+}
+
+
+// Whether two readings of an Aztec code are the same code at the same place: the same
+// content, the middle of one within the other's box.
+bool SameAztec(const FoundCode &a, const FoundCode &b)
+{
+    const int cx = (b.x + b.right) / 2, cy = (b.y + b.bottom) / 2;
+    return a.bytes == b.bytes && cx >= a.x && cx < std::max(a.right, a.x + 1) && cy >= a.y && cy < std::max(a.bottom, a.y + 1);
+}
+
+void AddUnlessKnown(std::vector<FoundCode> &into, std::vector<FoundCode> more)
+{
+    for (FoundCode &code : more)
+        if (std::none_of(into.begin(), into.end(), [&code](const FoundCode &other) { return SameAztec(other, code); }))
+            into.push_back(std::move(code));
+}
+
+// Reads the view as ZXing-cpp's ReadBarcodes does with these hints, but with Aztec
+// codes read by AztecReader: at the view's own scale, and, when the hints ask for
+// reduced copies, in each copy ZXing-cpp would make (reduced by 3 while the longer
+// side exceeds its threshold).
+Reads ReadOne(const GreyView &view, DecodeHints hints)
+{
+    Reads reads;
+    const bool aztec = hints.formats().testFlag(BarcodeFormat::Aztec);
+    BarcodeFormats others;
+    for (BarcodeFormat format : {BarcodeFormat::QRCode, BarcodeFormat::MicroQRCode, BarcodeFormat::DataMatrix,
+                                 BarcodeFormat::PDF417, BarcodeFormat::MaxiCode})
+        if (hints.formats().testFlag(format))
+            others |= format;
+    // No format at all would read every one.
+    if (!others.empty()) {
+        hints.setFormats(others);
+        const ImageView image(view.pixels, view.width, view.height, ImageFormat::Lum, view.stride);
+        reads.results = ReadBarcodes(image, hints);
+    }
+    if (!aztec)
+        return reads;
+    reads.aztec = AztecReader::Read(view);
+    if (!hints.tryDownscale())
+        return reads;
+    const int factor = hints.downscaleFactor();
+    Reduced level;
+    GreyView current = view;
+    int scale = 1;
+    while (std::max(current.width, current.height) > hints.downscaleThreshold() &&
+           std::min(current.width, current.height) >= factor && factor == 3) {
+        level = ReduceByThree(current);
+        current = level.view;
+        scale *= 3;
+        Reads smaller{{}, AztecReader::Read(current)};
+        Enlarge(smaller, scale);
+        AddUnlessKnown(reads.aztec, std::move(smaller.aztec));
+    }
+    return reads;
 }
 
 // ZXing-cpp 1.4.0 looks for a Data Matrix only along the middle row and column of the
@@ -213,29 +284,59 @@ void AddUnlessKnown(Results &into, Results more)
     }
 }
 
+void AddUnlessKnown(Reads &into, Reads more)
+{
+    AddUnlessKnown(into.results, std::move(more.results));
+    AddUnlessKnown(into.aztec, std::move(more.aztec));
+}
+
 // Data Matrix and Aztec codes away from the middle of the picture: each patch is read
 // in a view centred on it, large enough for the code and its quiet zone.
-Results ReadOffCentre(const GreyView &view, DecodeHints hints)
+Reads ReadOffCentre(const GreyView &view, DecodeHints hints)
 {
     hints.setFormats(BarcodeFormat::DataMatrix | BarcodeFormat::Aztec);
     hints.setTryDownscale(false);
-    Results found;
+    Reads found;
     for (const Patch &patch : FindSquarePatches(view)) {
         const int centreX = (patch.left + patch.right) / 2, centreY = (patch.top + patch.bottom) / 2;
         const int reach = std::max(patch.right - patch.left, patch.bottom - patch.top) * 5 / 8 + 2 * kCell;
         const int left = std::max(centreX - reach, 0), right = std::min(centreX + reach, view.width);
         const int top = std::max(centreY - reach, 0), bottom = std::min(centreY + reach, view.height);
         const GreyView part{view.pixels + ptrdiff_t(top) * view.stride + left, right - left, bottom - top, view.stride};
-        Results inPart = ReadOne(part, hints);
-        for (Result &result : inPart) {
-            Position position = result.position();
-            for (PointI &point : position)
-                point = point + PointI(left, top);
-            result.setPosition(position);
-        }
+        Reads inPart = ReadOne(part, hints);
+        Move(inPart, left, top);
         AddUnlessKnown(found, std::move(inPart));
     }
     return found;
+}
+
+// The code as the library reports it. Binary content keeps its bytes as they are (a
+// text conversion would turn them into characters of a guessed character set);
+// everything else is the text in UTF-8, which holds any NUL bytes of the code too.
+FoundCode FoundCodeOf(const Result &result)
+{
+    const Position &position = result.position();
+    int left = position[0].x, top = position[0].y, right = left, bottom = top;
+    for (const PointI &point : position) {
+        left = std::min(left, point.x);
+        top = std::min(top, point.y);
+        right = std::max(right, point.x);
+        bottom = std::max(bottom, point.y);
+    }
+    FoundCode code;
+    code.type = ToString(result.format());
+    code.text = result.text();
+    if (result.contentType() == ContentType::Binary) {
+        const ByteArray &bytes = result.bytes();
+        code.bytes.assign(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    } else {
+        code.bytes = code.text;
+    }
+    code.x = std::max(left, 0);
+    code.y = std::max(top, 0);
+    code.right = std::max(right + 1, code.x);
+    code.bottom = std::max(bottom + 1, code.y);
+    return code;
 }
 
 } // namespace
@@ -264,19 +365,17 @@ std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Option
     const int factor = hints.downscaleFactor();
     const bool reduce = options.reduceOnAnotherThread && factor == 3 && std::max(view.width, view.height) > hints.downscaleThreshold() &&
                         std::min(view.width, view.height) >= factor;
-    std::future<Results> smaller;
+    std::future<Reads> smaller;
     if (reduce) {
         smaller = std::async(std::launch::async, [view, hints]() mutable {
             const Reduced reduced = ReduceByThree(view);
             hints.setTryDownscale(true);
-            Results results = ReadOne(reduced.view, hints);
-            const int scale = view.width / reduced.view.width;
-            for (Result &result : results)
-                result.setPosition(Scale(result.position(), scale));
-            return results;
+            Reads reads = ReadOne(reduced.view, hints);
+            Enlarge(reads, view.width / reduced.view.width);
+            return reads;
         });
     }
-    std::future<Results> offCentre;
+    std::future<Reads> offCentre;
     if (options.searchOffCentre)
         offCentre = std::async(std::launch::async, [view, hints] { return ReadOffCentre(view, hints); });
     hints.setTryDownscale(!reduce);
@@ -294,28 +393,31 @@ std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Option
     // black pixels: QR, Micro QR and PDF417 codes are looked for line by line all over
     // the picture given, and a Data Matrix away from the middle of that part is read
     // around its patch. A page with wide white margins is read in a fraction of the time.
-    Results results;
+    Reads results;
     if (blackAndWhite && reduce && options.searchOffCentre) {
         hints.setFormats(BarcodeFormat::QRCode | BarcodeFormat::MicroQRCode | BarcodeFormat::DataMatrix |
                          BarcodeFormat::PDF417);
         const Part inked = InkedPart(view);
+        // A code as large as a quarter of the picture or more is not among the patches
+        // the off-centre search reads, and in the reduced copies its modules may have
+        // become too small: where the print covers that much, an Aztec code or a
+        // MaxiCode is looked for at the picture's own scale too (a scan of one code
+        // filling the page).
+        const int64_t inkedArea = int64_t(inked.right - inked.left) * (inked.bottom - inked.top);
+        if (!inked.Empty() && inkedArea * 4 >= int64_t(view.width) * view.height)
+            hints.setFormats(hints.formats() | BarcodeFormat::Aztec | BarcodeFormat::MaxiCode);
         if (!inked.Empty()) {
             const GreyView part{view.pixels + ptrdiff_t(inked.top) * view.stride + inked.left, inked.right - inked.left,
                                 inked.bottom - inked.top, view.stride};
             results = ReadOne(part, hints);
-            for (Result &result : results) {
-                Position position = result.position();
-                for (PointI &point : position)
-                    point = point + PointI(inked.left, inked.top);
-                result.setPosition(position);
-            }
+            Move(results, inked.left, inked.top);
         }
     } else {
         results = ReadOne(view, hints);
     }
     // What the other threads found joins what this one found; should one of them have
     // failed (memory for a huge picture), the codes found here still count.
-    const auto join = [&results](std::future<Results> &pending) {
+    const auto join = [&results](std::future<Reads> &pending) {
         try {
             AddUnlessKnown(results, pending.get());
         } catch (...) {
@@ -327,16 +429,9 @@ std::vector<FoundCode> MatrixCodeReader::Read(const GreyView &view, const Option
         join(offCentre);
 
     std::vector<FoundCode> found;
-    for (const Result &result : results) {
-        if (!result.isValid())
-            continue;
-        const Position &position = result.position();
-        int x = position[0].x, y = position[0].y;
-        for (const PointI &point : position) {
-            x = std::min(x, point.x);
-            y = std::min(y, point.y);
-        }
-        found.push_back({ToString(result.format()), result.text(), std::max(x, 0), std::max(y, 0)});
-    }
+    for (const Result &result : results.results)
+        if (result.isValid())
+            found.push_back(FoundCodeOf(result));
+    found.insert(found.end(), results.aztec.begin(), results.aztec.end());
     return found;
 }

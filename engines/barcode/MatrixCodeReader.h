@@ -6,7 +6,9 @@
 #include <vector>
 
 // Reads the two-dimensional symbologies (QR Code, Micro QR, Data Matrix, PDF417,
-// Aztec, MaxiCode) with ZXing-cpp. Linear symbologies are left to LinearCodeReader:
+// Aztec, MaxiCode) with ZXing-cpp; the data of Aztec codes is decoded by AztecReader,
+// wherever ZXing-cpp's own search would read them. Linear symbologies are left to
+// LinearCodeReader and CheckedLinearReader:
 // ZXing-cpp 1.4.0 as built by Debian keeps its assertions and aborts the process
 // while it merges linear results found on several scan lines (Result::operator==),
 // and a barcode library must never take its host down. Its matrix readers never take

@@ -1,9 +1,11 @@
 // The exported operations of libXBarcodeKit.so. One decode runs the matrix reader
-// (ZXing-cpp) and the linear reader (zbar) side by side on the same pixels and keeps
+// (ZXing-cpp) and the linear readers (zbar, and ZXing-cpp for the symbologies zbar
+// decodes wrongly, see CheckedLinearReader) side by side on the same pixels and keeps
 // their codes, in reading order, until the next decode.
 
 #include "XBarcodeKit.h"
 
+#include "CheckedLinearReader.h"
 #include "FoundCode.h"
 #include "GreyView.h"
 #include "LinearCodeReader.h"
@@ -41,11 +43,12 @@ void SortInReadingOrder(std::vector<FoundCode> &codes)
     });
 }
 
-// The three readers one after the other on the calling thread, for callers that read
+// The readers one after the other on the calling thread, for callers that read
 // several pictures at once and so keep the cores busy themselves.
 std::vector<FoundCode> ReadAllInTurn(const GreyView &view)
 {
-    std::vector<FoundCode> codes = LinearCodeReader::Read(view, LinearCodeReader::Lines::Both);
+    std::vector<FoundCode> codes =
+        CheckedLinearReader::Read(view, LinearCodeReader::Read(view, LinearCodeReader::Lines::Both));
     std::vector<FoundCode> more = MatrixCodeReader::Read(view);
     codes.insert(codes.end(), more.begin(), more.end());
     SortInReadingOrder(codes);
@@ -61,6 +64,7 @@ std::vector<FoundCode> ReadAll(const GreyView &view)
     auto matrix = std::async(std::launch::async, [view] { return MatrixCodeReader::Read(view); });
     auto columns = std::async(std::launch::async,
                               [view] { return LinearCodeReader::Read(view, LinearCodeReader::Lines::Columns); });
+    auto linear = std::async(std::launch::async, [view] { return CheckedLinearReader::Search(view); });
     std::vector<FoundCode> codes;
     try {
         codes = LinearCodeReader::Read(view, LinearCodeReader::Lines::Rows);
@@ -72,12 +76,27 @@ std::vector<FoundCode> ReadAll(const GreyView &view)
     } catch (...) {
     }
     try {
+        codes = CheckedLinearReader::Join(view, linear.get(), codes);
+    } catch (...) {
+        codes.clear();
+    }
+    try {
         std::vector<FoundCode> more = matrix.get();
         codes.insert(codes.end(), more.begin(), more.end());
     } catch (...) {
     }
     SortInReadingOrder(codes);
     return codes;
+}
+
+// For the reentrant decode, whose callers read several pictures at once: a grey
+// picture (the program's first pass, which holds the most to read: its linear codes are
+// also searched by ZXing-cpp, see CheckedLinearReader) with its readers side by side, so
+// that it does not hold up the black-and-white copies read beside it; those copies in
+// turn on the calling thread.
+std::vector<FoundCode> ReadEach(const GreyView &view)
+{
+    return IsBlackAndWhite(view) ? ReadAllInTurn(view) : ReadAll(view);
 }
 
 } // namespace
@@ -105,7 +124,7 @@ XBARCODEKIT_EXPORT int LaLibBarcode_DecodeEach(const uint8_t *pixels, int width,
     const GreyView view{pixels, width, height, (width + 3) & ~3};
     std::vector<FoundCode> codes;
     try {
-        codes = ReadAllInTurn(view);
+        codes = ReadEach(view);
     } catch (...) {
         return 0;
     }
@@ -114,11 +133,38 @@ XBARCODEKIT_EXPORT int LaLibBarcode_DecodeEach(const uint8_t *pixels, int width,
     return static_cast<int>(std::min<size_t>(codes.size(), INT_MAX));
 }
 
+XBARCODEKIT_EXPORT int LaLibBarcode_DecodeEachBytes(const uint8_t *pixels, int width, int height,
+                                                     LaLibBarcodeFoundBytes found, void *context)
+{
+    if (!pixels || !found || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return 0;
+    const GreyView view{pixels, width, height, (width + 3) & ~3};
+    std::vector<FoundCode> codes;
+    try {
+        codes = ReadEach(view);
+    } catch (...) {
+        return 0;
+    }
+    for (const FoundCode &code : codes)
+        found(context, code.bytes.data(), static_cast<int>(std::min<size_t>(code.bytes.size(), INT_MAX)),
+              code.type.c_str(), code.x, code.y);
+    return static_cast<int>(std::min<size_t>(codes.size(), INT_MAX));
+}
+
 XBARCODEKIT_EXPORT const char *LaLibGetBarCodeString(int index)
 {
     std::lock_guard lock(g_mutex);
     const FoundCode *code = CodeAt(index);
     return code ? code->text.c_str() : nullptr;
+}
+
+XBARCODEKIT_EXPORT const char *LaLibGetBarCodeBytes(int index, int *length)
+{
+    std::lock_guard lock(g_mutex);
+    const FoundCode *code = CodeAt(index);
+    if (length)
+        *length = code ? static_cast<int>(std::min<size_t>(code->bytes.size(), INT_MAX)) : 0;
+    return code ? code->bytes.c_str() : nullptr;
 }
 
 XBARCODEKIT_EXPORT const char *LaLibGetBarCodeTypeString(int index)

@@ -13,10 +13,14 @@
     X(LaLibBarcode_Decode, int, (const uint8_t *pixels, int width, int height), (pixels, width, height))       \
     X(LaLibGetBarCodeString, const char *, (int index), (index))                                               \
     X(LaLibGetBarCodeTypeString, const char *, (int index), (index))                                           \
+    X(LaLibGetBarCodeBytes, const char *, (int index, int *length), (index, length))                           \
     X(GetBarCodeTypeXpos, int, (int index), (index))                                                           \
     X(GetBarCodeTypeYpos, int, (int index), (index))                                                           \
     X(LaLibBarcode_DecodeEach, int,                                                                            \
       (const uint8_t *pixels, int width, int height, LaLibBarcodeFound found, void *context),                   \
+      (pixels, width, height, found, context))                                                                 \
+    X(LaLibBarcode_DecodeEachBytes, int,                                                                       \
+      (const uint8_t *pixels, int width, int height, LaLibBarcodeFoundBytes found, void *context),              \
       (pixels, width, height, found, context))
 
 // The program's binding of libXBarcodeKit.so. Each operation is a method of the same

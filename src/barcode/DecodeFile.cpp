@@ -18,9 +18,24 @@
 
 namespace {
 
+// The most passes read at once.
+constexpr int kMaxPassWorkers = 4;
+
 QString FromLibraryText(const char *text)
 {
     return text ? QString::fromUtf8(text) : QString();
+}
+
+// A code's whole content: its bytes where the library gives them, otherwise its text.
+void SetContent(BarcodeResult &result, QByteArray bytes)
+{
+    result.content = QString::fromUtf8(bytes);
+    result.bytes = std::move(bytes);
+}
+
+QByteArray BytesOf(const char *bytes, int length)
+{
+    return bytes && length > 0 ? QByteArray(bytes, length) : QByteArray();
 }
 
 // One library decode and the getter calls that read its codes, under the library lock.
@@ -31,7 +46,14 @@ BarcodeResultSet RunPass(const BarcodeLibrary &library, const uint8_t *pixels, i
     const int count = library.LaLibBarcode_Decode(pixels, width, height);
     for (int j = 0; j < count; ++j) {
         BarcodeResult result;
-        result.content = FromLibraryText(library.LaLibGetBarCodeString(j));
+        if (library.HasLaLibGetBarCodeBytes()) {
+            int length = 0;
+            const char *bytes = library.LaLibGetBarCodeBytes(j, &length);
+            SetContent(result, BytesOf(bytes, length));
+        } else {
+            const char *text = library.LaLibGetBarCodeString(j);
+            SetContent(result, text ? QByteArray(text) : QByteArray());
+        }
         result.type = FromLibraryText(library.LaLibGetBarCodeTypeString(j));
         result.x = library.GetBarCodeTypeXpos(j);
         result.y = library.GetBarCodeTypeYpos(j);
@@ -45,11 +67,25 @@ BarcodeResultSet RunPass(const BarcodeLibrary &library, const uint8_t *pixels, i
 BarcodeResultSet RunPassAlongside(const BarcodeLibrary &library, const uint8_t *pixels, int width, int height)
 {
     BarcodeResultSet found;
+    if (library.HasLaLibBarcode_DecodeEachBytes()) {
+        library.LaLibBarcode_DecodeEachBytes(
+            pixels, width, height,
+            [](void *context, const char *bytes, int length, const char *type, int x, int y) {
+                BarcodeResult result;
+                SetContent(result, BytesOf(bytes, length));
+                result.type = FromLibraryText(type);
+                result.x = x;
+                result.y = y;
+                static_cast<BarcodeResultSet *>(context)->append(result);
+            },
+            &found);
+        return found;
+    }
     library.LaLibBarcode_DecodeEach(
         pixels, width, height,
         [](void *context, const char *text, const char *type, int x, int y) {
             BarcodeResult result;
-            result.content = FromLibraryText(text);
+            SetContent(result, text ? QByteArray(text) : QByteArray());
             result.type = FromLibraryText(type);
             result.x = x;
             result.y = y;
@@ -66,7 +102,7 @@ void AppendPassResults(BarcodeResultSet &set, const BarcodeResultSet &passResult
     for (const BarcodeResult &result : passResults) {
         if (pass != 0) {
             const bool known = std::any_of(set.cbegin(), set.cend(), [&](const BarcodeResult &other) {
-                return other.content == result.content && other.type == result.type;
+                return other.bytes == result.bytes && other.content == result.content && other.type == result.type;
             });
             if (known)
                 continue;
@@ -112,14 +148,23 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
         grey = copy.data();
     }
 
-    // Where the library can decode several pictures at once, two passes are read at a
-    // time, each worker taking the next pass as it finishes one and making its own
-    // black-and-white copy while the other reads: the cores are not left waiting at the
-    // end of every pass for its slowest reader. The codes are gathered in pass order, as
-    // one pass after the other would give them.
+    // Where the library can decode several pictures at once, several passes are read
+    // at a time (up to four, with half the machine's cores), each worker taking the
+    // next pass as it finishes one and making its own black-and-white copy while the
+    // others read: the cores are not left waiting at the end of every pass for its
+    // slowest reader. The codes are gathered in pass order, as one pass after the other
+    // would give them.
     if (library.HasLaLibBarcode_DecodeEach()) {
-        const std::unique_ptr<uint8_t[]> buffers[2] = {std::unique_ptr<uint8_t[]>(new uint8_t[bytes]),
-                                                       std::unique_ptr<uint8_t[]>(new uint8_t[bytes])};
+        const int workers = std::clamp(int(std::thread::hardware_concurrency() / 2), 2, kMaxPassWorkers);
+        std::vector<std::unique_ptr<uint8_t[]>> buffers;
+        buffers.emplace_back(new uint8_t[bytes]);
+        for (int i = 1; i < workers; ++i) {
+            // Fewer workers when the memory for their copies is not there.
+            std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bytes]);
+            if (!buffer)
+                break;
+            buffers.push_back(std::move(buffer));
+        }
         constexpr auto kPolicy = std::launch::async | std::launch::deferred;
         std::shared_future<int> otsu = std::async(kPolicy, [picture = &view] { return OtsuThreshold(*picture); }).share();
         std::vector<BarcodeResultSet> perPass(kBarcodePassCount);
@@ -146,15 +191,18 @@ BarcodeResultSet DecodePasses(const QString &path, const BarcodeLibrary &library
                 nextPass = kBarcodePassCount;
             }
         };
-        std::thread second;
-        try {
-            second = std::thread(work, buffers[1].get());
-        } catch (const std::system_error &) {
-            // No thread to be had: this one reads every pass.
+        std::vector<std::thread> others;
+        for (size_t i = 1; i < buffers.size(); ++i) {
+            try {
+                others.emplace_back(work, buffers[i].get());
+            } catch (const std::system_error &) {
+                // No more threads to be had: those there read the passes.
+                break;
+            }
         }
         work(buffers[0].get());
-        if (second.joinable())
-            second.join();
+        for (std::thread &other : others)
+            other.join();
         for (int p = 0; p < kBarcodePassCount; ++p)
             if (read[size_t(p)])
                 AppendPassResults(results, perPass[size_t(p)], p);

@@ -1,5 +1,6 @@
 #include "recognition/CBarcodeView.h"
 
+#include "barcode/BarcodeContent.h"
 #include "widgets/CPlainHeader.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
@@ -143,10 +144,13 @@ intptr_t CBarcodeView::OnMessage(const platform::Message &message)
     ClearRows();
     QList<QTreeWidgetItem *> rows;
     for (const BarcodeResult &result : BarcodeDecoder::ResultsOf(message)) {
-        auto *row = new QTreeWidgetItem(QStringList{result.type, result.content});
+        // The whole content, with control characters and bytes that are not text
+        // written as escapes, so that nothing of it is cut off or hidden.
+        const QString content = ShownContent(result.bytes);
+        auto *row = new QTreeWidgetItem(QStringList{result.type, content});
         // The columns are narrow: the whole text is at hand under the mouse.
         row->setToolTip(0, result.type);
-        row->setToolTip(1, result.content);
+        row->setToolTip(1, content);
         rows.push_back(row);
     }
     m_list->addTopLevelItems(rows);

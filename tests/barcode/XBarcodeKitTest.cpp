@@ -149,8 +149,7 @@ TEST_F(XBarcodeKitTest, ReadsLinearCodesLyingOnTheirSideOnce)
     EXPECT_EQ(results[0].type, QStringLiteral("Code128"));
     EXPECT_EQ(results[0].content, QStringLiteral("SIDEWAYS-7"));
 
-    // The same content upright and on its side: one code, as zbar gives for one symbol
-    // however many scan lines cross it, placed at the top-left of both.
+    // The same content upright and on its side: two labels, each listed at its place.
     QImage both = barcodepage::WhitePage(1200, 1400);
     barcodepage::Place(both, barcodepage::RenderCode("Code128", "TWICE-1", 3), 500, 300, 0);
     barcodepage::Place(both, barcodepage::RenderCode("Code128", "TWICE-1", 3), 300, 950, 90);
@@ -160,11 +159,17 @@ TEST_F(XBarcodeKitTest, ReadsLinearCodesLyingOnTheirSideOnce)
     std::vector<uint8_t> pixels(size_t(pitch) * size_t(grey.Height()), 255);
     for (int y = 0; y < grey.Height(); ++y)
         std::copy_n(grey.ScanLine(y), grey.Width(), pixels.begin() + ptrdiff_t(pitch) * y);
-    ASSERT_EQ(m_library.LaLibBarcode_Decode(pixels.data(), grey.Width(), grey.Height()), 1);
-    EXPECT_STREQ(m_library.LaLibGetBarCodeTypeString(0), "Code128");
-    EXPECT_STREQ(m_library.LaLibGetBarCodeString(0), "TWICE-1");
-    EXPECT_LT(m_library.GetBarCodeTypeYpos(0), 300);
-    EXPECT_LT(m_library.GetBarCodeTypeXpos(0), 300);
+    ASSERT_EQ(m_library.LaLibBarcode_Decode(pixels.data(), grey.Width(), grey.Height()), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_STREQ(m_library.LaLibGetBarCodeTypeString(i), "Code128");
+        EXPECT_STREQ(m_library.LaLibGetBarCodeString(i), "TWICE-1");
+    }
+    // In reading order: the upright label (middle at 500, 300), then the one on its side
+    // (middle at 300, 950).
+    EXPECT_NEAR(m_library.GetBarCodeTypeXpos(0), 330, 40);
+    EXPECT_NEAR(m_library.GetBarCodeTypeYpos(0), 240, 40);
+    EXPECT_NEAR(m_library.GetBarCodeTypeXpos(1), 240, 40);
+    EXPECT_NEAR(m_library.GetBarCodeTypeYpos(1), 780, 40);
 }
 
 // Debian's ZXing-cpp 1.4.0 aborts the process on many pictures like these when it is

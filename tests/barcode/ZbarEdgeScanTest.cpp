@@ -192,6 +192,10 @@ Lines CodeRows(unsigned seed)
 TEST(ZbarEdgeScan, FindsTheEdgesZbarFinds)
 {
     ZbarOwn own;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's runtime refuses libraries opened with their own definitions first.
+    GTEST_SKIP() << "AddressSanitizer cannot load libzbar.so.0 with RTLD_DEEPBIND";
+#endif
     ASSERT_TRUE(own.Load()) << "the system's libzbar.so.0 and its scanner operations";
     struct Row
     {

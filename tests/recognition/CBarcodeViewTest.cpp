@@ -221,3 +221,21 @@ TEST_F(CBarcodeViewTest, AFileShownBeforeTheEnginesCameIsReadOnceTheyAre)
     ASSERT_TRUE(WaitFor([&] { return list->topLevelItemCount() > 0; }, 60000));
     EXPECT_EQ(recognitiontest::Rows(list), (CodeRows{{QStringLiteral("QRCode"), QStringLiteral("early bird")}}));
 }
+
+// A code holding NUL and control bytes is listed whole, those bytes as escapes, as the
+// command-line reader prints them.
+TEST_F(CBarcodeViewTest, ListsAWholeContentWithItsControlBytesEscaped)
+{
+    QTreeWidget *list = p->Codes();
+    const std::string content("A\0B\x01" "C 条码", 12);
+    const QString page = OneCode(folder + QStringLiteral("/control bytes.png"), content);
+    const CodeRows cli = CliRows(page);
+    ASSERT_EQ(cli.size(), 1);
+    EXPECT_EQ(cli[0].second, QString::fromUtf8(content.data(), qsizetype(content.size())));
+
+    p->pane->ShowPicture(page);
+    ASSERT_TRUE(WaitFor([&] { return list->topLevelItemCount() > 0; }, 60000));
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("A\\x00B\\x01C 条码"));
+    EXPECT_EQ(list->topLevelItem(0)->toolTip(1), QStringLiteral("A\\x00B\\x01C 条码"));
+}

@@ -25,6 +25,15 @@ int LaLibBarcode_Decode(const uint8_t *pixels, int width, int height);
 const char *LaLibGetBarCodeString(int index);
 const char *LaLibGetBarCodeTypeString(int index);
 
+/* The whole content of code index of the last decode, which may hold NUL bytes: its
+ * length in bytes goes to *length (when length is not NULL) and the bytes, followed by
+ * one NUL byte that is not counted, are returned. A code holding text gives the text
+ * in UTF-8 (the text LaLibGetBarCodeString returns, which a NUL byte of the content
+ * cuts short for callers that read it up to its end); a code holding binary data gives
+ * its bytes as they are. NULL and a length of 0 for an index out of range. Valid until
+ * the next call of LaLibBarcode_Decode. */
+const char *LaLibGetBarCodeBytes(int index, int *length);
+
 /* Top-left corner of the code's bounding box in the picture, in pixels; 0 for an
  * index out of range. */
 int GetBarCodeTypeXpos(int index);
@@ -38,6 +47,13 @@ int GetBarCodeTypeYpos(int index);
  * several pictures at once. Returns the number of codes found. */
 typedef void (*LaLibBarcodeFound)(void *context, const char *text, const char *type, int x, int y);
 int LaLibBarcode_DecodeEach(const uint8_t *pixels, int width, int height, LaLibBarcodeFound found, void *context);
+
+/* LaLibBarcode_DecodeEach with each code's whole content, as LaLibGetBarCodeBytes
+ * gives it: found(context, bytes, length, type, x, y), the bytes valid during the call
+ * only and followed by a NUL byte that length does not count. */
+typedef void (*LaLibBarcodeFoundBytes)(void *context, const char *bytes, int length, const char *type, int x, int y);
+int LaLibBarcode_DecodeEachBytes(const uint8_t *pixels, int width, int height, LaLibBarcodeFoundBytes found,
+                                 void *context);
 
 #ifdef __cplusplus
 }
