@@ -4,7 +4,14 @@
 
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 namespace service {
+
+namespace {
+constexpr int kLingerMs = 1000;
+constexpr qint64 kMaxDiscardedBytes = 1024 * 1024;
+} // namespace
 
 HttpConnection::HttpConnection(QTcpSocket *socket, const ServiceLimits &limits, QObject *parent)
     : QObject(parent), m_socket(socket), m_limits(limits)
@@ -37,6 +44,9 @@ HttpConnection::HttpConnection(QTcpSocket *socket, const ServiceLimits &limits, 
         if (m_socket && m_socket->bytesToWrite() > 0)
             m_socket->abort();
     });
+    m_lingerTimer.setSingleShot(true);
+    m_lingerTimer.setInterval(kLingerMs);
+    connect(&m_lingerTimer, &QTimer::timeout, this, [this] { m_socket->abort(); });
     m_requestTimer.start();
     m_idleTimer.start();
     if (m_socket->bytesAvailable() > 0)
@@ -53,6 +63,12 @@ void HttpConnection::OnReadyRead()
     } else if (m_state == State::ReadingBody) {
         m_idleTimer.start();
         ReadBody();
+    } else if (m_lingering) {
+        // Read and dropped, so that closing does not reset the connection before the
+        // client has read the answer; a client that keeps sending is cut off.
+        m_discarded += m_socket->skip(m_socket->bytesAvailable());
+        if (m_discarded > kMaxDiscardedBytes)
+            m_socket->abort();
     }
     // In every other state the client's further bytes stay unread.
 }
@@ -109,9 +125,19 @@ void HttpConnection::Respond(const HttpResponse &response)
     if (m_state == State::Closed || m_state == State::Answering || m_state == State::Streaming)
         return;
     m_state = State::Answering;
+    m_socket->setReadBufferSize(m_limits.maxHeaderBytes);
     m_socket->write(response.Serialize());
     m_writeTimer.start();
-    m_socket->disconnectFromHost();
+}
+
+void HttpConnection::Linger()
+{
+    // Half-close: the client sees the end of the answer, and what it still sends is
+    // read and dropped until it closes too, or the linger time ends.
+    m_lingering = true;
+    ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+    m_discarded += m_socket->skip(m_socket->bytesAvailable());
+    m_lingerTimer.start();
 }
 
 void HttpConnection::StartStream(const HttpResponse &head)
@@ -146,6 +172,7 @@ QTcpSocket *HttpConnection::ReleaseSocket()
     m_requestTimer.stop();
     m_idleTimer.stop();
     m_writeTimer.stop();
+    m_lingerTimer.stop();
     socket->setParent(nullptr);
     socket->setReadBufferSize(0);
     m_socket = nullptr;
@@ -162,7 +189,10 @@ void HttpConnection::OnBytesWritten()
         return;
     }
     m_writeTimer.stop();
-    emit drained(this);
+    if (m_state == State::Answering && !m_lingering)
+        Linger();
+    else
+        emit drained(this);
 }
 
 void HttpConnection::OnDisconnected()
@@ -173,6 +203,7 @@ void HttpConnection::OnDisconnected()
     m_requestTimer.stop();
     m_idleTimer.stop();
     m_writeTimer.stop();
+    m_lingerTimer.stop();
     emit closed(this);
     deleteLater();
 }

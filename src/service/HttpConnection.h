@@ -16,7 +16,9 @@ namespace service {
 // stream, and closes. A request that breaks a limit is answered with its JSON error and
 // the socket closed; a client that stops reading what it is sent is dropped. The head
 // of a request is only peeked at until it is complete, so a WebSocket handshake can be
-// handed on untouched (ReleaseSocket).
+// handed on untouched (ReleaseSocket). After an answer the socket is half-closed and
+// what the client still sends is read and dropped for a moment, so that an answer
+// refusing an unread body is not lost to a reset.
 //
 // Owns its socket; lives on the service's thread and deletes itself once the socket is
 // closed (closed is emitted first).
@@ -58,6 +60,7 @@ private:
     void ReadBody();
     void Refuse(int status, const QString &code, const QString &message);
     void OnBytesWritten();
+    void Linger();
     void OnDisconnected();
 
     QTcpSocket *m_socket;
@@ -67,6 +70,9 @@ private:
     QTimer m_requestTimer;
     QTimer m_idleTimer;
     QTimer m_writeTimer;
+    QTimer m_lingerTimer;
+    bool m_lingering = false;
+    qint64 m_discarded = 0;
 };
 
 } // namespace service

@@ -195,11 +195,9 @@ void WebService::OnNewConnection(QTcpServer *server)
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
         if (OpenConnections() >= m_limits.maxConnections) {
-            // Answered at once and dropped: the answer fits the socket's send buffer.
-            socket->write(Refusal(503, "too-many-connections", QStringLiteral("Too many connections are open.")).Serialize());
-            socket->disconnectFromHost();
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QTimer::singleShot(1000, socket, [socket] { socket->abort(); socket->deleteLater(); });
+            // Answered at once and dropped; it lives at most the linger time and is not counted.
+            auto *overflow = new HttpConnection(socket, m_limits, this);
+            overflow->Respond(Refusal(503, "too-many-connections", QStringLiteral("Too many connections are open.")));
             continue;
         }
         auto *connection = new HttpConnection(socket, m_limits, this);
