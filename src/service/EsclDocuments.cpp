@@ -52,8 +52,12 @@ QByteArray EsclCapabilitiesXml(const QSize &field, bool withPdf, const QString &
     Element(w, kScan, QStringLiteral("ColorMode"), QStringLiteral("Grayscale8"));
     w.writeEndElement();
     w.writeStartElement(kScan, QStringLiteral("DocumentFormats"));
+    // PNG only in the extended list: SANE's escl back end takes PNG whenever the basic
+    // list offers it and then writes the page upside down (and cannot read grey PNG);
+    // sane-airscan and newer clients read the extended list and get PNG as well.
     for (const QByteArray &format : Formats(withPdf))
-        Element(w, kPwg, QStringLiteral("DocumentFormat"), QString::fromLatin1(format));
+        if (format != "image/png")
+            Element(w, kPwg, QStringLiteral("DocumentFormat"), QString::fromLatin1(format));
     for (const QByteArray &format : Formats(withPdf))
         Element(w, kScan, QStringLiteral("DocumentFormatExt"), QString::fromLatin1(format));
     w.writeEndElement();

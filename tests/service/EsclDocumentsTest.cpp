@@ -41,6 +41,8 @@ TEST(EsclDocuments, CapabilitiesOfferWhatScanningProgramsNeed)
     EXPECT_EQ(TextsOf(xml, QStringLiteral("ColorMode")), (QStringList{QStringLiteral("RGB24"), QStringLiteral("Grayscale8")}));
     EXPECT_EQ(TextsOf(xml, QStringLiteral("DocumentFormatExt")),
               (QStringList{QStringLiteral("image/jpeg"), QStringLiteral("image/png"), QStringLiteral("application/pdf")}));
+    // The basic list leaves PNG out for SANE's escl back end, which reads PNG pages upside down.
+    EXPECT_EQ(TextsOf(xml, QStringLiteral("DocumentFormat")), (QStringList{QStringLiteral("image/jpeg"), QStringLiteral("application/pdf")}));
     // Discrete resolutions: sane-airscan fails on a range.
     EXPECT_EQ(TextsOf(xml, QStringLiteral("XResolution")),
               (QStringList{QStringLiteral("100"), QStringLiteral("150"), QStringLiteral("200"), QStringLiteral("300")}));
