@@ -53,7 +53,15 @@ HttpConnection::HttpConnection(QTcpSocket *socket, const ServiceLimits &limits, 
         QMetaObject::invokeMethod(this, &HttpConnection::OnReadyRead, Qt::QueuedConnection);
 }
 
-HttpConnection::~HttpConnection() = default;
+HttpConnection::~HttpConnection()
+{
+    // Whoever counts or streams to this connection hears of its end, even when the
+    // service drops it without waiting for its client.
+    if (m_state != State::Closed) {
+        m_state = State::Closed;
+        emit closed(this);
+    }
+}
 
 void HttpConnection::OnReadyRead()
 {

@@ -448,9 +448,12 @@ void WebService::Capture(HttpConnection *connection, const Client &client)
                 self->Answer(waiting, client, FailureAnswer(outcome.ok ? ServiceFailure{QStringLiteral("failed"), {}} : outcome.failure));
             return;
         }
-        QJsonArray pictures;
-        for (const ServicePicture &picture : outcome.pictures) {
-            QJsonObject item{
+        // Written by hand around the pictures: base64 needs no escaping, and a picture of
+        // megabytes is not copied through a JSON document twice.
+        QByteArray answer = "{\"pictures\":[";
+        for (qsizetype i = 0; i < outcome.pictures.size(); ++i) {
+            const ServicePicture &picture = outcome.pictures[i];
+            const QJsonObject item{
                 {QStringLiteral("id"), self->m_pictures.Add(client.Key(), picture)},
                 {QStringLiteral("type"), QString::fromLatin1(picture.mimeType)},
                 {QStringLiteral("bytes"), qint64(picture.bytes.size())},
@@ -458,13 +461,17 @@ void WebService::Capture(HttpConnection *connection, const Client &client)
                 {QStringLiteral("height"), picture.size.height()},
                 {QStringLiteral("dpi"), picture.dpi},
             };
-            if (options.inlineData)
-                item.insert(QStringLiteral("data"), QString::fromLatin1(picture.bytes.toBase64()));
-            pictures.append(item);
+            QByteArray json = QJsonDocument(item).toJson(QJsonDocument::Compact);
+            if (options.inlineData) {
+                json.chop(1);
+                json += ",\"data\":\"" + picture.bytes.toBase64() + "\"}";
+            }
+            answer += (i ? "," : "") + json;
         }
+        answer += "]}";
         self->m_audit.Record(client.origin, QStringLiteral("capture"), QStringLiteral("ok"));
         if (waiting)
-            self->Answer(waiting, client, HttpResponse::Json(200, QJsonObject{{QStringLiteral("pictures"), pictures}}));
+            self->Answer(waiting, client, HttpResponse::Bytes(200, "application/json", answer));
     });
 }
 

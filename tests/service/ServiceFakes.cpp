@@ -123,10 +123,10 @@ RawAnswer ParseAnswer(const QByteArray &raw, bool closed)
     return answer;
 }
 
-RawAnswer Exchange(quint16 port, const QByteArray &bytes, int waitMs)
+RawAnswer Exchange(quint16 port, const QByteArray &bytes, int waitMs, const QHostAddress &address)
 {
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
+    socket.connectToHost(address, port);
     QByteArray raw;
     // The server may answer and close before the request is written (a full service does).
     testsupport::WaitFor([&] {

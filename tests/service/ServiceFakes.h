@@ -95,7 +95,8 @@ struct RawAnswer
 RawAnswer ParseAnswer(const QByteArray &raw, bool closed);
 
 // Sends the bytes and reads until the server closes (or the wait ends).
-RawAnswer Exchange(quint16 port, const QByteArray &bytes, int waitMs = 5000);
+RawAnswer Exchange(quint16 port, const QByteArray &bytes, int waitMs = 5000,
+                   const QHostAddress &address = QHostAddress::LocalHost);
 
 // A request with "Host: 127.0.0.1:PORT" unless extraHeaders name another Host.
 QByteArray Request(quint16 port, const QByteArray &method, const QByteArray &target,

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -158,6 +159,33 @@ TEST(ServiceSettings, KeysAndTheirDefaults)
         EXPECT_EQ(values.enabled, row.enabled);
         EXPECT_EQ(values.port, row.port);
     }
+    WriteServiceSettings(file, ServiceSettings{true, 18001});
+    EXPECT_EQ(file.ReadInt(QStringLiteral("WEBSERVICE"), 0), 1);
+    EXPECT_EQ(file.ReadInt(QStringLiteral("WEBPORT"), 0), 18001);
+}
+
+TEST(ServiceSettings, TheServiceStartsOnlyWhenOnAndItsPortIsFree)
+{
+    settings::CIniFile file(MakeTempFolder() + QStringLiteral("/QLTX.ini"));
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    const quint16 taken = holder.serverPort();
+    ServiceParts none;
+
+    WriteServiceSettings(file, ServiceSettings{false, taken});
+    EXPECT_EQ(StartConfiguredService(file, none), nullptr);
+    WriteServiceSettings(file, ServiceSettings{true, taken});
+    EXPECT_EQ(StartConfiguredService(file, none), nullptr);
+    holder.close();
+    const auto service = StartConfiguredService(file, none);
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->Port(), taken);
+    EXPECT_TRUE(service->Listening());
+}
+
+TEST(ServiceSettings, WrittenKeysReadBack)
+{
+    settings::CIniFile file(MakeTempFolder() + QStringLiteral("/QLTX.ini"));
     WriteServiceSettings(file, ServiceSettings{true, 18001});
     EXPECT_EQ(file.ReadInt(QStringLiteral("WEBSERVICE"), 0), 1);
     EXPECT_EQ(file.ReadInt(QStringLiteral("WEBPORT"), 0), 18001);

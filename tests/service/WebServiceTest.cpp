@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkRequest>
+#include <QTcpServer>
 #include <QWebSocket>
 #include <gtest/gtest.h>
 
@@ -247,8 +249,25 @@ TEST_F(WebServiceTest, ALocalProgramWithTheTokenIsServedWithoutCors)
     const QByteArray id = JsonOf(capture).value(QStringLiteral("pictures")).toArray().first().toObject().value(QStringLiteral("id")).toString().toLatin1();
     EXPECT_FALSE(JsonOf(capture).value(QStringLiteral("pictures")).toArray().first().toObject().contains(QStringLiteral("data")));
     EXPECT_EQ(Send("GET", "/v1/pictures/" + id, {Auth()}).body, FakeCamera::PictureFor(CaptureOptions{}, 1).bytes);
-    // The same service on [::1] and through "localhost".
+    // The same service through "localhost" and, where the machine has it, on [::1].
     EXPECT_EQ(Send("GET", "/v1/status", {Auth(), "Host: localhost:" + QByteArray::number(m_port)}).status, 200);
+    QTcpServer probe;
+    if (probe.listen(QHostAddress::LocalHostIPv6, 0)) {
+        const QByteArray request = Request(m_port, "GET", "/v1/status", {Auth(), "Host: [::1]:" + QByteArray::number(m_port)});
+        EXPECT_EQ(Exchange(m_port, request, 5000, QHostAddress::LocalHostIPv6).status, 200);
+    }
+
+    // Events for a local program: the token in the handshake.
+    QWebSocket events;
+    QNetworkRequest handshake(QUrl(QStringLiteral("ws://127.0.0.1:%1/v1/events").arg(m_port)));
+    handshake.setRawHeader("Authorization", "Bearer " + m_token);
+    QStringList messages;
+    QObject::connect(&events, &QWebSocket::textMessageReceived, [&](const QString &m) { messages << m; });
+    events.open(handshake);
+    ASSERT_TRUE(WaitFor([&] { return events.state() == QAbstractSocket::ConnectedState; }));
+    emit m_camera.automaticCaptureFired();
+    ASSERT_TRUE(WaitFor([&] { return !messages.isEmpty(); }));
+    EXPECT_TRUE(messages.first().contains(QLatin1String("automatic-capture")));
     EXPECT_EQ(Send("GET", "/v1/tervio.js", {Auth()}).Header("Content-Type"), "text/javascript; charset=utf-8");
     EXPECT_TRUE(Send("GET", "/v1/tervio.js", {OriginHeader(kOffice)}).body.contains("export class Tervio"));
 }
@@ -423,6 +442,49 @@ TEST_F(WebServiceTest, ConnectionsBeyondTheLimitAreAnsweredBusyAndSlowRequestsDr
     }, 5000);
     EXPECT_TRUE(dropped);
     EXPECT_EQ(ParseAnswer(slow.readAll(), true).status, 408);
+}
+
+TEST_F(WebServiceTest, AnEndlessBodyIsRefusedWithoutBeingBuffered)
+{
+    Start();
+    const auto residentBytes = [] {
+        const QList<QByteArray> lines = ReadFile(QStringLiteral("/proc/self/status")).split('\n');
+        for (const QByteArray &line : lines)
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        return qint64(0);
+    };
+    const qint64 before = residentBytes();
+
+    // 512 MiB announced and sent as fast as the service takes it.
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, m_port);
+    ASSERT_TRUE(WaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+    client.write("POST /v1/capture HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_port) + "\r\n" + Auth()
+                 + "\r\nContent-Type: application/json\r\nContent-Length: 536870912\r\n\r\n");
+    const QByteArray chunk(1 << 20, ' ');
+    qint64 sent = 0;
+    QByteArray answer;
+    const bool cutOff = WaitFor([&] {
+        answer += client.readAll();
+        if (client.state() != QAbstractSocket::ConnectedState)
+            return true;
+        if (client.bytesToWrite() < chunk.size() && sent < (qint64(512) << 20)) {
+            client.write(chunk);
+            sent += chunk.size();
+        }
+        return false;
+    }, 20000);
+    answer += client.readAll();
+    EXPECT_TRUE(cutOff);
+    EXPECT_LT(sent, qint64(64) << 20);
+    // The answer arrives unless the reset overtakes it; either way nothing was taken in.
+    if (!answer.isEmpty()) {
+        EXPECT_EQ(ParseAnswer(answer, true).status, 413);
+    }
+    EXPECT_LT(residentBytes() - before, qint64(32) << 20);
+    EXPECT_EQ(m_camera.captures, 0);
+    EXPECT_EQ(Send("GET", "/v1/status", {Auth()}).status, 200);
 }
 
 TEST_F(WebServiceTest, EventsReachAllowedWebSocketsOnly)
