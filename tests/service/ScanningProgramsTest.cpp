@@ -7,13 +7,10 @@
 
 #include "common/TestSupport.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,35 +22,6 @@ using testsupport::WaitFor;
 using testsupport::WriteFile;
 
 namespace {
-
-// A camera whose photograph is a page of the camera's field at the asked resolution:
-// white, with a black block in its top left (a third high, half wide), so the scan shows
-// whether it came out whole and the right way round.
-class PageCamera : public FakeCamera
-{
-public:
-    void TakePhotograph(const CaptureOptions &options, CaptureDone done) override
-    {
-        ++captures;
-        lastOptions = options;
-        const QSize field = FieldIn300ths();
-        QImage page(field.width() * options.dpi / 300, field.height() * options.dpi / 300, QImage::Format_RGB888);
-        page.fill(Qt::white);
-        QPainter(&page).fillRect(0, 0, page.width() / 2, page.height() / 3, Qt::black);
-        if (options.colour != CaptureOptions::Colour::Colour)
-            page = page.convertToFormat(QImage::Format_Grayscale8);
-        page.setDotsPerMeterX(qRound(options.dpi / 0.0254));
-        page.setDotsPerMeterY(qRound(options.dpi / 0.0254));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        page.save(&buffer, options.format == "png" ? "PNG" : "JPEG", options.quality);
-        CaptureOutcome outcome;
-        outcome.ok = true;
-        outcome.pictures << ServicePicture{bytes, MimeTypeOfFormat(options.format), page.size(), options.dpi};
-        QTimer::singleShot(0, this, [done, outcome] { done(outcome); });
-    }
-};
 
 class ScanningProgramsTest : public ::testing::TestWithParam<const char *>
 {

@@ -2,7 +2,10 @@
 
 #include "common/TestSupport.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QJsonObject>
 #include <QTimer>
 
@@ -42,6 +45,35 @@ void FakeCamera::Complete()
 {
     for (const auto &done : std::exchange(held, {}))
         done({});
+}
+
+QByteArray PageCamera::Page(const CaptureOptions &options)
+{
+    const QSize field(2480, 3508);
+    QImage page(field.width() * options.dpi / 300, field.height() * options.dpi / 300, QImage::Format_RGB888);
+    page.fill(Qt::white);
+    QPainter(&page).fillRect(0, 0, page.width() / 2, page.height() / 3, Qt::black);
+    if (options.colour != CaptureOptions::Colour::Colour)
+        page = page.convertToFormat(QImage::Format_Grayscale8);
+    page.setDotsPerMeterX(qRound(options.dpi / 0.0254));
+    page.setDotsPerMeterY(qRound(options.dpi / 0.0254));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    page.save(&buffer, options.format == "png" ? "PNG" : "JPEG", options.quality);
+    return bytes;
+}
+
+void PageCamera::TakePhotograph(const CaptureOptions &options, CaptureDone done)
+{
+    ++captures;
+    lastOptions = options;
+    CaptureOutcome outcome;
+    outcome.ok = true;
+    const QSize field = FieldIn300ths();
+    outcome.pictures << ServicePicture{Page(options), MimeTypeOfFormat(options.format),
+                                       QSize(field.width() * options.dpi / 300, field.height() * options.dpi / 300), options.dpi};
+    QTimer::singleShot(0, this, [done, outcome] { done(outcome); });
 }
 
 void FakeCardReader::ReadCard(CardDone done)

@@ -42,6 +42,17 @@ public:
     void SetBusy(bool value) { busy = value; emit busyChanged(value); }
 };
 
+// A camera whose photograph is a real picture file: a page of the camera's field at the
+// asked resolution, white, with a black block in its top left (a third high, half
+// wide), so a scan or a browser shows whether it came out whole and the right way round.
+class PageCamera : public FakeCamera
+{
+    Q_OBJECT
+public:
+    void TakePhotograph(const service::CaptureOptions &options, CaptureDone done) override;
+    static QByteArray Page(const service::CaptureOptions &options);
+};
+
 class FakeCardReader : public service::ServiceCardReader
 {
     Q_OBJECT
