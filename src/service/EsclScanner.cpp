@@ -138,6 +138,13 @@ void EsclScanner::CreateJob(HttpConnection *connection)
         return;
     }
 
+    // One page waits for its client at a time: a page nobody fetched goes with the next job.
+    for (Job &older : m_jobs) {
+        if (older.state == Job::State::Ready) {
+            older.state = Job::State::Aborted;
+            older.page.clear();
+        }
+    }
     Job job;
     job.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     job.settings = *parsed.settings;

@@ -182,7 +182,6 @@ QTcpSocket *HttpConnection::ReleaseSocket()
     m_writeTimer.stop();
     m_lingerTimer.stop();
     socket->setParent(nullptr);
-    socket->setReadBufferSize(0);
     m_socket = nullptr;
     m_state = State::Closed;
     emit closed(this);

@@ -13,6 +13,9 @@ bool WritePrivateFile(const QString &path, const QByteArray &bytes)
 {
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temporary = target + ".new-" + QByteArray::number(qint64(::getpid()));
+    // A leftover of a crash under the same number (or anything planted there) goes first;
+    // O_EXCL and O_NOFOLLOW then make sure the file written is a new one of ours.
+    ::unlink(temporary.constData());
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;

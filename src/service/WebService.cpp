@@ -399,6 +399,11 @@ void WebService::Preview(HttpConnection *connection, bool stream)
         Answer(connection, client, Refusal(401, "preview-token", QStringLiteral("The preview needs a current token from /v1/status.")));
         return;
     }
+    // A site the user has since removed loses the preview with it.
+    if (!owner->isEmpty() && m_consent.Standing(*owner) != OriginStanding::Allowed) {
+        Answer(connection, client, Refusal(403, "refused", QStringLiteral("This site may no longer use the camera.")));
+        return;
+    }
     if (!m_parts.camera) {
         Answer(connection, client, Unavailable(QStringLiteral("The camera")));
         return;

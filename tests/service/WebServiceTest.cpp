@@ -367,6 +367,14 @@ TEST_F(WebServiceTest, ThePreviewGoesToTheOriginOfItsTokenAndEveryViewerGetsTheS
 
     streams.clear();
     ASSERT_TRUE(WaitFor([&] { return m_service->OriginsUsingCamera().isEmpty(); }));
+
+    // A site the user removes loses the preview even with a token it still holds.
+    m_prompt.originAnswer = OriginDecision::AllowAlways;
+    EXPECT_EQ(Send("GET", "/v1/status", {OriginHeader(kStranger)}).Error(), "consent");
+    const QByteArray strangerToken = PreviewToken(OriginHeader(kStranger));
+    ASSERT_FALSE(strangerToken.isEmpty());
+    m_service->Consent().RemoveSaved(QString::fromLatin1(kStranger));
+    EXPECT_EQ(Send("GET", "/v1/preview.jpg?token=" + strangerToken).Error(), "refused");
 }
 
 TEST_F(WebServiceTest, AViewerThatReadsNothingNeitherSlowsTheOthersNorStaysForever)
@@ -612,4 +620,12 @@ TEST_F(WebServiceTest, ScannerSequenceAsSaneAirscanDrivesIt)
     const RawAnswer pdfPage = Send("GET", pdfPath + "/NextDocument");
     EXPECT_EQ(pdfPage.Header("Content-Type"), "application/pdf");
     EXPECT_EQ(pdfPage.body, "%PDF-1.7 pages 1");
+
+    // A page nobody fetched goes with the next job instead of piling up.
+    const auto jobPath = [](const RawAnswer &answer) { return answer.Header("Location").mid(answer.Header("Location").indexOf("/eSCL/")); };
+    const QByteArray unfetched = jobPath(Send("POST", "/eSCL/ScanJobs", {"Content-Type: text/xml"}, settings));
+    ASSERT_TRUE(WaitFor([&] { return Send("GET", "/eSCL/ScannerStatus").body.contains("<pwg:State>Idle</pwg:State>"); }));
+    const QByteArray following = jobPath(Send("POST", "/eSCL/ScanJobs", {"Content-Type: text/xml"}, settings));
+    EXPECT_EQ(Send("GET", unfetched + "/NextDocument").status, 404);
+    EXPECT_EQ(Send("GET", following + "/NextDocument").status, 200);
 }
