@@ -7,6 +7,7 @@
 
 #include "common/TestSupport.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -450,6 +451,51 @@ TEST_F(WebServiceTest, ConnectionsBeyondTheLimitAreAnsweredBusyAndSlowRequestsDr
     }, 5000);
     EXPECT_TRUE(dropped);
     EXPECT_EQ(ParseAnswer(slow.readAll(), true).status, 408);
+}
+
+TEST_F(WebServiceTest, ThirtyTwoClientsAtOnceAndAThousandCapturesLeaveNothingBehind)
+{
+    Start();
+    const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(); };
+    const qsizetype filesBefore = openFiles();
+
+    // 32 clients whose requests are all in before the first is answered.
+    QList<std::shared_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < 32; ++i) {
+        auto socket = std::make_shared<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, m_port);
+        socket->write(Request(m_port, "GET", "/v1/status", {Auth()}));
+        clients << socket;
+    }
+    QList<QByteArray> answers(clients.size());
+    ASSERT_TRUE(WaitFor([&] {
+        bool all = true;
+        for (qsizetype i = 0; i < clients.size(); ++i) {
+            answers[i] += clients[i]->readAll();
+            all = all && clients[i]->state() == QAbstractSocket::UnconnectedState;
+        }
+        return all;
+    }, 20000));
+    for (qsizetype i = 0; i < clients.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ParseAnswer(answers[i] + clients[i]->readAll(), true).status, 200);
+    }
+    clients.clear();
+
+    // A thousand photographs in a row: each answered, the oldest pictures let go.
+    QByteArray firstId;
+    QByteArray lastId;
+    for (int i = 0; i < 1000; ++i) {
+        const RawAnswer capture = PostJson("/v1/capture", Auth(), "{}");
+        ASSERT_EQ(capture.status, 200) << "capture " << i;
+        lastId = JsonOf(capture).value(QStringLiteral("pictures")).toArray().first().toObject().value(QStringLiteral("id")).toString().toLatin1();
+        if (i == 0)
+            firstId = lastId;
+    }
+    EXPECT_EQ(m_camera.captures, 1000);
+    EXPECT_EQ(Send("GET", "/v1/pictures/" + firstId, {Auth()}).status, 404);
+    EXPECT_EQ(Send("GET", "/v1/pictures/" + lastId, {Auth()}).status, 200);
+    ASSERT_TRUE(WaitFor([&] { return m_service->OpenConnections() == 0 && openFiles() <= filesBefore; }));
 }
 
 TEST_F(WebServiceTest, AnEndlessBodyIsRefusedWithoutBeingBuffered)
