@@ -167,10 +167,10 @@ void EsclScanner::CreateJob(HttpConnection *connection)
 
     const QString uuid = job.uuid;
     QPointer<EsclScanner> self(this);
-    m_camera->TakePhotograph(options, [self, uuid](const CaptureOutcome &outcome) {
+    m_camera->TakePhotograph(options, m_inbox.Wrap<CaptureOutcome>([self, uuid](const CaptureOutcome &outcome) {
         if (self)
             self->Finish(uuid, outcome);
-    });
+    }));
 }
 
 void EsclScanner::Finish(const QString &uuid, const CaptureOutcome &outcome)
@@ -184,14 +184,14 @@ void EsclScanner::Finish(const QString &uuid, const CaptureOutcome &outcome)
     if (job->settings.format != "application/pdf")
         return PageReady(uuid, picture.bytes, picture.mimeType);
     QPointer<EsclScanner> self(this);
-    m_documents->ComposePdf({picture}, false, [self, uuid](const PdfOutcome &pdf) {
+    m_documents->ComposePdf({picture}, false, m_inbox.Wrap<PdfOutcome>([self, uuid](const PdfOutcome &pdf) {
         if (!self)
             return;
         if (pdf.ok)
             self->PageReady(uuid, pdf.pdf, "application/pdf");
         else
             self->Abort(uuid);
-    });
+    }));
 }
 
 void EsclScanner::PageReady(const QString &uuid, const QByteArray &bytes, const QByteArray &type)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompletionInbox.h"
 #include "EsclDocuments.h"
 #include "ServiceBackends.h"
 
@@ -58,6 +59,7 @@ private:
     ServiceDocuments *m_documents;
     QString m_uuid;
     QList<Job> m_jobs; // newest last, a few kept for the status
+    CompletionInbox m_inbox{this};
 };
 
 } // namespace service

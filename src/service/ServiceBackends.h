@@ -15,9 +15,9 @@
 // What the web service asks of the rest of the program. The program implements these
 // over its capture session, its card reader and its recognition, barcode and PDF
 // code; the tests implement them with fakes. Every call is made on the service's
-// thread, and every completion must be called exactly once, on that thread too (an
-// implementation that works on a worker posts its result back first). A completion may
-// come after the request that asked for it is gone; the service then drops it.
+// thread; every completion must be called exactly once, from any thread (a worker may
+// call it directly): the service takes the result on its own thread, after the call
+// has returned, and drops it when the request that asked for it, or the service, is gone.
 namespace service {
 
 // One picture as the program made it: the file's bytes and their type.

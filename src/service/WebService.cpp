@@ -222,13 +222,13 @@ void WebService::AskAbout(const QString &origin)
         return;
     m_audit.Record(origin, QStringLiteral("consent"), QStringLiteral("asked"));
     QPointer<WebService> self(this);
-    m_parts.prompt->AskOrigin(origin, [self, origin](OriginDecision decision) {
+    m_parts.prompt->AskOrigin(origin, m_inbox.Wrap<OriginDecision>([self, origin](const OriginDecision &decision) {
         if (!self)
             return;
         self->m_consent.Decide(origin, decision);
         static const char *const names[] = {"allowed once", "allowed always", "refused"};
         self->m_audit.Record(origin, QStringLiteral("consent"), QString::fromLatin1(names[int(decision)]));
-    });
+    }));
 }
 
 void WebService::OnRequest(HttpConnection *connection)
@@ -443,7 +443,7 @@ void WebService::Capture(HttpConnection *connection, const Client &client)
     QPointer<WebService> self(this);
     QPointer<HttpConnection> waiting(connection);
     Use(client.Key(), +1);
-    camera->TakePhotograph(options, [self, waiting, client, options](const CaptureOutcome &outcome) {
+    camera->TakePhotograph(options, m_inbox.Wrap<CaptureOutcome>([self, waiting, client, options](const CaptureOutcome &outcome) {
         if (!self)
             return;
         self->Use(client.Key(), -1);
@@ -477,7 +477,7 @@ void WebService::Capture(HttpConnection *connection, const Client &client)
         self->m_audit.Record(client.origin, QStringLiteral("capture"), QStringLiteral("ok"));
         if (waiting)
             self->Answer(waiting, client, HttpResponse::Bytes(200, "application/json", answer));
-    });
+    }));
 }
 
 void WebService::Picture(HttpConnection *connection, const Client &client, const QList<QByteArray> &parts)
@@ -519,17 +519,17 @@ void WebService::Picture(HttpConnection *connection, const Client &client, const
     QPointer<WebService> self(this);
     QPointer<HttpConnection> waiting(connection);
     if (action == "text") {
-        m_parts.documents->RecogniseText(*picture, [self, waiting, client](const TextOutcome &outcome) {
+        m_parts.documents->RecogniseText(*picture, m_inbox.Wrap<TextOutcome>([self, waiting, client](const TextOutcome &outcome) {
             if (!self)
                 return;
             self->m_audit.Record(client.origin, QStringLiteral("text"), outcome.ok ? QStringLiteral("ok") : outcome.failure.code);
             if (waiting)
                 self->Answer(waiting, client, outcome.ok ? HttpResponse::Json(200, {{QStringLiteral("text"), outcome.text}})
                                                          : FailureAnswer(outcome.failure));
-        });
+        }));
         return;
     }
-    m_parts.documents->FindBarcodes(*picture, [self, waiting, client](const BarcodesOutcome &outcome) {
+    m_parts.documents->FindBarcodes(*picture, m_inbox.Wrap<BarcodesOutcome>([self, waiting, client](const BarcodesOutcome &outcome) {
         if (!self)
             return;
         self->m_audit.Record(client.origin, QStringLiteral("barcodes"), outcome.ok ? QStringLiteral("ok") : outcome.failure.code);
@@ -542,7 +542,7 @@ void WebService::Picture(HttpConnection *connection, const Client &client, const
             barcodes.append(QJsonObject{{QStringLiteral("text"), b.text}, {QStringLiteral("type"), b.type},
                                         {QStringLiteral("x"), b.x}, {QStringLiteral("y"), b.y}});
         self->Answer(waiting, client, HttpResponse::Json(200, {{QStringLiteral("barcodes"), barcodes}}));
-    });
+    }));
 }
 
 void WebService::Pdf(HttpConnection *connection, const Client &client)
@@ -568,14 +568,14 @@ void WebService::Pdf(HttpConnection *connection, const Client &client)
         return Answer(connection, client, Unavailable(QStringLiteral("PDF composition")));
     QPointer<WebService> self(this);
     QPointer<HttpConnection> waiting(connection);
-    m_parts.documents->ComposePdf(pictures, searchable.toBool(), [self, waiting, client](const PdfOutcome &outcome) {
+    m_parts.documents->ComposePdf(pictures, searchable.toBool(), m_inbox.Wrap<PdfOutcome>([self, waiting, client](const PdfOutcome &outcome) {
         if (!self)
             return;
         self->m_audit.Record(client.origin, QStringLiteral("pdf"), outcome.ok ? QStringLiteral("ok") : outcome.failure.code);
         if (waiting)
             self->Answer(waiting, client, outcome.ok ? HttpResponse::Bytes(200, "application/pdf", outcome.pdf)
                                                      : FailureAnswer(outcome.failure));
-    });
+    }));
 }
 
 void WebService::ReadCard(HttpConnection *connection, const Client &client)
@@ -589,7 +589,7 @@ void WebService::ReadCard(HttpConnection *connection, const Client &client)
         return Answer(connection, client, Refusal(503, "no-reader", QStringLiteral("No card reader is connected.")));
     QPointer<WebService> self(this);
     QPointer<HttpConnection> waiting(connection);
-    m_parts.prompt->AskCardReading(client.origin, [self, waiting, client](bool allowed) {
+    m_parts.prompt->AskCardReading(client.origin, m_inbox.Wrap<bool>([self, waiting, client](const bool &allowed) {
         if (!self)
             return;
         self->m_audit.Record(client.origin, QStringLiteral("read card"), allowed ? QStringLiteral("allowed") : QStringLiteral("refused"));
@@ -600,7 +600,7 @@ void WebService::ReadCard(HttpConnection *connection, const Client &client)
             return self->Answer(waiting, client, Refusal(403, "refused", QStringLiteral("The user did not allow reading the card.")));
         if (!self->m_parts.cardReader)
             return self->Answer(waiting, client, Unavailable(QStringLiteral("The card reader")));
-        self->m_parts.cardReader->ReadCard([self, waiting, client](const CardOutcome &outcome) {
+        self->m_parts.cardReader->ReadCard(self->m_inbox.Wrap<CardOutcome>([self, waiting, client](const CardOutcome &outcome) {
             if (!self)
                 return;
             self->m_audit.Record(client.origin, QStringLiteral("card"), outcome.ok ? QStringLiteral("read") : outcome.failure.code);
@@ -613,8 +613,8 @@ void WebService::ReadCard(HttpConnection *connection, const Client &client)
                 fields.append(QJsonObject{{QStringLiteral("name"), field.first}, {QStringLiteral("value"), field.second}});
             self->Answer(waiting, client, HttpResponse::Json(200, {{QStringLiteral("fields"), fields},
                                                                    {QStringLiteral("photo"), QString::fromLatin1(outcome.photoJpeg.toBase64())}}));
-        });
-    });
+        }));
+    }));
 }
 
 void WebService::Events(HttpConnection *connection, const Client &client)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AuditLog.h"
+#include "CompletionInbox.h"
 #include "HttpMessage.h"
 #include "ConsentStore.h"
 #include "PictureStore.h"
@@ -131,6 +132,7 @@ private:
     PreviewHub *m_preview;
     EsclScanner *m_escl;
     QHash<QString, int> m_uses;
+    CompletionInbox m_inbox{this}; // last: cleared first when the service goes
 };
 
 } // namespace service

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace service;
 using namespace servicetest;
@@ -496,6 +498,70 @@ TEST_F(WebServiceTest, ThirtyTwoClientsAtOnceAndAThousandCapturesLeaveNothingBeh
     EXPECT_EQ(Send("GET", "/v1/pictures/" + firstId, {Auth()}).status, 404);
     EXPECT_EQ(Send("GET", "/v1/pictures/" + lastId, {Auth()}).status, 200);
     ASSERT_TRUE(WaitFor([&] { return m_service->OpenConnections() == 0 && openFiles() <= filesBefore; }));
+}
+
+namespace {
+
+// A camera that finishes its photographs on a worker thread of its own, as a capture
+// session may, calling the completion from there.
+class WorkerCamera : public FakeCamera
+{
+public:
+    ~WorkerCamera() override
+    {
+        for (std::thread &worker : workers)
+            worker.join();
+    }
+    void TakePhotograph(const CaptureOptions &options, CaptureDone done) override
+    {
+        ++captures;
+        if (holdCaptures) {
+            held << done;
+            return;
+        }
+        workers.emplace_back([done, options] {
+            CaptureOutcome outcome;
+            outcome.ok = true;
+            outcome.pictures << FakeCamera::PictureFor(options, 1);
+            done(outcome);
+        });
+    }
+    // Calls the held completions from a worker thread, now.
+    void CompleteFromWorker()
+    {
+        std::thread worker([held = std::exchange(held, {})] {
+            for (const auto &done : held)
+                done(CaptureOutcome{});
+        });
+        worker.join();
+    }
+    std::vector<std::thread> workers;
+};
+
+} // namespace
+
+TEST_F(WebServiceTest, CompletionsMayComeFromAnyThreadAndAfterTheServiceIsGone)
+{
+    WorkerCamera camera;
+    m_parts.camera = &camera;
+    Start();
+    const RawAnswer capture = PostJson("/v1/capture", Auth(), R"({"inline":true})");
+    ASSERT_EQ(capture.status, 200);
+    EXPECT_EQ(QByteArray::fromBase64(JsonOf(capture).value(QStringLiteral("pictures")).toArray().first().toObject()
+                                         .value(QStringLiteral("data")).toString().toLatin1()),
+              FakeCamera::PictureFor(CaptureOptions{}, 1).bytes);
+
+    // A photograph still being taken when the service ends is dropped, wherever it comes from.
+    camera.holdCaptures = true;
+    QTcpSocket waiting;
+    waiting.connectToHost(QHostAddress::LocalHost, m_port);
+    waiting.write(Request(m_port, "POST", "/v1/capture", {Auth(), "Content-Type: application/json"}, "{}"));
+    ASSERT_TRUE(WaitFor([&] { return camera.held.size() == 1; }));
+    m_service.reset();
+    camera.CompleteFromWorker();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(WaitFor([&] { return waiting.state() == QAbstractSocket::UnconnectedState; }));
+    m_parts.camera = &m_camera;
 }
 
 TEST_F(WebServiceTest, AnEndlessBodyIsRefusedWithoutBeingBuffered)
