@@ -242,7 +242,8 @@ void WebService::OnRequest(HttpConnection *connection)
 
     if (request.path == "/eSCL" || request.path.startsWith("/eSCL/")) {
         if (hasOrigin) {
-            m_audit.Record(CanonicalOrigin(request.Header("origin")), QStringLiteral("scan"), QStringLiteral("refused"));
+            const QString origin = CanonicalOrigin(request.Header("origin"));
+            m_audit.Record(origin.isEmpty() ? QStringLiteral("unreadable origin") : origin, QStringLiteral("scan"), QStringLiteral("refused"));
             connection->Respond(Refusal(403, "origin", QStringLiteral("Web pages cannot use the scanner.")));
             return;
         }
@@ -366,9 +367,9 @@ void WebService::Status(HttpConnection *connection, const Client &client)
 {
     ServiceCamera *camera = m_parts.camera;
     ServiceCardReader *reader = m_parts.cardReader;
-    QJsonArray may{QStringLiteral("preview")};
+    QJsonArray may;
     if (camera)
-        may << QStringLiteral("capture") << QStringLiteral("pictures");
+        may << QStringLiteral("preview") << QStringLiteral("capture") << QStringLiteral("pictures");
     if (m_parts.documents)
         may << QStringLiteral("text") << QStringLiteral("barcodes") << QStringLiteral("pdf");
     if (reader && m_parts.prompt)
