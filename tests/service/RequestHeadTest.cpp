@@ -1,5 +1,6 @@
 #include "service/RequestHead.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using service::ParseRequestHead;
@@ -77,4 +78,41 @@ TEST(RequestHead, SplitsTargetAndKeepsHeaderNamesInLowerCase)
     // The body is left for the connection to read.
     EXPECT_EQ(head.headLength, bytes.size() - 2);
     EXPECT_TRUE(head.request.body.isEmpty());
+}
+
+TEST(RequestHead, MangledRequestsNeverYieldAHeadBeyondTheBytesOrTheLimits)
+{
+    ServiceLimits limits;
+    limits.maxHeaderBytes = 512;
+    limits.maxBodyBytes = 1000;
+    const QByteArray valid = "POST /v1/capture?x=1 HTTP/1.1\r\nHost: 127.0.0.1:8000\r\nOrigin: https://a.example\r\n"
+                             "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+    const QByteArray alphabet("\r\n :/?%\t\0\x7f\x80\xff" "0123456789aZ-", 26);
+    QRandomGenerator random(36); // the same mangling on every run
+    int complete = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes = valid;
+        const int edits = 1 + int(random.bounded(6));
+        for (int e = 0; e < edits; ++e) {
+            const int at = int(random.bounded(int(bytes.size()) + 1));
+            const char c = alphabet[int(random.bounded(int(alphabet.size())))];
+            switch (random.bounded(3)) {
+            case 0: bytes.insert(at, c); break;
+            case 1: if (at < bytes.size()) bytes[at] = c; break;
+            default: bytes.remove(at, 1 + int(random.bounded(8))); break;
+            }
+        }
+        const RequestHead head = ParseRequestHead(bytes, limits);
+        if (head.outcome != RequestHead::Outcome::Complete)
+            continue;
+        ++complete;
+        SCOPED_TRACE(bytes.toStdString());
+        ASSERT_LE(head.headLength, bytes.size());
+        ASSERT_LE(head.headLength, limits.maxHeaderBytes);
+        ASSERT_TRUE(head.request.path.startsWith('/'));
+        ASSERT_FALSE(head.request.path.contains(' '));
+        ASSERT_GE(head.request.contentLength, 0);
+        ASSERT_LE(head.request.contentLength, limits.maxBodyBytes);
+    }
+    EXPECT_GT(complete, 0);
 }
