@@ -36,6 +36,7 @@ namespace {
 const char kAllowedPage[] = R"(<!doctype html>
 <html><body style="font-family: sans-serif">
 <p>Preview <img id="frame" style="border: 1px solid gray; vertical-align: top">
+Stream <img id="stream" style="border: 1px solid gray; vertical-align: top">
 Photograph <img id="photo" style="border: 1px solid gray; vertical-align: top; width: 248px"></p>
 <p id="outcome">working</p>
 <script type="module">
@@ -51,6 +52,13 @@ try {
     img.onerror = () => resolve({ error: true });
     setTimeout(() => resolve({ timeout: true }), 15000);
     img.src = camera.previewUrl({ single: true });
+  });
+  const stream = document.getElementById('stream');
+  results.stream = await new Promise((resolve) => {
+    stream.onload = () => resolve({ width: stream.naturalWidth, height: stream.naturalHeight });
+    stream.onerror = () => resolve({ error: true });
+    setTimeout(() => resolve({ width: stream.naturalWidth, timeout: true }), 15000);
+    stream.src = camera.previewUrl();
   });
   const pictures = await camera.capture({ format: 'jpeg', dpi: 100, inline: true });
   document.getElementById('photo').src = 'data:image/jpeg;base64,' + pictures[0].data;
@@ -186,6 +194,9 @@ TEST_F(BrowserTest, AnAllowedPageSeesThePreviewAndReceivesAPhotograph)
     const QImage frame = QImage::fromData(m_frame);
     EXPECT_EQ(preview.value(QStringLiteral("width")).toInt(), frame.width());
     EXPECT_EQ(preview.value(QStringLiteral("height")).toInt(), frame.height());
+    // The live stream (multipart JPEG) draws its frames in the <img> too.
+    const QJsonObject stream = report.value(QStringLiteral("stream")).toObject();
+    EXPECT_EQ(stream.value(QStringLiteral("width")).toInt(), frame.width());
     const QJsonObject capture = report.value(QStringLiteral("capture")).toObject();
     EXPECT_EQ(capture.value(QStringLiteral("count")).toInt(), 1);
     EXPECT_EQ(capture.value(QStringLiteral("type")).toString(), QStringLiteral("image/jpeg"));
@@ -204,7 +215,7 @@ TEST_F(BrowserTest, AnAllowedPageSeesThePreviewAndReceivesAPhotograph)
     if (!screenshot.isEmpty()) {
         QProcess browser;
         browser.start(m_chromium, {QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                                   QStringLiteral("--window-size=900,500"), QStringLiteral("--virtual-time-budget=20000"),
+                                   QStringLiteral("--window-size=1200,480"), QStringLiteral("--virtual-time-budget=20000"),
                                    QStringLiteral("--screenshot=") + screenshot,
                                    QStringLiteral("--user-data-dir=") + MakeTempFolder(QStringLiteral("chromium")),
                                    QStringLiteral("http://127.0.0.1:%1/allowed.html").arg(m_pages.serverPort())});
