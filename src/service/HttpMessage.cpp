@@ -59,8 +59,10 @@ QByteArray HttpResponse::SerializeHead() const
 QByteArray HttpResponse::Serialize() const
 {
     HttpResponse copy = *this;
-    copy.SetHeader("Content-Length", QByteArray::number(body.size()));
-    return copy.SerializeHead() + body;
+    // A 204 has no body, and says nothing about its length either.
+    if (status != 204)
+        copy.SetHeader("Content-Length", QByteArray::number(body.size()));
+    return copy.SerializeHead() + (status == 204 ? QByteArray() : body);
 }
 
 HttpResponse HttpResponse::Json(int status, const QJsonObject &object)

@@ -183,6 +183,8 @@ TEST_F(WebServiceTest, AnAllowedPageTakesAPhotographAndWorksWithIt)
     EXPECT_EQ(preflight.Header("Vary"), "Origin");
     EXPECT_TRUE(preflight.Header("Access-Control-Allow-Methods").contains("POST"));
     EXPECT_EQ(preflight.Header("Access-Control-Allow-Private-Network"), "true");
+    EXPECT_TRUE(preflight.Header("Content-Length").isEmpty());
+    EXPECT_TRUE(preflight.body.isEmpty());
 
     const RawAnswer status = Send("GET", "/v1/status", {who});
     ASSERT_EQ(status.status, 200);
