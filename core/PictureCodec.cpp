@@ -17,7 +17,7 @@
 
 namespace core {
 
-bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer &out, bool grey)
+bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer &out, bool grey, PixelOrder order)
 {
     out = PixelBuffer();
     if (!data || size == 0)
@@ -44,6 +44,13 @@ bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer
     if (!ok || out.IsNull()) {
         out = PixelBuffer();
         return false;
+    }
+    if (type == ImageType::Jpeg && order == PixelOrder::Upright) {
+        const Orientation orientation = JpegOrientation(data, size);
+        if (orientation != Orientation::Upright) {
+            out = Oriented(out.View(), out.dpiX, out.dpiY, orientation);
+            return !out.IsNull();
+        }
     }
     return true;
 }
@@ -101,7 +108,7 @@ bool CanStartAs(ImageType type, const uint8_t *data, size_t size)
 
 } // namespace
 
-bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, bool grey)
+bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, bool grey, PixelOrder order)
 {
     out = PixelBuffer();
     // Whatever the path names is opened without waiting: opening a FIFO for reading
@@ -189,7 +196,7 @@ bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, 
     } catch (const std::bad_alloc &) {
         return false;
     }
-    return DecodePicture(bytes.get(), size, type, out, grey);
+    return DecodePicture(bytes.get(), size, type, out, grey, order);
 }
 
 bool EncodePicture(const PixelView &image, ImageType type, int dpiX, int dpiY, int quality, std::vector<uint8_t> &out)

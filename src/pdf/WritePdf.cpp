@@ -98,7 +98,9 @@ PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QSt
             report.skipped.append({path, QStringLiteral("the PDF library cannot open it: ") + LibraryText(PDF_get_errmsg(pdf))});
             continue;
         }
-        PDF_begin_page_ext(pdf, double(unsigned(header->width)), double(unsigned(header->height)), "");
+        // The page is as large as the picture shown upright (the library turns a JPEG
+        // that says it was taken with the camera turned).
+        PDF_begin_page_ext(pdf, double(unsigned(header->UprightWidth())), double(unsigned(header->UprightHeight())), "");
         PDF_place_image(pdf, image, 0.0, 0.0, 1.0);
         PDF_close_image(pdf, image);
         if (textOf) {
@@ -107,7 +109,7 @@ PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QSt
                 report.skipped.append({path, QStringLiteral("its text could not be recognised")});
                 textFailed = true;
             } else {
-                const double pageHeight = double(unsigned(header->height));
+                const double pageHeight = double(unsigned(header->UprightHeight()));
                 for (const PdfTextWord &word : *words) {
                     if (word.right <= word.left || word.bottom <= word.top)
                         continue;
