@@ -5,6 +5,7 @@
 #include "core/PixelBuffer.h"
 #include "core/PixelConversion.h"
 
+#include <leptonica/allheaders.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <tesseract/baseapi.h>
@@ -16,6 +17,7 @@
 #include <dlfcn.h>
 #include <cmath>
 #include <locale.h>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -65,6 +67,21 @@ void AdjustOpenMpThreadsToIdleCores()
     }();
     if (setDynamic)
         setDynamic(1);
+}
+
+// Leptonica, the image library under Tesseract, writes its own complaints straight to
+// the process's standard error ("Error in boxClipToRectangle: box outside rectangle"
+// while a photograph is read perfectly well). They tell the user nothing, and the
+// command line's standard error is for its own lines: the severity is set so that none
+// is made, and whatever it still writes goes to a handler that drops it. Process-wide,
+// like Leptonica's own settings; done once, before the first Tesseract call.
+void QuietenImageLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        setMsgSeverity(L_SEVERITY_NONE);
+        leptSetStderrHandler([](const char *) {});
+    });
 }
 
 bool CancelRequested(void *flag, int /*words*/)
@@ -126,6 +143,7 @@ OcrRecognizer::~OcrRecognizer()
 bool OcrRecognizer::Start(const std::string &folder, const std::string &languages)
 {
     AdjustOpenMpThreadsToIdleCores();
+    QuietenImageLibrary();
     if (m_api && folder == m_folder && languages == m_languages)
         return true;
     const ThreadCLocale cLocale;
