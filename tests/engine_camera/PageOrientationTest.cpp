@@ -91,6 +91,8 @@ TEST(PageOrientation, APrintedPageTurnedAnyWayIsTurnedBackAndUnclearPagesAreLeft
         {"Chinese as printed", chinese, 0},
         {"Chinese turned a quarter right", po::Turned(chinese, 1), 0},
         {"Chinese upside down", po::Turned(chinese, 2), 0},
+        // Print too small to see heads and feet in.
+        {"tiny Latin upside down", po::Turned(Printed(Script::Latin, 1, 9), 2), 0},
         {"a blank sheet", cv::Mat(kPageSize, CV_8UC3, cv::Scalar(235, 235, 230)), 0},
         {"noise", noise, 0},
         {"a tiny picture", cv::Mat(3, 2, CV_8UC1, cv::Scalar(0)), 0},

@@ -28,6 +28,9 @@ struct Thresholds
     // pictures) are no letters.
     double minOfMedianHeight = 0.4;
     double maxOfMedianHeight = 2.5;
+    // Print smaller than this (a typical letter's height in the small copy) is too small
+    // to tell heads from feet: such a picture is left as it lies.
+    double minTypicalHeight = 9;
     // Stage 2. Letters needed to say anything, the angles (degrees from the horizontal)
     // that count as along and as across a line, and the majority that decides.
     int minLetters = 40;
@@ -50,7 +53,7 @@ struct Thresholds
     // the other.
     int minTallied = 20;
     double minTalliedShare = 0.12;
-    double verdictMajority = 1.8;
+    double verdictMajority = 1.5;
 };
 constexpr Thresholds kThresholds;
 
@@ -269,6 +272,9 @@ Uprighting Measure(const cv::Mat &picture)
     if (picture.channels() == 3)
         cv::cvtColor(picture, grey, cv::COLOR_RGB2GRAY);
     const std::vector<Letter> letters = FindLetters(grey);
+    result.letterHeight = MedianHeight(letters);
+    if (result.letterHeight < kThresholds.minTypicalHeight)
+        return result;
     result.lines = LineDirection(letters);
     switch (result.lines) {
     case Lines::Across:

@@ -17,7 +17,8 @@
 //     on one baseline while many heads rise above the others (capitals, b d f h k l t),
 //     and few feet drop below (g j p q y). Upside down it is the other way round.
 //
-// The measure decides only on clear evidence: a page whose lines cannot be told apart,
+// The measure decides only on clear evidence: print too small in the picture to see
+// its letters' heads and feet, a page whose lines cannot be told apart,
 // or whose letters are as high above as below (Chinese, Japanese, Korean, a picture with
 // no text), is left as it lies. Vertical lines are turned only when stage 3 then finds
 // the print clearly upright one way, so that a page written in columns is not turned.
@@ -49,6 +50,7 @@ struct Uprighting
     int quarterTurns = 0; // clockwise: 0 upright already (or undecided), 1, 2 or 3
     Lines lines = Lines::Unclear;
     HeadsAndFeet tally; // of the turned page
+    double letterHeight = 0; // the typical letter's, in the small copy
 };
 
 // Stage 1: the letters of a grey picture (CV_8UC1) of any size; `scale` receives the
