@@ -45,8 +45,8 @@ struct Thresholds
     int maxNeighbours = 8;
     int minNeighbours = 4;
     // A head rises (a foot drops) by this share of the line's x-height beyond the
-    // neighbours' median, with the other end within it.
-    double beyond = 0.25;
+    // neighbours' median, with the other end within it (a t rises by about a quarter).
+    double beyond = 0.2;
     // Risers and droppers needed, in number and as a share of the letters compared (in
     // Latin print about a third of the letters rise or drop; Chinese characters, all of
     // one height, give a few in a hundred), and how many times the one must outnumber
