@@ -28,10 +28,6 @@ core::PixelBuffer BufferOf(const cv::Mat &pixels, const core::PixelBuffer &photo
     return buffer;
 }
 
-} // namespace
-
-namespace {
-
 // The box around a word's corners once they are taken back by `back`, clamped to the
 // picture.
 void BoxBack(OcrWord &word, const core::PixelBuffer &picture, const std::function<cv::Point2f(cv::Point2f)> &back)
