@@ -229,10 +229,16 @@ TEST(PagesCommand, PagesPhotographedSidewaysOrUpsideDownComeOutUpright)
             path, QByteArray(reinterpret_cast<const char *>(withTag.data()), qsizetype(withTag.size()))));
         return path;
     };
+    // Chinese print, whose characters tell nothing by their height: Tesseract's
+    // orientation detection decides.
+    cv::Mat chinese = pagephotos::Photograph(
+        {pagephotos::Print(pagephotos::Compose(Script::Chinese, 1, size, 32), size, 32)}, scene);
+    cv::rotate(chinese, chinese, cv::ROTATE_90_COUNTERCLOCKWISE);
     struct Row
     {
         const char *name;
         QString path;
+        bool latin = true;
     };
     const Row rows[] = {
         {"tagged 6", tagged(Save(turned(cv::ROTATE_90_COUNTERCLOCKWISE), in + QStringLiteral("/tagged6.jpg")), 6)},
@@ -240,6 +246,7 @@ TEST(PagesCommand, PagesPhotographedSidewaysOrUpsideDownComeOutUpright)
         {"tagged 3", tagged(Save(turned(cv::ROTATE_180), in + QStringLiteral("/tagged3.jpg")), 3)},
         {"sideways without a tag", Save(turned(cv::ROTATE_90_CLOCKWISE), in + QStringLiteral("/sideways.jpg"))},
         {"upside down without a tag", Save(turned(cv::ROTATE_180), in + QStringLiteral("/upsidedown.jpg"))},
+        {"Chinese sideways without a tag", Save(chinese, in + QStringLiteral("/chinese.jpg")), false},
     };
     const bool haveTesseract = ocrtest::HasProgram(QStringLiteral("tesseract"));
     for (const Row &row : rows) {
@@ -252,7 +259,13 @@ TEST(PagesCommand, PagesPhotographedSidewaysOrUpsideDownComeOutUpright)
         // as the page printed flat.
         const QSize page = JpegSize(written.first());
         EXPECT_GT(page.height(), page.width());
-        if (haveTesseract) {
+        if (haveTesseract && !row.latin) {
+            const QByteArray detected = ocrtest::RunProgram(
+                QStringLiteral("tesseract"), {written.first(), QStringLiteral("-"), QStringLiteral("--psm"), QStringLiteral("0")});
+            if (!detected.isNull()) {
+                EXPECT_TRUE(detected.contains("Rotate: 0")) << detected.constData();
+            }
+        } else if (haveTesseract) {
             const double rate = pagephotos::CharacterErrorRate(
                 ocrtest::TesseractCommandText(written.first(), QStringLiteral("eng")).toStdString(), text.Squeezed());
             EXPECT_LT(rate, 0.1) << "character error rate";

@@ -3,6 +3,12 @@
 #include "PageFlattener.h"
 #include "PageOrientation.h"
 #include "PictureMat.h"
+// With the text recognition half in the library, Tesseract decides which way up the
+// pages lie whose print alone does not tell.
+#if __has_include("ScriptOrientation.h")
+#include "ScriptOrientation.h"
+#define TERVIO_PAGES_ASK_TESSERACT 1
+#endif
 #include "ZadidIrur.h"
 
 #include "core/PictureCodec.h"
@@ -56,7 +62,12 @@ TvPages FindPagesInPicture(const char *picturePath, int book)
             // it; a tag has been applied on loading) is turned upright first, so that
             // its lines run across as the flattening expects and the page is written
             // upright.
+#ifdef TERVIO_PAGES_ASK_TESSERACT
+            ScriptOrientation detection;
+            const int turns = UprightTurns(picture, detection);
+#else
             const int turns = pageorientation::Measure(picture).quarterTurns;
+#endif
             if (turns != 0) {
                 picture = pageorientation::Turned(picture, turns);
                 if (turns % 2 != 0)

@@ -118,7 +118,7 @@ std::vector<Letter> LettersOfInk(const cv::Mat &ink)
     return letters;
 }
 
-std::vector<Letter> FindLetters(const cv::Mat &grey, double *scale)
+cv::Mat InkOf(const cv::Mat &grey, double *scale)
 {
     const Thresholds &t = kThresholds;
     if (scale)
@@ -137,7 +137,12 @@ std::vector<Letter> FindLetters(const cv::Mat &grey, double *scale)
     cv::Mat ink;
     cv::adaptiveThreshold(
         small, ink, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, neighbourhood, t.inkContrast);
-    return LettersOfInk(ink);
+    return ink;
+}
+
+std::vector<Letter> FindLetters(const cv::Mat &grey, double *scale)
+{
+    return LettersOfInk(InkOf(grey, scale));
 }
 
 Lines LineDirection(const std::vector<Letter> &letters)

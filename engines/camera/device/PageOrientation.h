@@ -53,8 +53,11 @@ struct Uprighting
     double letterHeight = 0; // the typical letter's, in the small copy
 };
 
-// Stage 1: the letters of a grey picture (CV_8UC1) of any size; `scale` receives the
-// factor from the picture to the small copy the letters were found in.
+// The ink of a grey picture (CV_8UC1) of any size: a small copy, 255 where the picture
+// is darker than its neighbourhood (print, not the desk's shade); `scale` receives the
+// factor from the picture to the small copy.
+cv::Mat InkOf(const cv::Mat &grey, double *scale = nullptr);
+// Stage 1: the letters of a grey picture, in the small copy of InkOf.
 std::vector<Letter> FindLetters(const cv::Mat &grey, double *scale = nullptr);
 // The same on a ready binary ink mask (255 ink) at the working size.
 std::vector<Letter> LettersOfInk(const cv::Mat &ink);

@@ -1,11 +1,11 @@
 #include "OcrRecognizer.h"
 
 #include "OcrLanguages.h"
+#include "TesseractSetup.h"
 
 #include "core/PixelBuffer.h"
 #include "core/PixelConversion.h"
 
-#include <leptonica/allheaders.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <tesseract/baseapi.h>
@@ -13,11 +13,8 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
-#include <clocale>
 #include <dlfcn.h>
 #include <cmath>
-#include <locale.h>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -27,30 +24,6 @@ namespace {
 // 20000 x 20000 picture would take gigabytes, and it refuses sides over 32767.
 constexpr double kMaxPixels = 100e6;
 constexpr int kMaxSide = 16384;
-
-// Tesseract reads its data and parameters with the C library's number parsing, which
-// follows the locale; the program runs with the user's. The C locale is set for the
-// calling thread only, for the duration of a Tesseract call.
-class ThreadCLocale
-{
-public:
-    ThreadCLocale()
-    {
-        static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
-        if (c)
-            m_previous = ::uselocale(c);
-    }
-    ~ThreadCLocale()
-    {
-        if (m_previous)
-            ::uselocale(m_previous);
-    }
-    ThreadCLocale(const ThreadCLocale &) = delete;
-    ThreadCLocale &operator=(const ThreadCLocale &) = delete;
-
-private:
-    locale_t m_previous = locale_t(0);
-};
 
 // Tesseract asks OpenMP for four threads in its recognition loops, whatever the machine
 // has; on two cores they spin against each other and against the rest of the program
@@ -67,21 +40,6 @@ void AdjustOpenMpThreadsToIdleCores()
     }();
     if (setDynamic)
         setDynamic(1);
-}
-
-// Leptonica, the image library under Tesseract, writes its own complaints straight to
-// the process's standard error ("Error in boxClipToRectangle: box outside rectangle"
-// while a photograph is read perfectly well). They tell the user nothing, and the
-// command line's standard error is for its own lines: the severity is set so that none
-// is made, and whatever it still writes goes to a handler that drops it. Process-wide,
-// like Leptonica's own settings; done once, before the first Tesseract call.
-void QuietenImageLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        setMsgSeverity(L_SEVERITY_NONE);
-        leptSetStderrHandler([](const char *) {});
-    });
 }
 
 bool CancelRequested(void *flag, int /*words*/)

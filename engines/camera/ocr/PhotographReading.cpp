@@ -2,6 +2,7 @@
 
 #include "PageFlattener.h"
 #include "PageOrientation.h"
+#include "ScriptOrientation.h"
 
 #include "core/PixelBuffer.h"
 
@@ -87,7 +88,8 @@ std::optional<std::string> RecognizePicture(OcrRecognizer &recognizer, const cor
         const_cast<uint8_t *>(picture.View().pixels), picture.Stride());
     // A page lying sideways or upside down is read turned upright; its words are still
     // placed over the picture as given.
-    const int turns = pageorientation::Measure(given).quarterTurns;
+    ScriptOrientation detection;
+    const int turns = UprightTurns(given, detection);
     const cv::Mat photo = pageorientation::Turned(given, turns);
     PageResult pages = PageFlattener::Flatten(photo, PageFlattener::Spread::Detect);
     if (pages.outcome != PageOutcome::Pages || pages.pages.empty() || cancel.load())

@@ -13,6 +13,8 @@ add_library(tervio_engine_ocr STATIC
   ${CMAKE_CURRENT_LIST_DIR}/OcrResultFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OcrResultFormats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhotographReading.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScriptOrientation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TesseractSetup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XlsWorkbook.cpp
 )
 set_target_properties(tervio_engine_ocr PROPERTIES
