@@ -21,7 +21,8 @@
 // its letters' heads and feet, a page whose lines cannot be told apart,
 // or whose letters are as high above as below (Chinese, Japanese, Korean, a picture with
 // no text), is left as it lies. Vertical lines are turned only when stage 3 then finds
-// the print clearly upright one way, so that a page written in columns is not turned.
+// the print clearly upright one way, so that a page written in columns is not turned
+// (the text recognition half asks Tesseract about such pages, ScriptOrientation).
 //
 // Pure functions; safe from any thread.
 namespace pageorientation {
