@@ -400,8 +400,9 @@ TEST(JpegCodec, LoadingStraightToGreyEqualsLoadingThenConverting)
 namespace {
 
 // Every way the program loads a picture turns a tagged JPEG upright: the preview and the
-// property sheet (Load by extension), the barcode reader (straight to grey), pictures
-// in memory; the resolution goes with the sides.
+// property sheet (Load by extension), the PDF composer's preview (by content), the
+// barcode reader (straight to grey), pictures in memory; the resolution goes with the
+// sides.
 TEST(JpegCodec, EveryLoadTurnsATaggedPhotographUpright)
 {
     const QString folder = testsupport::MakeTempFolder(QStringLiteral("jpeg-exif"));
@@ -427,11 +428,12 @@ TEST(JpegCodec, EveryLoadTurnsATaggedPhotographUpright)
         const QString path = folder + QStringLiteral("/photo%1.jpg").arg(row.orientation);
         ASSERT_TRUE(testsupport::WriteFile(path, file));
 
-        imagekit::Picture byExtension, grey, inMemory;
+        imagekit::Picture byContent, byExtension, grey, inMemory;
+        ASSERT_TRUE(byContent.Load(path)); // the PDF composer's preview
         ASSERT_TRUE(imagekit::LoadImageByExtension(path, byExtension));
         ASSERT_TRUE(imagekit::LoadGreyImageByExtension(path, grey));
         ASSERT_TRUE(inMemory.LoadMemory(file));
-        for (const imagekit::Picture *picture : {&byExtension, &grey, &inMemory}) {
+        for (const imagekit::Picture *picture : {&byContent, &byExtension, &grey, &inMemory}) {
             EXPECT_EQ(picture->Width(), 60);
             EXPECT_EQ(picture->Height(), 40);
             EXPECT_EQ(picture->DpiX(), 300);
