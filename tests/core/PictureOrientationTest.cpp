@@ -30,11 +30,11 @@ constexpr Colour kRest = {40, 40, 40};
 
 // A stored picture whose first row (red), first column (green) and the corner where
 // they meet (yellow) can be found again however it is turned.
-core::PixelBuffer Marked(core::PixelFormat format)
+core::PixelBuffer Marked(core::PixelFormat format, int width = kWidth, int height = kHeight)
 {
-    core::PixelBuffer picture = core::PixelBuffer::Allocate(kWidth, kHeight, format);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    core::PixelBuffer picture = core::PixelBuffer::Allocate(width, height, format);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             const Colour c = x < kBlock && y < kBlock ? kCorner : y < kBlock ? kFirstRow : x < kBlock ? kFirstColumn : kRest;
             uint8_t *p = picture.Row(y) + x * core::BytesPerPixel(format);
             if (format == core::PixelFormat::Grey8) {
@@ -119,12 +119,13 @@ std::string Text(Colour c)
 }
 
 // Checks that the upright picture shows the stored one as the row of the table says.
-void ExpectShownAs(const core::PixelBuffer &upright, const OrientationRow &row, core::PixelFormat format, int tolerance)
+void ExpectShownAs(const core::PixelBuffer &upright, const OrientationRow &row, core::PixelFormat format, int tolerance,
+    int storedWidth = kWidth, int storedHeight = kHeight)
 {
     const bool swapped = row.orientation >= 5;
     ASSERT_FALSE(upright.IsNull());
-    ASSERT_EQ(upright.Width(), swapped ? kHeight : kWidth);
-    ASSERT_EQ(upright.Height(), swapped ? kWidth : kHeight);
+    ASSERT_EQ(upright.Width(), swapped ? storedHeight : storedWidth);
+    ASSERT_EQ(upright.Height(), swapped ? storedWidth : storedHeight);
     const int w = upright.Width(), h = upright.Height();
     const struct
     {
@@ -164,6 +165,29 @@ TEST(PictureOrientation, EachOrientationTurnsTheStoredPixelsAsTheTagSays)
             EXPECT_EQ(upright.dpiX, row.orientation >= 5 ? 150 : 300);
             EXPECT_EQ(upright.dpiY, row.orientation >= 5 ? 300 : 150);
         }
+}
+
+TEST(PictureOrientation, LargePicturesTurnedInTwoHalvesLoseAndRepeatNoPixel)
+{
+    // Large enough to be turned by two threads, each half of the upright rows; odd sizes,
+    // so that no half and no tile is whole.
+    constexpr int kLargeWidth = 1301, kLargeHeight = 853;
+    for (const OrientationRow &row : kOrientationRows) {
+        SCOPED_TRACE(row.name);
+        const core::PixelBuffer stored = Marked(core::PixelFormat::Grey8, kLargeWidth, kLargeHeight);
+        const core::PixelBuffer upright
+            = core::Oriented(stored.View(), stored.dpiX, stored.dpiY, core::Orientation(row.orientation));
+        ExpectShownAs(upright, row, core::PixelFormat::Grey8, 0, kLargeWidth, kLargeHeight);
+        // Every grey level as often as before: every upright pixel written, once.
+        std::array<int64_t, 256> before {}, after {};
+        for (int y = 0; y < stored.Height(); ++y)
+            for (int x = 0; x < stored.Width(); ++x)
+                ++before[stored.Row(y)[x]];
+        for (int y = 0; y < upright.Height(); ++y)
+            for (int x = 0; x < upright.Width(); ++x)
+                ++after[upright.Row(y)[x]];
+        EXPECT_EQ(before, after);
+    }
 }
 
 TEST(PictureOrientation, TaggedJpegsDecodeUprightInEitherByteOrderAndAsStoredOnRequest)
