@@ -130,7 +130,9 @@ void CopyOriented(const PixelView &stored, PixelBuffer &upright, const uint8_t *
     if (int64_t(upright.Width()) * height >= kSharedPixels) {
         const int split = height / 2;
         try {
-            std::thread lower([&, split] { CopyRows(stored, upright, origin, stepX, stepY, split, height); });
+            std::thread lower([view = stored, target = &upright, origin, stepX, stepY, split, height] {
+                CopyRows(view, *target, origin, stepX, stepY, split, height);
+            });
             CopyRows(stored, upright, origin, stepX, stepY, 0, split);
             lower.join();
             return;
