@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 // JPEG files as a phone writes them when it was held sideways: the same compressed
