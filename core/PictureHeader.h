@@ -19,15 +19,15 @@ struct PictureHeader
     int components = 0;      // JPEG: 1 grey, 3 colour, 4 CMYK; 0 for the other formats
     bool adobeMarker = false;// JPEG with an Adobe APP14 segment (its CMYK is stored inverted)
     int bitsPerPixel = 0;    // as stored: bits per sample times samples per pixel (1, 4, 8, 24, ...)
-    // JPEG: the EXIF orientation; width and height above are the stored picture's.
-    Orientation orientation = Orientation::Upright;
-
-    // The size of the picture shown upright.
-    int UprightWidth() const { return SwapsSides(orientation) ? height : width; }
-    int UprightHeight() const { return SwapsSides(orientation) ? width : height; }
 
     // The largest width or height accepted.
     static constexpr int kMaxSide = 100000;
+
+    // JPEG: the EXIF orientation; width and height above are the stored picture's.
+    Orientation orientation = Orientation::Upright;
+    // The size of the picture shown upright.
+    int UprightWidth() const { return SwapsSides(orientation) ? height : width; }
+    int UprightHeight() const { return SwapsSides(orientation) ? width : height; }
 
     // Reads the header of the file at path (a narrow path). The format named by
     // typeHint (None for none) is tried first, then the format the content shows. No value
