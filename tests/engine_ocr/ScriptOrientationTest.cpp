@@ -2,14 +2,21 @@
 // which way up they lie.
 
 #include "OcrLanguages.h"
+#include "OcrRecognizer.h"
 #include "PageOrientation.h"
 #include "PagePhotographs.h"
+#include "PhotographReading.h"
 #include "ScriptOrientation.h"
+
+#include "core/PixelBuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 
+#include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 using pagephotos::Script;
@@ -38,6 +45,49 @@ TEST(ScriptOrientation, ChinesePrintLyingAnyWayIsTurnedUpright)
         // A page lying sideways is turned upright; upside down, its lines run across
         // and nothing tells: it is left as it lies.
         EXPECT_EQ(UprightTurns(turned, detection), turns % 2 != 0 ? (4 - turns) % 4 : 0);
+    }
+}
+
+core::PixelBuffer BufferOf(const cv::Mat &rgb)
+{
+    core::PixelBuffer buffer = core::PixelBuffer::Allocate(rgb.cols, rgb.rows, core::PixelFormat::Rgb888);
+    for (int y = 0; y < rgb.rows; ++y)
+        std::memcpy(buffer.Row(y), rgb.ptr(y), size_t(rgb.cols) * 3);
+    buffer.dpiX = buffer.dpiY = 300;
+    return buffer;
+}
+
+TEST(ScriptOrientation, ChinesePrintUpsideDownOrSidewaysIsReadAsWellAsUpright)
+{
+    if (!HaveDetectionData() || !QFileInfo::exists(QString::fromStdString(TessdataFolder() + "chi_sim.traineddata")))
+        GTEST_SKIP() << "tesseract-ocr-osd and tesseract-ocr-chi-sim are needed (scripts/setup installs them)";
+    const cv::Size size(1240, 1754);
+    const pagephotos::PageText text = pagephotos::Compose(Script::Chinese, 2, size, 34);
+    const cv::Mat page = pagephotos::Print(text, size, 34);
+    OcrRecognizer recognizer;
+    ASSERT_TRUE(recognizer.Start(TessdataFolder(), "chi_sim"));
+    const std::atomic<bool> never {false};
+    const struct
+    {
+        const char *name;
+        int turns;
+    } rows[] = {{"upright", 0}, {"upside down", 2}, {"turned a quarter left", 3}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<OcrWord> words;
+        const std::optional<std::string> read
+            = RecognizePicture(recognizer, BufferOf(po::Turned(page, row.turns)), never, &words);
+        ASSERT_TRUE(read.has_value());
+        const double rate = pagephotos::CharacterErrorRate(*read, text.Squeezed());
+        std::printf("%s: character error rate %.3f\n", row.name, rate);
+        EXPECT_LT(rate, 0.1);
+        // The words lie on the picture as it was given.
+        ASSERT_FALSE(words.empty());
+        const cv::Size given = po::Turned(page, row.turns).size();
+        for (const OcrWord &word : words) {
+            EXPECT_LE(word.right, given.width);
+            EXPECT_LE(word.bottom, given.height);
+        }
     }
 }
 

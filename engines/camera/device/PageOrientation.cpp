@@ -284,6 +284,7 @@ Uprighting Measure(const cv::Mat &picture)
     switch (result.lines) {
     case Lines::Across:
         result.tally = CountHeadsAndFeet(letters);
+        result.decided = UprightVerdict(result.tally) != 0;
         result.quarterTurns = UprightVerdict(result.tally) < 0 ? 2 : 0;
         break;
     case Lines::UpAndDown: {
@@ -292,6 +293,7 @@ Uprighting Measure(const cv::Mat &picture)
         // in columns, left as it is.
         result.tally = CountHeadsAndFeet(TurnedQuarter(letters));
         const int verdict = UprightVerdict(result.tally);
+        result.decided = verdict != 0;
         result.quarterTurns = verdict > 0 ? 1 : verdict < 0 ? 3 : 0;
         if (verdict < 0)
             std::swap(result.tally.risers, result.tally.droppers);

@@ -49,6 +49,7 @@ struct HeadsAndFeet
 struct Uprighting
 {
     int quarterTurns = 0; // clockwise: 0 upright already (or undecided), 1, 2 or 3
+    bool decided = false; // the print told which way up it stands
     Lines lines = Lines::Unclear;
     HeadsAndFeet tally; // of the turned page
     double letterHeight = 0; // the typical letter's, in the small copy

@@ -131,6 +131,7 @@ std::optional<std::string> OcrRecognizer::Recognize(const core::PixelBuffer &pic
 {
     if (words)
         words->clear();
+    m_lastConfidence = 0;
     if (!m_api || picture.IsNull())
         return std::string();
 
@@ -168,6 +169,7 @@ std::optional<std::string> OcrRecognizer::Recognize(const core::PixelBuffer &pic
             text = utf8.get();
         if (words)
             CollectWords(factor, *words);
+        m_lastConfidence = m_api->MeanTextConf();
     }
     m_api->Clear();
     return text;
