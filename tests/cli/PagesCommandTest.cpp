@@ -231,9 +231,11 @@ TEST(PagesCommand, PagesPhotographedSidewaysOrUpsideDownComeOutUpright)
     };
     // Chinese print, whose characters tell nothing by their height: Tesseract's
     // orientation detection decides.
-    cv::Mat chinese = pagephotos::Photograph(
+    const cv::Mat chinese = pagephotos::Photograph(
         {pagephotos::Print(pagephotos::Compose(Script::Chinese, 1, size, 32), size, 32)}, scene);
-    cv::rotate(chinese, chinese, cv::ROTATE_90_COUNTERCLOCKWISE);
+    cv::Mat chineseSideways, chineseUpsideDown;
+    cv::rotate(chinese, chineseSideways, cv::ROTATE_90_COUNTERCLOCKWISE);
+    cv::rotate(chinese, chineseUpsideDown, cv::ROTATE_180);
     struct Row
     {
         const char *name;
@@ -246,7 +248,8 @@ TEST(PagesCommand, PagesPhotographedSidewaysOrUpsideDownComeOutUpright)
         {"tagged 3", tagged(Save(turned(cv::ROTATE_180), in + QStringLiteral("/tagged3.jpg")), 3)},
         {"sideways without a tag", Save(turned(cv::ROTATE_90_CLOCKWISE), in + QStringLiteral("/sideways.jpg"))},
         {"upside down without a tag", Save(turned(cv::ROTATE_180), in + QStringLiteral("/upsidedown.jpg"))},
-        {"Chinese sideways without a tag", Save(chinese, in + QStringLiteral("/chinese.jpg")), false},
+        {"Chinese sideways without a tag", Save(chineseSideways, in + QStringLiteral("/chinese-sideways.jpg")), false},
+        {"Chinese upside down without a tag", Save(chineseUpsideDown, in + QStringLiteral("/chinese-upsidedown.jpg")), false},
     };
     const bool haveTesseract = ocrtest::HasProgram(QStringLiteral("tesseract"));
     for (const Row &row : rows) {

@@ -42,9 +42,10 @@ TEST(ScriptOrientation, ChinesePrintLyingAnyWayIsTurnedUpright)
         const std::optional<int> back = detection.QuarterTurns(turned);
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(*back, (4 - turns) % 4);
-        // A page lying sideways is turned upright; upside down, its lines run across
-        // and nothing tells: it is left as it lies.
-        EXPECT_EQ(UprightTurns(turned, detection), turns % 2 != 0 ? (4 - turns) % 4 : 0);
+        // The print's own measure cannot tell; with Tesseract's detection the page is
+        // turned upright before it is cut out.
+        EXPECT_FALSE(po::Measure(turned).decided);
+        EXPECT_EQ(UprightTurns(turned, detection), (4 - turns) % 4);
     }
 }
 

@@ -76,7 +76,7 @@ std::optional<int> ScriptOrientation::QuarterTurns(const cv::Mat &picture)
 int UprightTurns(const cv::Mat &picture, ScriptOrientation &detection)
 {
     const pageorientation::Uprighting measured = pageorientation::Measure(picture);
-    if (measured.quarterTurns != 0 || measured.lines != pageorientation::Lines::UpAndDown)
+    if (measured.decided || measured.lines == pageorientation::Lines::Unclear)
         return measured.quarterTurns;
     return detection.QuarterTurns(picture).value_or(0);
 }

@@ -35,7 +35,8 @@ private:
     bool m_unavailable = false;
 };
 
-// The clockwise quarter turns that make a page upright: the print's own measure, and
-// where its lines run up and down but the print does not tell which way up, Tesseract's
-// detection.
+// The clockwise quarter turns that make a page upright before it is cut out and written,
+// with no reading afterwards to tell whether it was read the right way up: the print's
+// own measure, and where its lines are seen but the print does not tell which way up,
+// Tesseract's detection.
 int UprightTurns(const cv::Mat &picture, ScriptOrientation &detection);
