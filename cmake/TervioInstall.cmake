@@ -78,6 +78,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, tesseract-ocr-eng, tesseract-o
 # The file list takes its file type and folder icons from the desktop's icon theme and,
 # without one, from Adwaita; a system without it still works, with Qt's plain icons.
 # Qt's own dialogs speak the interface's language with Qt's translations, and English
-# without them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, adwaita-icon-theme, qt6-translations-l10n")
+# without them. Tesseract's orientation data tells which way up a page of Chinese print
+# lies; without it such a page is read as it lies.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, adwaita-icon-theme, qt6-translations-l10n, tesseract-ocr-osd")
 include(CPack)

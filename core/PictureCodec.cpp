@@ -18,7 +18,7 @@
 
 namespace core {
 
-bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer &out, bool grey)
+bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer &out, bool grey, PixelOrder order)
 {
     out = PixelBuffer();
     if (!data || size == 0)
@@ -45,6 +45,13 @@ bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer
     if (!ok || out.IsNull()) {
         out = PixelBuffer();
         return false;
+    }
+    if (type == ImageType::Jpeg && order == PixelOrder::Upright) {
+        const Orientation orientation = JpegOrientation(data, size);
+        if (orientation != Orientation::Upright) {
+            out = Oriented(out.View(), out.dpiX, out.dpiY, orientation);
+            return !out.IsNull();
+        }
     }
     return true;
 }
@@ -102,7 +109,7 @@ bool CanStartAs(ImageType type, const uint8_t *data, size_t size)
 
 } // namespace
 
-bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, bool grey)
+bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, bool grey, PixelOrder order)
 {
     out = PixelBuffer();
     // Whatever the path names is opened without waiting: opening a FIFO for reading
@@ -190,7 +197,7 @@ bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, 
     } catch (const std::bad_alloc &) {
         return false;
     }
-    return DecodePicture(bytes.get(), size, type, out, grey);
+    return DecodePicture(bytes.get(), size, type, out, grey, order);
 }
 
 std::string PictureFileProblem(const std::string &path)

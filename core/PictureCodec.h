@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ImageType.h"
+#include "core/PictureOrientation.h"
 #include "core/PixelBuffer.h"
 
 #include <cstddef>
@@ -13,11 +14,19 @@
 // thread.
 namespace core {
 
+// What a decoder gives: the picture as it is meant to be seen, a JPEG's EXIF
+// orientation applied to its pixels (what every reader of the program shows and
+// reads), or the pixels as the file stores them (for a caller that carries the file's
+// own bytes on, such as the PDF library embedding a JPEG as it is).
+enum class PixelOrder { Upright, AsStored };
+
 // Decodes with the codec of `type`; ImageType::None detects the format from the
 // content. A named type whose decoder fails does not fall back to another one. With
 // `grey`, a colour JPEG is turned grey as it is decoded (DecodeJpegGrey); other files
-// come back as they are.
-bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer &out, bool grey = false);
+// come back as they are. A JPEG whose orientation cannot be applied for want of memory
+// fails rather than come back turned.
+bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer &out, bool grey = false,
+                   PixelOrder order = PixelOrder::Upright);
 
 // Reads the file at `path` whole and decodes it as DecodePicture does. Only a regular
 // file is read: a folder, a FIFO (never waited on), a device or a socket fails at once,
@@ -25,7 +34,8 @@ bool DecodePicture(const uint8_t *data, size_t size, ImageType type, PixelBuffer
 // another format than the one named, fails after a read of its first 64 bytes, before
 // any room is made for the rest of it; so does a PNG or BMP file whose header, in those
 // bytes, is missing or gives a size beyond the decode limits.
-bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, bool grey = false);
+bool LoadPictureFile(const std::string &path, ImageType type, PixelBuffer &out, bool grey = false,
+                     PixelOrder order = PixelOrder::Upright);
 
 // Why the picture file at path will not be decoded, judged from its header alone before
 // any decoder is asked: a size beyond the decode limits (DimensionsProblem), as a short

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace core {
 
@@ -45,6 +46,7 @@ std::optional<PictureHeader> ParseJpeg(const ByteSource &read)
         return std::nullopt;
     PictureHeader header;
     header.type = ImageType::Jpeg;
+    bool sawExif = false;
     uint64_t at = 2;
     for (int markers = 0; markers < 100000; ++markers) {
         // A marker is 0xFF and its code; further 0xFF bytes before the code are fill.
@@ -67,6 +69,13 @@ std::optional<PictureHeader> ParseJpeg(const ByteSource &read)
             return std::nullopt;
         if (code == 0xEE && length >= 14 && read(at + 2, 5, b) && std::memcmp(b, "Adobe", 5) == 0)
             header.adobeMarker = true;
+        if (code == 0xE1 && !sawExif && length >= 2 + 6 && read(at + 2, 6, b) && std::memcmp(b, "Exif\0\0", 6) == 0) {
+            // The first EXIF block tells how the picture is to be turned.
+            sawExif = true;
+            std::vector<unsigned char> exif(length - 2);
+            if (read(at + 2, exif.size(), exif.data()))
+                header.orientation = ExifOrientation(exif.data(), exif.size());
+        }
         const bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
         if (frame) {
             // Only Huffman baseline, extended and progressive frames of 8 bits can be

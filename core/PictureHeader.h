@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ImageType.h"
+#include "core/PictureOrientation.h"
 
 #include <optional>
 #include <string>
@@ -23,6 +24,12 @@ struct PictureHeader
 
     // The largest width or height accepted.
     static constexpr int kMaxSide = 100000;
+
+    // JPEG: the EXIF orientation; width and height above are the stored picture's.
+    Orientation orientation = Orientation::Upright;
+    // The size of the picture shown upright.
+    int UprightWidth() const { return SwapsSides(orientation) ? height : width; }
+    int UprightHeight() const { return SwapsSides(orientation) ? width : height; }
 
     // Reads the header of the file at path (a narrow path). The format named by
     // typeHint (None for none) is tried first, then the format the content shows. No value

@@ -65,10 +65,11 @@ std::optional<ImageType> TypeOfName(const std::string &name)
 }
 
 // The picture as the library writes it: 8-bit grey or RGB rows, an alpha channel
-// laid over white; channels tells which.
+// laid over white; channels tells which. The rows as stored, as the header measured them:
+// the placement on the page turns what needs turning.
 bool LoadForPdf(const std::string &path, ImageType type, core::PixelBuffer &picture, int &channels)
 {
-    if (!core::LoadPictureFile(path, type, picture))
+    if (!core::LoadPictureFile(path, type, picture, false, core::PixelOrder::AsStored))
         return false;
     if (core::IsGreyPicture(picture.View())) {
         if (picture.Format() != core::PixelFormat::Grey8)
@@ -332,9 +333,13 @@ void PdfDocument::PlaceImage(int handle, double x, double y, double scale)
         m_xobjects.replaceKey(image.resourceName, image.stream);
     }
     CloseText(); // a picture cannot be drawn inside a text object
-    // One pixel is one unit at scale 1, whatever resolution the file states.
-    m_content += "q " + Number(image.header.width * scale) + " 0 0 " + Number(image.header.height * scale) + " "
-                 + Number(x) + " " + Number(y) + " cm " + image.resourceName + " Do Q\n";
+    // One pixel is one unit at scale 1, whatever resolution the file states. A JPEG
+    // taken with the camera turned is embedded as stored and turned upright here, by the
+    // matrix that places it.
+    const core::PlacementMatrix m = core::UprightPlacement(
+        image.header.orientation, image.header.UprightWidth() * scale, image.header.UprightHeight() * scale);
+    m_content += "q " + Number(m.a) + " " + Number(m.b) + " " + Number(m.c) + " " + Number(m.d) + " "
+                 + Number(m.e + x) + " " + Number(m.f + y) + " cm " + image.resourceName + " Do Q\n";
 }
 
 void PdfDocument::CloseImage(int handle)
@@ -562,6 +567,7 @@ void PdfDocument::WriteJpeg(PdfFileWriter &out, QPDFObjectHandle dictionary, con
         const core::PictureHeader &opened = source.opened;
         if (!header || header->type != ImageType::Jpeg || header->width != opened.width
             || header->height != opened.height || header->components != opened.components
+            || header->orientation != opened.orientation
             || !core::JpegDataIsSound(bytes.data(), size))
             throw PdfError(PDF_ERR_IMAGE_DATA, changed);
         out.Write(StreamDictionary(dictionary, "/DCTDecode", size));

@@ -30,8 +30,10 @@ enum class ResampleMode { Nearest, Smooth };
 // Loading never crashes or hangs on a corrupt or hostile file: it yields false and
 // leaves the picture empty. Only regular files are read (a folder, a FIFO or a device
 // with a picture's name fails at once). A JPEG cut short gives what it holds, the rows
-// it never reached mid grey; other formats cut short fail. Saving writes a temporary file beside the target
-// and renames it over the target only when complete.
+// it never reached mid grey; other formats cut short fail. A JPEG comes out upright as
+// its EXIF orientation says (a phone held sideways stores its rows turned and tags them),
+// its resolution following its sides; the file is never rewritten for it. Saving writes
+// a temporary file beside the target and renames it over the target only when complete.
 class Picture
 {
 public:

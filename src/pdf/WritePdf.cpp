@@ -45,10 +45,11 @@ PdfPagePlacement PageOf(const std::string &path, const core::PictureHeader &head
     int dpiX = 0, dpiY = 0;
     if (pageSize == PdfPageSize::Resolution) {
         const core::PictureResolution resolution = core::PictureResolution::Read(path, header.type);
-        dpiX = resolution.dpiX;
-        dpiY = resolution.dpiY;
+        // The resolution is stored for the stored pixels' sides.
+        dpiX = core::SwapsSides(header.orientation) ? resolution.dpiY : resolution.dpiX;
+        dpiY = core::SwapsSides(header.orientation) ? resolution.dpiX : resolution.dpiY;
     }
-    return PlacePictureOnPage(header.width, header.height, dpiX, dpiY, pageSize);
+    return PlacePictureOnPage(header.UprightWidth(), header.UprightHeight(), dpiX, dpiY, pageSize);
 }
 
 PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QString &output, EmptyDocument empty,
@@ -121,6 +122,8 @@ PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QSt
             report.skipped.append({path, QStringLiteral("the PDF library cannot open it: ") + LibraryText(PDF_get_errmsg(pdf))});
             continue;
         }
+        // The page holds the picture as shown upright (the library turns a JPEG that says
+        // it was taken with the camera turned).
         const PdfPagePlacement page = PageOf(narrowPath.toStdString(), *header, pageSize);
         PDF_begin_page_ext(pdf, page.pageWidth, page.pageHeight, "");
         PDF_place_image(pdf, image, page.x, page.y, page.scale);
@@ -131,8 +134,8 @@ PdfWriteReport Write(const PdfDocInfo &info, const QStringList &paths, const QSt
                 report.skipped.append({path, QStringLiteral("its text could not be recognised")});
                 textFailed = true;
             } else {
-                // Word boxes are in the picture's pixels, top-left origin.
-                const double pictureHeight = double(unsigned(header->height));
+                // Word boxes are in the upright picture's pixels, top-left origin.
+                const double pictureHeight = double(unsigned(header->UprightHeight()));
                 for (const PdfTextWord &word : *words) {
                     if (word.right <= word.left || word.bottom <= word.top)
                         continue;

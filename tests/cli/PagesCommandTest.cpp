@@ -1,7 +1,9 @@
 // tervio-cli pages: photographed pages laid flat and written as JPEG files.
 
+#include "../engine_ocr/OcrTestSupport.h"
 #include "CliRun.h"
 #include "PagePhotographs.h"
+#include "common/ExifJpeg.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,10 +195,83 @@ TEST(PagesCommand, OcrReadsAPhotographedPageAsWellAsThePagePrintedFlat)
         const CliRun run = RunCli({QStringLiteral("ocr"), QStringLiteral("--lang"), QStringLiteral("eng"),
             QStringLiteral("--output"), QStringLiteral("-"), picture});
         EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+        // Nothing but the text: no library has its say on the terminal.
+        EXPECT_EQ(run.err, QString());
         return run.out.toStdString();
     };
     const double flatRate = pagephotos::CharacterErrorRate(read(flatPath), text.Squeezed());
     const double photoRate = pagephotos::CharacterErrorRate(read(photo), text.Squeezed());
     std::printf("character error rate, tervio-cli ocr: flat %.3f, photograph %.3f\n", flatRate, photoRate);
     EXPECT_LE(photoRate, flatRate + 0.04);
+}
+
+TEST(PagesCommand, PagesPhotographedSidewaysOrUpsideDownComeOutUpright)
+{
+    // The same photograph as a camera stores it when held turned: with an EXIF tag that
+    // says how to turn it, as phones write, or without one.
+    const QString in = testsupport::MakeTempFolder(QStringLiteral("pages-turned-in"));
+    const QString out = testsupport::MakeTempFolder(QStringLiteral("pages-turned-out"));
+    const cv::Size size(1000, 1400);
+    const pagephotos::PageText text = pagephotos::Compose(Script::Latin, 3, size, 30);
+    Scene scene;
+    scene.degrees = 2;
+    const cv::Mat photo = pagephotos::Photograph({pagephotos::Print(text, size, 30)}, scene);
+    const auto turned = [&photo](int code) {
+        cv::Mat turnedPhoto;
+        cv::rotate(photo, turnedPhoto, code);
+        return turnedPhoto;
+    };
+    const auto tagged = [](const QString &path, int orientation) {
+        const QByteArray bytes = testsupport::ReadFile(path);
+        const std::vector<uint8_t> withTag
+            = testsupport::WithExifOrientation(std::vector<uint8_t>(bytes.begin(), bytes.end()), orientation);
+        EXPECT_TRUE(testsupport::WriteFile(
+            path, QByteArray(reinterpret_cast<const char *>(withTag.data()), qsizetype(withTag.size()))));
+        return path;
+    };
+    // Chinese print, whose characters tell nothing by their height: Tesseract's
+    // orientation detection decides.
+    const cv::Mat chinese = pagephotos::Photograph(
+        {pagephotos::Print(pagephotos::Compose(Script::Chinese, 1, size, 32), size, 32)}, scene);
+    cv::Mat chineseSideways, chineseUpsideDown;
+    cv::rotate(chinese, chineseSideways, cv::ROTATE_90_COUNTERCLOCKWISE);
+    cv::rotate(chinese, chineseUpsideDown, cv::ROTATE_180);
+    struct Row
+    {
+        const char *name;
+        QString path;
+        bool latin = true;
+    };
+    const Row rows[] = {
+        {"tagged 6", tagged(Save(turned(cv::ROTATE_90_COUNTERCLOCKWISE), in + QStringLiteral("/tagged6.jpg")), 6)},
+        {"tagged 8", tagged(Save(turned(cv::ROTATE_90_CLOCKWISE), in + QStringLiteral("/tagged8.jpg")), 8)},
+        {"tagged 3", tagged(Save(turned(cv::ROTATE_180), in + QStringLiteral("/tagged3.jpg")), 3)},
+        {"sideways without a tag", Save(turned(cv::ROTATE_90_CLOCKWISE), in + QStringLiteral("/sideways.jpg"))},
+        {"upside down without a tag", Save(turned(cv::ROTATE_180), in + QStringLiteral("/upsidedown.jpg"))},
+        {"Chinese sideways without a tag", Save(chineseSideways, in + QStringLiteral("/chinese-sideways.jpg")), false},
+        {"Chinese upside down without a tag", Save(chineseUpsideDown, in + QStringLiteral("/chinese-upsidedown.jpg")), false},
+    };
+    const bool haveTesseract = ocrtest::HasProgram(QStringLiteral("tesseract"));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const CliRun run = RunCli({QStringLiteral("pages"), QStringLiteral("--output"), out, row.path});
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+        const QStringList written = Lines(run.out);
+        ASSERT_EQ(written.size(), 1);
+        // Upright: as tall as the printed page, and read by the tesseract command as well
+        // as the page printed flat.
+        const QSize page = JpegSize(written.first());
+        EXPECT_GT(page.height(), page.width());
+        if (haveTesseract && !row.latin) {
+            const QByteArray detected = ocrtest::RunProgram(
+                QStringLiteral("tesseract"), {written.first(), QStringLiteral("-"), QStringLiteral("--psm"), QStringLiteral("0")});
+            if (!detected.isNull()) {
+                EXPECT_TRUE(detected.contains("Rotate: 0")) << detected.constData();
+            }
+        } else if (haveTesseract) {
+            const double rate = pagephotos::CharacterErrorRate(
+                ocrtest::TesseractCommandText(written.first(), QStringLiteral("eng")).toStdString(), text.Squeezed());
+            EXPECT_LT(rate, 0.1) << "character error rate";
+        }
+    }
 }

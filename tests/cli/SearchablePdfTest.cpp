@@ -4,6 +4,7 @@
 #include "../engine_ocr/OcrTestSupport.h"
 #include "../pdf/PdfTools.h"
 #include "CliRun.h"
+#include "common/ExifJpeg.h"
 #include "common/TestSupport.h"
 #include "imagekit/Picture.h"
 
@@ -158,6 +159,46 @@ TEST_F(SearchablePdfTest, WordsAreFoundWhereThePictureShowsThemAndThePicturesSta
                 darkest = std::min(darkest, int(picture.constScanLine(y)[x]));
         EXPECT_LT(darkest, 100);
         EXPECT_LT(box.height(), 120) << "a box the height of a line, not of the page";
+    }
+}
+
+TEST_F(SearchablePdfTest, APhotographStoredSidewaysBecomesAnUprightPageWithItsWordsOverTheirInk)
+{
+    // The page as a phone held upright stores it: rows turned left, tagged to be turned right.
+    const QString png = ocrtest::RenderTextPicture(Path(QStringLiteral("upright.png")),
+        {QStringLiteral("Searchable documents from the camera"), QStringLiteral("The quick brown fox jumps over the lazy dog")},
+        1400, 500, 40);
+    imagekit::Picture stored;
+    ASSERT_TRUE(stored.Load(png));
+    ASSERT_TRUE(stored.RotateLeft());
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(stored.SaveMemory(bytes, core::ImageType::Jpeg));
+    const std::vector<uint8_t> tagged = testsupport::WithExifOrientation(bytes, 6);
+    const QString phone = Path(QStringLiteral("phone.jpg"));
+    ASSERT_TRUE(testsupport::WriteFile(phone, QByteArray(reinterpret_cast<const char *>(tagged.data()), qsizetype(tagged.size()))));
+
+    const QString pdf = Path(QStringLiteral("phone.pdf"));
+    const CliRun run = RunCli({QStringLiteral("pdf"), QStringLiteral("--ocr"), QStringLiteral("eng"), pdf, phone});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const ToolRun info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_EQ(PdfInfoValue(info.out, QStringLiteral("Page size")), QStringLiteral("1400 x 500 pts"));
+    const ToolRun text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(QString::fromUtf8(text.out).contains(QStringLiteral("quick brown fox"))) << text.out.constData();
+
+    // Every word's box lies over its ink in the picture shown upright.
+    QImage upright(png);
+    upright = upright.convertToFormat(QImage::Format_Grayscale8);
+    const std::vector<BoxedWord> words = PdfWordBoxes(pdf);
+    ASSERT_GE(words.size(), 10u);
+    for (const BoxedWord &word : words) {
+        SCOPED_TRACE(word.text.toStdString());
+        const QRect box = word.box.toAlignedRect().intersected(upright.rect());
+        int darkest = 255;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                darkest = std::min(darkest, int(upright.constScanLine(y)[x]));
+        EXPECT_LT(darkest, 100);
+        EXPECT_LT(box.height(), 120);
     }
 }
 

@@ -2,6 +2,7 @@
 // file source standing in for a camera.
 #include "EngineTestSupport.h"
 #include "TestScenes.h"
+#include "common/ExifJpeg.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,26 @@ TEST_F(FileSourceAbi, PhotographsInEachColourMode)
             EXPECT_EQ(picture.at<uint8_t>(50, 50), 0) << "the black square stays black";
         }
     }
+}
+
+TEST_F(FileSourceAbi, APictureStoredSidewaysWithATagIsTheCamerasUprightPicture)
+{
+    // A phone's photograph as the camera: stored turned left, tagged to be turned right.
+    cv::Mat stored;
+    cv::rotate(MarkedFrame(), stored, cv::ROTATE_90_COUNTERCLOCKWISE);
+    const QString path = folder + QStringLiteral("/phone.jpg");
+    ASSERT_TRUE(enginetest::SavePicture(stored, path));
+    const QByteArray bytes = testsupport::ReadFile(path);
+    const std::vector<uint8_t> tagged
+        = testsupport::WithExifOrientation(std::vector<uint8_t>(bytes.begin(), bytes.end()), 6);
+    ASSERT_TRUE(testsupport::WriteFile(path, QByteArray(reinterpret_cast<const char *>(tagged.data()), qsizetype(tagged.size()))));
+    ASSERT_NE(OpenPath(path), 0);
+    EXPECT_EQ(engine.GetCurtResolutionWidth(device), 800);
+    EXPECT_EQ(engine.GetCurtResolutionHeight(device), 600);
+    const cv::Mat picture = Photograph();
+    ASSERT_EQ(picture.size(), cv::Size(800, 600));
+    EXPECT_LT(Mean(picture, cv::Rect(10, 10, 80, 80)), 30) << "the black square at the top left";
+    EXPECT_GT(Mean(picture, cv::Rect(700, 500, 80, 80)), 100);
 }
 
 TEST_F(FileSourceAbi, AutomaticCropStraightensAPhotographedPage)

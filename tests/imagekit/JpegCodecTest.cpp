@@ -1,7 +1,9 @@
 #include "ImageTestUtil.h"
+#include "common/ExifJpeg.h"
 #include "common/TestSupport.h"
 #include "core/JpegCodec.h"
 #include "imagekit/CoreImage.h"
+#include "imagekit/ImageTypes.h"
 #include "imagekit/Picture.h"
 
 #include <QFile>
@@ -394,3 +396,52 @@ TEST(JpegCodec, LoadingStraightToGreyEqualsLoadingThenConverting)
         EXPECT_EQ(grey.DpiY(), converted.DpiY());
     }
 }
+
+namespace {
+
+// Every way the program loads a picture turns a tagged JPEG upright: the preview and the
+// property sheet (Load by extension), the PDF composer's preview (by content), the
+// barcode reader (straight to grey), pictures in memory; the resolution goes with the
+// sides.
+TEST(JpegCodec, EveryLoadTurnsATaggedPhotographUpright)
+{
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("jpeg-exif"));
+    QImage upright(60, 40, QImage::Format_RGB888);
+    upright.fill(QColor(230, 230, 230));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            upright.setPixelColor(x, y, QColor(0, 0, 0)); // a dark corner at the top left
+    struct Row
+    {
+        int orientation;
+        int storedTurnsRight; // how the camera stored the upright scene
+    };
+    for (const Row row : {Row{1, 0}, Row{6, 3}, Row{3, 2}, Row{8, 1}}) {
+        SCOPED_TRACE(row.orientation);
+        imagekit::Picture stored(upright, 300, 150);
+        for (int i = 0; i < row.storedTurnsRight; ++i)
+            ASSERT_TRUE(stored.RotateRight());
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(stored.SaveMemory(bytes, core::ImageType::Jpeg));
+        const std::vector<uint8_t> tagged = testsupport::WithExifOrientation(bytes, row.orientation);
+        const QByteArray file(reinterpret_cast<const char *>(tagged.data()), qsizetype(tagged.size()));
+        const QString path = folder + QStringLiteral("/photo%1.jpg").arg(row.orientation);
+        ASSERT_TRUE(testsupport::WriteFile(path, file));
+
+        imagekit::Picture byContent, byExtension, grey, inMemory;
+        ASSERT_TRUE(byContent.Load(path)); // the PDF composer's preview
+        ASSERT_TRUE(imagekit::LoadImageByExtension(path, byExtension));
+        ASSERT_TRUE(imagekit::LoadGreyImageByExtension(path, grey));
+        ASSERT_TRUE(inMemory.LoadMemory(file));
+        for (const imagekit::Picture *picture : {&byContent, &byExtension, &grey, &inMemory}) {
+            EXPECT_EQ(picture->Width(), 60);
+            EXPECT_EQ(picture->Height(), 40);
+            EXPECT_EQ(picture->DpiX(), 300);
+            EXPECT_EQ(picture->DpiY(), 150);
+            EXPECT_LT(qGray(picture->View().pixel(4, 4)), 60) << "the dark corner at the top left";
+            EXPECT_GT(qGray(picture->View().pixel(55, 35)), 180);
+        }
+    }
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "PdfTools.h"
+#include "common/ExifJpeg.h"
 #include "common/TestSupport.h"
 #include "imagekit/Picture.h"
 #include "pdf/WritePdf.h"
@@ -89,6 +90,48 @@ TEST_F(WritePdfTest, JpegPagesInListOrderWithTheirPixelSizeAndBytesUnchanged)
     EXPECT_EQ(RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("4"), QStringLiteral("-png"), pdf,
                                                    Path(QStringLiteral("render"))}).exitCode,
               0);
+}
+
+TEST_F(WritePdfTest, JpegsTakenWithTheCameraTurnedArePlacedUprightWithTheirBytesUnchanged)
+{
+    // The quarters stored 48 x 32; each orientation tag says how to turn them upright.
+    const QString plain = MakePicture(QStringLiteral("plain.jpg"), 48, 32, core::ImageType::Jpeg);
+    const QByteArray plainBytes = testsupport::ReadFile(plain);
+    const std::vector<uint8_t> stored(plainBytes.begin(), plainBytes.end());
+    for (const testsupport::OrientationRow &row : testsupport::kOrientationRows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<uint8_t> tagged = testsupport::WithExifOrientation(stored, row.orientation);
+        const QString picture = Path(QStringLiteral("turned%1.jpg").arg(row.orientation));
+        ASSERT_TRUE(testsupport::WriteFile(
+            picture, QByteArray(reinterpret_cast<const char *>(tagged.data()), qsizetype(tagged.size()))));
+        const QString pdf = Path(QStringLiteral("turned%1.pdf").arg(row.orientation));
+        ASSERT_TRUE(WritePdf(PdfDocInfo::Program(), {picture}, pdf).written);
+        ExpectValid(pdf);
+        const bool swapped = row.orientation >= 5;
+        EXPECT_EQ(PageSizes(pdf), QStringList{swapped ? QStringLiteral("32 x 48 pts") : QStringLiteral("48 x 32 pts")});
+
+        // The file's bytes go in as they are: the page turns them.
+        const QString prefix = Path(QStringLiteral("turned%1-img").arg(row.orientation));
+        ASSERT_EQ(RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-all"), pdf, prefix}).exitCode, 0);
+        EXPECT_EQ(testsupport::ReadFile(prefix + QStringLiteral("-000.jpg")), testsupport::ReadFile(picture));
+
+        // The page shows what the program shows for the file.
+        const QString render = Path(QStringLiteral("turned%1-render").arg(row.orientation));
+        ASSERT_EQ(RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                                       QStringLiteral("-singlefile"), pdf, render}).exitCode,
+                  0);
+        const QImage rendered(render + QStringLiteral(".png"));
+        imagekit::Picture shown;
+        ASSERT_TRUE(shown.Load(picture));
+        ASSERT_EQ(rendered.size(), QSize(shown.Width(), shown.Height()));
+        const int w = shown.Width(), h = shown.Height();
+        for (const QPoint point : {QPoint(w / 4, h / 4), QPoint(3 * w / 4, h / 4), QPoint(w / 4, 3 * h / 4),
+                                   QPoint(3 * w / 4, 3 * h / 4)}) {
+            const QColor a = rendered.pixelColor(point), b = shown.View().pixelColor(point);
+            EXPECT_LT(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 60)
+                << point.x() << "," << point.y();
+        }
+    }
 }
 
 TEST_F(WritePdfTest, LosslessFormatsRenderAsTheyAre)

@@ -1,4 +1,5 @@
 #include "ViewerTestSupport.h"
+#include "common/ExifJpeg.h"
 #include "common/TestSupport.h"
 #include "viewer/CPicFileInfo.h"
 #include "viewer/PreviewGeometry.h"
@@ -8,6 +9,8 @@
 #include <QMimeDatabase>
 #include <QTreeWidget>
 #include <QtEndian>
+
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -277,6 +280,36 @@ TEST(CQPicProperty, SheetRowsForPicturesWithAndWithoutResolution)
             EXPECT_EQ(item->text(1), values.join(QStringLiteral(", ")));
         }
     }
+}
+
+TEST(CQPicProperty, APhotographStoredSidewaysShowsUprightWithItsUprightSize)
+{
+    // A phone held upright stores the sensor's rows sideways and says so in its EXIF
+    // block: turned left as stored, tagged to be turned right when shown.
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("sideways"));
+    imagekit::Picture stored = Quarters(240, 120);
+    ASSERT_TRUE(stored.RotateLeft());
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(stored.SaveMemory(bytes, core::ImageType::Jpeg));
+    const std::vector<uint8_t> tagged = testsupport::WithExifOrientation(bytes, 6);
+    const QString path = Write(folder, QStringLiteral("phone.jpg"),
+                               QByteArray(reinterpret_cast<const char *>(tagged.data()), qsizetype(tagged.size())));
+
+    Pane p;
+    p.pane->ShowPicture(path);
+    EXPECT_EQ(PictureRows(Grid(p)), QStringLiteral("240|120|24|RGB|96 X 96"));
+    // The preview shows it upright: wide, red at the top left, dark at the bottom right.
+    const QImage shown = Shown(p.preview);
+    const QRect box = PaintedBox(shown);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_GT(box.width(), box.height());
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 && std::abs(qBlue(a) - qBlue(b)) < 40;
+    };
+    const QPoint inset(box.width() / 8, box.height() / 8);
+    EXPECT_TRUE(near(shown.pixel(box.topLeft() + inset), kTopLeft));
+    EXPECT_TRUE(near(shown.pixel(box.bottomRight() - inset), kBottomRight));
+    EXPECT_TRUE(near(shown.pixel(box.topRight() + QPoint(-inset.x(), inset.y())), kTopRight));
 }
 
 TEST(CQPicProperty, ANonPictureHidesThePictureGroupUntilThenextPicture)

@@ -1,7 +1,14 @@
 // The page flattening operations of the engine's C interface.
 
 #include "PageFlattener.h"
+#include "PageOrientation.h"
 #include "PictureMat.h"
+// With the text recognition half in the library, Tesseract decides which way up the
+// pages lie whose print alone does not tell.
+#if __has_include("ScriptOrientation.h")
+#include "ScriptOrientation.h"
+#define TERVIO_PAGES_ASK_TESSERACT 1
+#endif
 #include "ZadidIrur.h"
 
 #include "core/PictureCodec.h"
@@ -12,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,6 +58,21 @@ TvPages FindPagesInPicture(const char *picturePath, int book)
         if (!picturePath || !picturemat::Load(picturePath, picture, set->dpiX, set->dpiY)) {
             set->reason = "cannot be read as a picture";
         } else {
+            // A page photographed sideways or upside down (its file saying nothing about
+            // it; a tag has been applied on loading) is turned upright first, so that
+            // its lines run across as the flattening expects and the page is written
+            // upright.
+#ifdef TERVIO_PAGES_ASK_TESSERACT
+            ScriptOrientation detection;
+            const int turns = UprightTurns(picture, detection);
+#else
+            const int turns = pageorientation::Measure(picture).quarterTurns;
+#endif
+            if (turns != 0) {
+                picture = pageorientation::Turned(picture, turns);
+                if (turns % 2 != 0)
+                    std::swap(set->dpiX, set->dpiY);
+            }
             set->result
                 = PageFlattener::Flatten(picture, book ? PageFlattener::Spread::Split : PageFlattener::Spread::Single);
             if (set->result.outcome != PageOutcome::Pages)

@@ -22,6 +22,7 @@ add_library(tervio_camera_core STATIC
   ${_camera_dir}/Frame.cpp
   ${_camera_dir}/ImageFilters.cpp
   ${_camera_dir}/PageFlattener.cpp
+  ${_camera_dir}/PageOrientation.cpp
   ${_camera_dir}/PictureMat.cpp
   ${_camera_dir}/Recorder.cpp
   ${_camera_dir}/V4l2Camera.cpp

@@ -1,6 +1,7 @@
 #include "OcrRecognizer.h"
 
 #include "OcrLanguages.h"
+#include "TesseractSetup.h"
 
 #include "core/PixelBuffer.h"
 #include "core/PixelConversion.h"
@@ -12,10 +13,8 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
-#include <clocale>
 #include <dlfcn.h>
 #include <cmath>
-#include <locale.h>
 #include <vector>
 
 namespace {
@@ -25,30 +24,6 @@ namespace {
 // 20000 x 20000 picture would take gigabytes, and it refuses sides over 32767.
 constexpr double kMaxPixels = 100e6;
 constexpr int kMaxSide = 16384;
-
-// Tesseract reads its data and parameters with the C library's number parsing, which
-// follows the locale; the program runs with the user's. The C locale is set for the
-// calling thread only, for the duration of a Tesseract call.
-class ThreadCLocale
-{
-public:
-    ThreadCLocale()
-    {
-        static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
-        if (c)
-            m_previous = ::uselocale(c);
-    }
-    ~ThreadCLocale()
-    {
-        if (m_previous)
-            ::uselocale(m_previous);
-    }
-    ThreadCLocale(const ThreadCLocale &) = delete;
-    ThreadCLocale &operator=(const ThreadCLocale &) = delete;
-
-private:
-    locale_t m_previous = locale_t(0);
-};
 
 // Tesseract asks OpenMP for four threads in its recognition loops, whatever the machine
 // has; on two cores they spin against each other and against the rest of the program
@@ -126,6 +101,7 @@ OcrRecognizer::~OcrRecognizer()
 bool OcrRecognizer::Start(const std::string &folder, const std::string &languages)
 {
     AdjustOpenMpThreadsToIdleCores();
+    QuietenImageLibrary();
     if (m_api && folder == m_folder && languages == m_languages)
         return true;
     const ThreadCLocale cLocale;
@@ -155,6 +131,7 @@ std::optional<std::string> OcrRecognizer::Recognize(const core::PixelBuffer &pic
 {
     if (words)
         words->clear();
+    m_lastConfidence = 0;
     if (!m_api || picture.IsNull())
         return std::string();
 
@@ -192,6 +169,7 @@ std::optional<std::string> OcrRecognizer::Recognize(const core::PixelBuffer &pic
             text = utf8.get();
         if (words)
             CollectWords(factor, *words);
+        m_lastConfidence = m_api->MeanTextConf();
     }
     m_api->Clear();
     return text;

@@ -46,6 +46,10 @@ public:
     // in the picture's own pixels (a word takes the height of its line).
     std::optional<std::string> Recognize(const core::PixelBuffer &picture, const std::atomic<bool> &cancel,
                                          std::vector<OcrWord> *words = nullptr);
+    // How sure Tesseract was of the words of the last Recognize: their mean confidence,
+    // 0 to 100 (print read upright gives about 80, print upside down below 40); 0 when
+    // it found none.
+    int LastConfidence() const { return m_lastConfidence; }
 
     // True when the data of at least one language of the table is installed: a
     // readable file with the shape of Tesseract's trained data. Cheap enough for start-up
@@ -58,4 +62,5 @@ private:
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     std::string m_folder;
     std::string m_languages; // what m_api runs with; empty when not started
+    int m_lastConfidence = 0;
 };

@@ -23,7 +23,9 @@
  * that was rewritten in between is read and checked again and must still be sound and
  * of the size opened. PNG, BMP and TIFF are decoded and Flate-compressed. Picture data
  * is read from the files when the document is written, not held in memory. One pixel
- * is one PDF unit.
+ * is one PDF unit. A JPEG with an EXIF orientation is placed upright: its bytes stay as
+ * they are and the placement turns or mirrors it, so its placed width and height are
+ * those of the upright picture.
  */
 
 #ifdef __cplusplus
@@ -84,7 +86,7 @@ void PDF_end_page_ext(PDF *p, const char *optlist);
  * different supported format than the type named, the content wins. Returns an image
  * handle (0 or more), or -1. */
 int PDF_open_image_file(PDF *p, const char *imagetype, const char *filename, const char *optlist, int intparam);
-/* Draws the image with its lower-left corner at (x, y), scale units per pixel. */
+/* Draws the image upright with its lower-left corner at (x, y), scale units per pixel. */
 void PDF_place_image(PDF *p, int image, double x, double y, double scale);
 void PDF_close_image(PDF *p, int image);
 
