@@ -2,6 +2,8 @@
 
 #include "core/JpegCodec.h"
 #include "core/PictureHeader.h"
+#include "core/PictureOrientation.h"
+#include "imagekit/CoreImage.h"
 #include "imagekit/ImageTypes.h"
 #include "imagekit/Picture.h"
 
@@ -47,7 +49,19 @@ QImage ReducedJpeg(const QString &path, int maxSide)
             stride = size_t(decoded.bytesPerLine());
             return decoded.bits();
         });
-    return ok ? ScaledDown(decoded, maxSide) : QImage();
+    if (!ok)
+        return {};
+    // Shown upright, as the whole picture that may replace it is.
+    const core::Orientation orientation = core::JpegOrientation(data, size_t(bytes.size()));
+    if (orientation != core::Orientation::Upright) {
+        const core::PixelView stored {decoded.constBits(), decoded.width(), decoded.height(),
+                                      size_t(decoded.bytesPerLine()), core::PixelFormat::Rgb888};
+        core::PixelBuffer upright = core::Oriented(stored, core::kDefaultDpi, core::kDefaultDpi, orientation);
+        if (upright.IsNull())
+            return {};
+        decoded = AdoptBuffer(std::move(upright));
+    }
+    return ScaledDown(decoded, maxSide);
 }
 
 } // namespace

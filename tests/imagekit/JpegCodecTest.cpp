@@ -5,6 +5,7 @@
 #include "imagekit/CoreImage.h"
 #include "imagekit/ImageTypes.h"
 #include "imagekit/Picture.h"
+#include "imagekit/ScaledLoad.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -401,8 +402,8 @@ namespace {
 
 // Every way the program loads a picture turns a tagged JPEG upright: the preview and the
 // property sheet (Load by extension), the PDF composer's preview (by content), the
-// barcode reader (straight to grey), pictures in memory; the resolution goes with the
-// sides.
+// barcode reader (straight to grey), pictures in memory, the reduced copy of thumbnails
+// and first looks; the resolution goes with the sides.
 TEST(JpegCodec, EveryLoadTurnsATaggedPhotographUpright)
 {
     const QString folder = testsupport::MakeTempFolder(QStringLiteral("jpeg-exif"));
@@ -441,6 +442,11 @@ TEST(JpegCodec, EveryLoadTurnsATaggedPhotographUpright)
             EXPECT_LT(qGray(picture->View().pixel(4, 4)), 60) << "the dark corner at the top left";
             EXPECT_GT(qGray(picture->View().pixel(55, 35)), 180);
         }
+        // The reduced copy of thumbnails and first looks, decoded at a fraction of its size.
+        const QImage small = imagekit::LoadScaledPicture(path, 30);
+        ASSERT_EQ(small.size(), QSize(30, 20));
+        EXPECT_LT(qGray(small.pixel(2, 2)), 60) << "the dark corner at the top left";
+        EXPECT_GT(qGray(small.pixel(27, 17)), 180);
     }
 }
 
