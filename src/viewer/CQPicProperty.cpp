@@ -87,12 +87,14 @@ void CQPicProperty::ShowPicture(const QString &path)
     facts.colourMode = QStringLiteral("RGB");
     const QByteArray local = QFile::encodeName(path);
     if (const std::optional<core::PictureHeader> header = core::PictureHeader::Read(local.toStdString())) {
-        facts.width = header->width;
-        facts.height = header->height;
+        // As the picture is shown: upright, its resolution following its sides.
+        facts.width = header->UprightWidth();
+        facts.height = header->UprightHeight();
         facts.bitsPerPixel = header->bitsPerPixel;
         const core::PictureResolution resolution = core::PictureResolution::Read(local.toStdString(), header->type);
-        facts.dpiX = resolution.dpiX;
-        facts.dpiY = resolution.dpiY;
+        const bool swapped = core::SwapsSides(header->orientation);
+        facts.dpiX = swapped ? resolution.dpiY : resolution.dpiX;
+        facts.dpiY = swapped ? resolution.dpiX : resolution.dpiY;
     }
 
     for (int i = 0; i < PageCount(); ++i) {
