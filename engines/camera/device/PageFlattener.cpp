@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <cstdio>
 
 const char *PageResult::Reason() const
 {
@@ -59,6 +60,7 @@ constexpr struct
     double solidity = 0.85; // of its convex hull
     double clearContrast = 25; // a sheet standing out less than this...
     double faintSolidity = 0.95; // ...is whole inside the picture and this solid
+    double printGoesOn = 0.05; // this share of the text lines' length past the outline: the page goes on
     // The text lines.
     double shortestLine = 2.5; // text lines are this many times as long as high at least
     double straightBend = 0.06; // lines straighter than this (of their height) lie flat
@@ -826,39 +828,38 @@ FlatPage CutOut(const cv::Mat &photo, const cv::Mat &mask, double scale)
     return page;
 }
 
-PageResult FlattenChecked(const cv::Mat &photo, PageFlattener::Spread spreadMode)
+// Do the letters line up down the picture rather than across it? The letters joined
+// across their gaps the other way give longer lines.
+bool RunDown(const TextLines &text)
+{
+    const auto lengthOf = [&](const cv::Mat &letters) {
+        cv::Mat joined, labels, stats, centroids;
+        const int gap = int(std::lround(2 * text.charHeight)) | 1;
+        cv::morphologyEx(letters, joined, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(gap, 1)));
+        const int count = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 8, CV_32S);
+        double length = 0;
+        for (int i = 1; i < count; ++i) {
+            const int w = stats.at<int>(i, cv::CC_STAT_WIDTH);
+            const double thickness = stats.at<int>(i, cv::CC_STAT_AREA) / double(std::max(1, w));
+            if (w >= 6 * text.charHeight && thickness <= 2.5 * text.charHeight && thickness >= 0.3 * text.charHeight)
+                length += w;
+        }
+        return length;
+    };
+    cv::Mat across;
+    cv::transpose(text.textInk, across);
+    return lengthOf(across) > 1.5 * lengthOf(text.textInk);
+}
+
+// Lays the sheet flat with its sides along d (the direction of the spine, (dx, dy) with
+// dy > 0, or a quarter turn from it): the sheet is turned upright, its outline and text
+// lines found, its surface modelled and remapped, and the result checked.
+PageResult LayFlat(const cv::Mat &photo, const cv::Mat &grey, double scale, const Sheet &sheet, cv::Point2d d,
+    PageFlattener::Spread spreadMode, bool mayTurn)
 {
     PageResult result;
-    if (photo.empty() || photo.cols < PageFlattener::kMinSide || photo.rows < PageFlattener::kMinSide
-        || (photo.depth() != CV_8U)) {
-        result.outcome = PageOutcome::TooSmall;
-        return result;
-    }
-    const cv::Mat fullGrey = GreyOf(photo);
-    const double scale = std::min(1.0, double(PageFlattener::kWorkSide) / std::max(photo.cols, photo.rows));
-    cv::Mat grey;
-    if (scale < 1)
-        cv::resize(fullGrey, grey, cv::Size(), scale, scale, cv::INTER_AREA);
-    else
-        grey = fullGrey.clone();
-
-    Sheet sheet;
-    result.outcome = FindSheet(grey, sheet);
-    if (result.outcome == PageOutcome::NoPage) {
-        // Light falling off strongly across a pale desk can make the dim end of the
-        // sheet darker than the bright end of the desk: look again with the light evened.
-        Sheet even;
-        if (FindSheet(EvenLight(grey), even) == PageOutcome::Pages && !even.fillsFrame) {
-            sheet = even;
-            result.outcome = PageOutcome::Pages;
-        }
-    }
-    if (result.outcome != PageOutcome::Pages)
-        return result;
+    result.outcome = PageOutcome::Pages;
     const cv::Mat &mask = sheet.mask;
-
-    // Turn the sheet upright: its sides, parallel to the spine, become columns.
-    const cv::Point2d d = sheet.fillsFrame ? cv::Point2d(0, 1) : SideDirection(mask);
     const cv::Point2d centre((grey.cols - 1) / 2.0, (grey.rows - 1) / 2.0);
     const double c = d.y, s = d.x; // rotation taking d to (0, 1)
     const int width = int(std::ceil(grey.cols * std::abs(c) + grey.rows * std::abs(s))) + 4;
@@ -926,11 +927,45 @@ PageResult FlattenChecked(const cv::Mat &photo, PageFlattener::Spread spreadMode
     const int edge = std::max(3, sheetHeight / 50) | 1;
     cv::erode(uprightMask, inner, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(edge, edge)));
     inner &= uprightFrame;
+    // Lines of text are looked for a little past the outline too: when they go on past
+    // it, the outline is only the brightest part of a page that goes on (lit unevenly,
+    // or curled away from the light), and the page is what the picture holds.
+    cv::Mat around = inner; // (a new matrix is made below: inner stays as it is)
+    if (!sheet.fillsFrame) {
+        const int reach = std::max(3, sheetHeight / 10) | 1;
+        cv::Mat grown;
+        cv::dilate(uprightMask, grown, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(reach, reach)));
+        around = cv::Mat((grown & uprightFrame) | inner);
+    }
     TextLines text;
-    if (!FindTextLines(upright, inner, sheetHeight, text, kSheet.shortestLine)) {
+    if (!FindTextLines(upright, around, sheetHeight, text, kSheet.shortestLine)) {
         // Paper all over without lines of text is no page to speak of.
         result.outcome = sheet.fillsFrame ? PageOutcome::NoDesk : PageOutcome::NoText;
         return result;
+    }
+    if (!sheet.fillsFrame) {
+        std::vector<int> in(size_t(text.lineCount), 0), out(size_t(text.lineCount), 0);
+        for (const LinePoint &p : text.points)
+            ++(inner.at<uchar>(int(p.y), int(p.x)) ? in : out)[size_t(p.line)];
+        double past = 0;
+        for (int l = 0; l < text.lineCount; ++l)
+            if (in[size_t(l)] >= 2 && out[size_t(l)] >= 2)
+                past += out[size_t(l)];
+        if (past > kSheet.printGoesOn * double(text.points.size())) {
+            Sheet page;
+            page.mask = cv::Mat(grey.size(), CV_8U, cv::Scalar(255));
+            page.fillsFrame = true;
+            return LayFlat(photo, grey, scale, page, d, spreadMode, mayTurn);
+        }
+        // The sheet's own lines only.
+        std::erase_if(text.points, [&](const LinePoint &p) { return !inner.at<uchar>(int(p.y), int(p.x)); });
+    }
+    // Lines running down the sheet rather than across: a page photographed sideways. It
+    // is laid flat the same way turned a quarter, its lines across.
+    if (mayTurn && RunDown(text)) {
+        const PageResult turned = LayFlat(photo, grey, scale, sheet, cv::Point2d(d.y, -d.x), spreadMode, false);
+        if (turned.outcome == PageOutcome::Pages || turned.outcome == PageOutcome::NoDesk)
+            return turned;
     }
     const TextShape photographed = ShapeOf(text);
     // Paper all over with straight lines on it is a scan or a page already cut out.
@@ -1033,6 +1068,42 @@ PageResult FlattenChecked(const cv::Mat &photo, PageFlattener::Spread spreadMode
         result.pages.push_back(CutOut(photo, mask, scale));
     }
     return result;
+}
+
+
+PageResult FlattenChecked(const cv::Mat &photo, PageFlattener::Spread spreadMode)
+{
+    PageResult result;
+    if (photo.empty() || photo.cols < PageFlattener::kMinSide || photo.rows < PageFlattener::kMinSide
+        || (photo.depth() != CV_8U)) {
+        result.outcome = PageOutcome::TooSmall;
+        return result;
+    }
+    const cv::Mat fullGrey = GreyOf(photo);
+    const double scale = std::min(1.0, double(PageFlattener::kWorkSide) / std::max(photo.cols, photo.rows));
+    cv::Mat grey;
+    if (scale < 1)
+        cv::resize(fullGrey, grey, cv::Size(), scale, scale, cv::INTER_AREA);
+    else
+        grey = fullGrey.clone();
+
+    Sheet sheet;
+    result.outcome = FindSheet(grey, sheet);
+    if (result.outcome == PageOutcome::NoPage) {
+        // Light falling off strongly across a pale desk can make the dim end of the
+        // sheet darker than the bright end of the desk: look again with the light evened.
+        Sheet even;
+        if (FindSheet(EvenLight(grey), even) == PageOutcome::Pages && !even.fillsFrame) {
+            sheet = even;
+            result.outcome = PageOutcome::Pages;
+        }
+    }
+    if (result.outcome != PageOutcome::Pages)
+        return result;
+
+    // Turn the sheet upright: its sides, parallel to the spine, become columns.
+    const cv::Point2d d = sheet.fillsFrame ? cv::Point2d(0, 1) : SideDirection(sheet.mask);
+    return LayFlat(photo, grey, scale, sheet, d, spreadMode, true);
 }
 
 } // namespace
