@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numeric>
 #include <cstdio>
+#include <cstdio>
 
 const char *PageResult::Reason() const
 {
@@ -66,7 +67,9 @@ constexpr struct
     double straightBend = 0.06; // lines straighter than this (of their height) lie flat
     double straightBow = 0.05; // lines bowed less than this (of their height) on paper all over: a scan
     // The check of the flat page against the photograph.
-    double keepBend = 0.8; // the flat page's lines bend at most this share of the photograph's
+    double keepBend = 0.8; // the flat page's lines bow at most this share of the photograph's
+    double ragged = 1.3; // and stray from straight lines at most this much more
+    double measurePixels = 0.6; // line middles are measured to this many pixels
     double keepText = 0.8; // and hold at least this share of its text
     double wider = 1.5; // its shape at most this much wider than the outline's
     double narrower = 0.8; // or this much narrower
@@ -730,6 +733,7 @@ struct TextShape
     double bend = 0;
     double length = 0; // the lines' total length in units of the text's height
     double bow = 0; // how far the lines' middles lie off their ends' chords, likewise
+    double charHeight = 0; // the text's height in pixels
 };
 
 TextShape ShapeOf(const TextLines &text)
@@ -775,6 +779,7 @@ TextShape ShapeOf(const TextLines &text)
     }
     shape.bend = weight > 0 ? sum / weight / text.charHeight : 0;
     shape.bow = weight > 0 ? bowSum / weight / text.charHeight : 0;
+    shape.charHeight = text.charHeight;
     return shape;
 }
 
@@ -803,7 +808,12 @@ bool KeepFlatPage(const cv::Mat &pixels, double scale, const TextShape &photogra
     if (!FlatTextShape(pixels, scale, flat))
         return false;
     const double aspect = double(pixels.cols) / std::max(1, pixels.rows);
-    const bool straighter = flat.bend <= kSheet.keepBend * photographed.bend || flat.bend < kSheet.straightBend / 2;
+    // Straighter: less bowed than photographed, or not bowed at all, and not more ragged.
+    // Small print is measured to a pixel or so at best: what lies within that is straight.
+    const double floor = kSheet.measurePixels / std::max({1.0, flat.charHeight, photographed.charHeight});
+    const bool straighter
+        = (flat.bow <= kSheet.keepBend * photographed.bow || flat.bow < std::max(kSheet.straightBow, floor))
+        && flat.bend <= kSheet.ragged * std::max({photographed.bend, kSheet.straightBend, floor});
     const bool whole = flat.length >= kSheet.keepText * photographed.length;
     const bool shaped = aspect <= kSheet.wider * outlineAspect && aspect >= kSheet.narrower * outlineAspect;
     return straighter && whole && shaped;
