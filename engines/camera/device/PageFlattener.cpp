@@ -9,6 +9,7 @@
 #include <numeric>
 #include <cstdio>
 #include <cstdio>
+#include <cstdio>
 
 const char *PageResult::Reason() const
 {
@@ -967,8 +968,9 @@ PageResult LayFlat(const cv::Mat &photo, const cv::Mat &grey, double scale, cons
             page.fillsFrame = true;
             return LayFlat(photo, grey, scale, page, d, spreadMode, mayTurn);
         }
-        // The sheet's own lines only.
+        // The sheet's own letters and lines only.
         std::erase_if(text.points, [&](const LinePoint &p) { return !inner.at<uchar>(int(p.y), int(p.x)); });
+        text.textInk &= inner;
     }
     // Lines running down the sheet rather than across: a page photographed sideways. It
     // is laid flat the same way turned a quarter, its lines across.
