@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numeric>
 #include <cstdio>
+#include <cstdlib>//DBG
+#include <cstdio>
 #include <cstdio>
 #include <cstdio>
 
@@ -49,6 +51,8 @@ cv::Point2f FlatPage::PhotoPoint(cv::Point2f p) const
     return {at(mapX), at(mapY)};
 }
 
+cv::Mat g_plot;//DBG
+static void WritePlot() { FILE *f = fopen(getenv("TVPLOT"), "wb"); fprintf(f, "P5\n%d %d\n255\n", g_plot.cols, g_plot.rows); for (int y = 0; y < g_plot.rows; ++y) fwrite(g_plot.ptr(y), 1, g_plot.cols, f); fclose(f); }//DBG
 namespace {
 
 // What the stages below decide by, in one place.
@@ -527,6 +531,9 @@ bool FitPart(const Outline &outline, const std::vector<LinePoint> &points, int l
         previousX = deskX;
         previousZ = z;
     }
+    if (getenv("TVPLOT")) { for (size_t i = 0; i < used.size(); ++i) cv::circle(g_plot, cv::Point(int(used[i].x), int(used[i].y)), 2, cv::Scalar(pointWeight[i] > 0.5 ? 0 : 255), -1); }//DBG
+    if (getenv("TVPLOT")) { for (int l = 0; l < lineCount; ++l) { if (v[size_t(l)] < 0) continue; for (int x = a; x < b; x += 3) { const double y = (1 - v[size_t(l)]) * part.top[size_t(x - a)] + v[size_t(l)] * part.bottom[size_t(x - a)]; cv::circle(g_plot, cv::Point(x, int(y)), 1, cv::Scalar(170), -1); } } }//DBG
+    if (getenv("TVPLOT")) { for (int x = a; x < b; x += 2) { cv::circle(g_plot, cv::Point(x, int(part.top[size_t(x - a)])), 2, cv::Scalar(0), -1); cv::circle(g_plot, cv::Point(x, int(part.bottom[size_t(x - a)])), 2, cv::Scalar(0), -1); } }//DBG
     return part.arc.back() > 8;
 }
 
@@ -817,6 +824,8 @@ bool KeepFlatPage(const cv::Mat &pixels, double scale, const TextShape &photogra
         && flat.bend <= kSheet.ragged * std::max({photographed.bend, kSheet.straightBend, floor});
     const bool whole = flat.length >= kSheet.keepText * photographed.length;
     const bool shaped = aspect <= kSheet.wider * outlineAspect && aspect >= kSheet.narrower * outlineAspect;
+    if (getenv("TVDBG")) fprintf(stderr, "check: bow %.3f -> %.3f bend %.3f -> %.3f, length %.1f -> %.1f, aspect %.3f vs outline %.3f\n", photographed.bow, flat.bow, photographed.bend, flat.bend, photographed.length, flat.length, aspect, outlineAspect);//DBG
+    if (getenv("TVKEEP")) return true;//DBG
     return straighter && whole && shaped;
 }
 
@@ -980,11 +989,13 @@ PageResult LayFlat(const cv::Mat &photo, const cv::Mat &grey, double scale, cons
             return turned;
     }
     const TextShape photographed = ShapeOf(text);
+    if (getenv("TVDBG")) fprintf(stderr, "sheet: fills %d bow %.3f bend %.3f lines %d char %.1f a %d b %d h %d split %d\n", int(sheet.fillsFrame), photographed.bow, photographed.bend, text.lineCount, text.charHeight, a, b, sheetHeight, int(spreadMode));//DBG
     // Paper all over with straight lines on it is a scan or a page already cut out.
     if (sheet.fillsFrame && photographed.bow < kSheet.straightBow) {
         result.outcome = PageOutcome::NoDesk;
         return result;
     }
+    if (getenv("TVPLOT")) { g_plot = upright / 2 + 64; g_plot.setTo(255, uprightMask == 0); g_plot = g_plot * 1; }//DBG
     const std::vector<LinePoint> &points = text.points;
     const int lineCount = text.lineCount;
 
@@ -1024,6 +1035,7 @@ PageResult LayFlat(const cv::Mat &photo, const cv::Mat &grey, double scale, cons
         }
     }
 
+    if (getenv("TVPLOT")) WritePlot();//DBG
     // From a point of the upright working picture back to the photograph.
     const double toFull = 1 / scale;
     const auto back = [&](double x, double y, float &px, float &py) {
