@@ -8,7 +8,6 @@
 #include <cmath>
 #include <numeric>
 #include <cstdio>
-#include <cstdlib>//DBG
 #include <cstdio>
 #include <cstdio>
 #include <cstdio>
@@ -51,8 +50,6 @@ cv::Point2f FlatPage::PhotoPoint(cv::Point2f p) const
     return {at(mapX), at(mapY)};
 }
 
-cv::Mat g_plot;//DBG
-static void WritePlot() { FILE *f = fopen(getenv("TVPLOT"), "wb"); fprintf(f, "P5\n%d %d\n255\n", g_plot.cols, g_plot.rows); for (int y = 0; y < g_plot.rows; ++y) fwrite(g_plot.ptr(y), 1, g_plot.cols, f); fclose(f); }//DBG
 namespace {
 
 // What the stages below decide by, in one place.
@@ -531,9 +528,6 @@ bool FitPart(const Outline &outline, const std::vector<LinePoint> &points, int l
         previousX = deskX;
         previousZ = z;
     }
-    if (getenv("TVPLOT")) { for (size_t i = 0; i < used.size(); ++i) cv::circle(g_plot, cv::Point(int(used[i].x), int(used[i].y)), 2, cv::Scalar(pointWeight[i] > 0.5 ? 0 : 255), -1); }//DBG
-    if (getenv("TVPLOT")) { for (int l = 0; l < lineCount; ++l) { if (v[size_t(l)] < 0) continue; for (int x = a; x < b; x += 3) { const double y = (1 - v[size_t(l)]) * part.top[size_t(x - a)] + v[size_t(l)] * part.bottom[size_t(x - a)]; cv::circle(g_plot, cv::Point(x, int(y)), 1, cv::Scalar(170), -1); } } }//DBG
-    if (getenv("TVPLOT")) { for (int x = a; x < b; x += 2) { cv::circle(g_plot, cv::Point(x, int(part.top[size_t(x - a)])), 2, cv::Scalar(0), -1); cv::circle(g_plot, cv::Point(x, int(part.bottom[size_t(x - a)])), 2, cv::Scalar(0), -1); } }//DBG
     return part.arc.back() > 8;
 }
 
@@ -824,8 +818,6 @@ bool KeepFlatPage(const cv::Mat &pixels, double scale, const TextShape &photogra
         && flat.bend <= kSheet.ragged * std::max({photographed.bend, kSheet.straightBend, floor});
     const bool whole = flat.length >= kSheet.keepText * photographed.length;
     const bool shaped = aspect <= kSheet.wider * outlineAspect && aspect >= kSheet.narrower * outlineAspect;
-    if (getenv("TVDBG")) fprintf(stderr, "check: bow %.3f -> %.3f bend %.3f -> %.3f, length %.1f -> %.1f, aspect %.3f vs outline %.3f\n", photographed.bow, flat.bow, photographed.bend, flat.bend, photographed.length, flat.length, aspect, outlineAspect);//DBG
-    if (getenv("TVKEEP")) return true;//DBG
     return straighter && whole && shaped;
 }
 
@@ -888,12 +880,20 @@ PageResult LayFlat(const cv::Mat &photo, const cv::Mat &grey, double scale, cons
     cv::Mat turn = (cv::Mat_<double>(2, 3) << c, -s, turnedCentre.x - (c * centre.x - s * centre.y), s, c,
         turnedCentre.y - (s * centre.x + c * centre.y));
     cv::Mat upright, uprightMask, uprightFrame;
-    cv::warpAffine(grey, upright, turn, cv::Size(width, height), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-    cv::warpAffine(mask, uprightMask, turn, cv::Size(width, height), cv::INTER_NEAREST, cv::BORDER_CONSTANT);
-    // The picture's own area, a little inside its edge: an outline beyond it is where the
-    // picture ends, not the sheet.
-    cv::warpAffine(cv::Mat(grey.size(), CV_8U, cv::Scalar(255)), uprightFrame, turn, cv::Size(width, height),
-        cv::INTER_NEAREST, cv::BORDER_CONSTANT);
+    const cv::Mat everything(grey.size(), CV_8U, cv::Scalar(255));
+    if (c == 1 && s == 0) {
+        // Already upright (a page filling the frame, a scan): only the border is added.
+        cv::copyMakeBorder(grey, upright, 2, 2, 2, 2, cv::BORDER_REPLICATE);
+        cv::copyMakeBorder(mask, uprightMask, 2, 2, 2, 2, cv::BORDER_CONSTANT, cv::Scalar(0));
+        cv::copyMakeBorder(everything, uprightFrame, 2, 2, 2, 2, cv::BORDER_CONSTANT, cv::Scalar(0));
+    } else {
+        cv::warpAffine(grey, upright, turn, cv::Size(width, height), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        cv::warpAffine(mask, uprightMask, turn, cv::Size(width, height), cv::INTER_NEAREST, cv::BORDER_CONSTANT);
+        // The picture's own area, a little inside its edge: an outline beyond it is where
+        // the picture ends, not the sheet.
+        cv::warpAffine(
+            everything, uprightFrame, turn, cv::Size(width, height), cv::INTER_NEAREST, cv::BORDER_CONSTANT);
+    }
     cv::erode(uprightFrame, uprightFrame, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7)));
 
     // The outline: each column's first and last sheet pixel.
@@ -958,12 +958,8 @@ PageResult LayFlat(const cv::Mat &photo, const cv::Mat &grey, double scale, cons
         around = cv::Mat((grown & uprightFrame) | inner);
     }
     TextLines text;
-    if (!FindTextLines(upright, around, sheetHeight, text, kSheet.shortestLine)) {
-        // Paper all over without lines of text is no page to speak of.
-        result.outcome = sheet.fillsFrame ? PageOutcome::NoDesk : PageOutcome::NoText;
-        return result;
-    }
-    if (!sheet.fillsFrame) {
+    const bool lines = FindTextLines(upright, around, sheetHeight, text, kSheet.shortestLine);
+    if (lines && !sheet.fillsFrame) {
         std::vector<int> in(size_t(text.lineCount), 0), out(size_t(text.lineCount), 0);
         for (const LinePoint &p : text.points)
             ++(inner.at<uchar>(int(p.y), int(p.x)) ? in : out)[size_t(p.line)];
@@ -983,19 +979,22 @@ PageResult LayFlat(const cv::Mat &photo, const cv::Mat &grey, double scale, cons
     }
     // Lines running down the sheet rather than across: a page photographed sideways. It
     // is laid flat the same way turned a quarter, its lines across.
-    if (mayTurn && RunDown(text)) {
+    if (mayTurn && !text.textInk.empty() && RunDown(text)) {
         const PageResult turned = LayFlat(photo, grey, scale, sheet, cv::Point2d(d.y, -d.x), spreadMode, false);
         if (turned.outcome == PageOutcome::Pages || turned.outcome == PageOutcome::NoDesk)
             return turned;
     }
+    if (!lines) {
+        // Paper all over without lines of text is no page to speak of.
+        result.outcome = sheet.fillsFrame ? PageOutcome::NoDesk : PageOutcome::NoText;
+        return result;
+    }
     const TextShape photographed = ShapeOf(text);
-    if (getenv("TVDBG")) fprintf(stderr, "sheet: fills %d bow %.3f bend %.3f lines %d char %.1f a %d b %d h %d split %d\n", int(sheet.fillsFrame), photographed.bow, photographed.bend, text.lineCount, text.charHeight, a, b, sheetHeight, int(spreadMode));//DBG
     // Paper all over with straight lines on it is a scan or a page already cut out.
     if (sheet.fillsFrame && photographed.bow < kSheet.straightBow) {
         result.outcome = PageOutcome::NoDesk;
         return result;
     }
-    if (getenv("TVPLOT")) { g_plot = upright / 2 + 64; g_plot.setTo(255, uprightMask == 0); g_plot = g_plot * 1; }//DBG
     const std::vector<LinePoint> &points = text.points;
     const int lineCount = text.lineCount;
 
@@ -1035,7 +1034,6 @@ PageResult LayFlat(const cv::Mat &photo, const cv::Mat &grey, double scale, cons
         }
     }
 
-    if (getenv("TVPLOT")) WritePlot();//DBG
     // From a point of the upright working picture back to the photograph.
     const double toFull = 1 / scale;
     const auto back = [&](double x, double y, float &px, float &py) {
