@@ -40,6 +40,7 @@ Printed PrintPage(Script script, int paragraph, cv::Size size = {1000, 1400}, in
 struct Straightness
 {
     double worst = 0;
+    double typical = 0; // the median line's figure
     int lines = 0;
     double textHeight = 0;
 };
@@ -59,7 +60,7 @@ Straightness MeasureLines(const cv::Mat &page)
     cv::morphologyEx(ink, joined, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(45, 1)));
     const int count = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 8, CV_32S);
     Straightness result;
-    std::vector<double> heights;
+    std::vector<double> heights, figures;
     for (int i = 1; i < count; ++i) {
         const int w = stats.at<int>(i, cv::CC_STAT_WIDTH);
         if (w < page.cols / 3)
@@ -88,12 +89,15 @@ Straightness MeasureLines(const cv::Mat &page)
         for (const cv::Point2f &p : centres)
             worst = std::max(worst, double(std::abs((p.x - line[2]) * line[1] - (p.y - line[3]) * line[0])));
         result.worst = std::max(result.worst, worst);
+        figures.push_back(worst);
         heights.push_back(stats.at<int>(i, cv::CC_STAT_AREA) / double(w));
         ++result.lines;
     }
     if (!heights.empty()) {
         std::sort(heights.begin(), heights.end());
         result.textHeight = heights[heights.size() / 2];
+        std::sort(figures.begin(), figures.end());
+        result.typical = figures[figures.size() / 2];
     }
     return result;
 }
@@ -194,6 +198,60 @@ TEST(PageFlattener, PagesOnLightDesksOrPastThePicturesEdgeAreLaidFlat)
         EXPECT_GE(after.lines, int(page.text.lines.size()) / 2);
         EXPECT_GT(before.worst, 0.5 * after.textHeight);
         EXPECT_LT(after.worst, 0.3 * after.textHeight) << "before: " << before.worst;
+    }
+}
+
+TEST(PageFlattener, APageLaidFlatIsNeverWorseThanItsPhotograph)
+{
+    // Sheets bent further than the model's smooth curves follow, pages turned further
+    // than a page lies by hand, a page photographed sideways: whatever the model makes of
+    // them, a page called flat has lines no more crooked than the photograph's and the
+    // shape of the printed page; anything else is cut out as it lies.
+    struct Case
+    {
+        const char *name;
+        double rise, curl, degrees;
+        double pageScale;
+        bool sideways; // the camera held sideways: the photograph turned a quarter
+    };
+    const Case cases[] = {
+        {"a sharp fold at the spine", 0.35, 0.1, 0, 0.8, false},
+        {"a high curl over the whole page", 0.45, 1.0, 2, 0.8, false},
+        {"turned 35 degrees", 0.2, 0.4, 35, 0.7, false},
+        {"photographed sideways", 0.2, 0.4, 2, 0.8, true},
+        {"sideways and filling the frame", 0.15, 0.4, 0, 1.3, true},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        const Printed page = PrintPage(Script::Latin, 3);
+        Scene scene;
+        scene.rise = row.rise;
+        scene.curl = row.curl;
+        scene.degrees = row.degrees;
+        scene.pageScale = row.pageScale;
+        cv::Mat photo = pagephotos::Photograph({page.pixels}, scene);
+        if (row.sideways)
+            cv::rotate(photo.clone(), photo, cv::ROTATE_90_CLOCKWISE);
+        const PageResult result = PageFlattener::Flatten(photo);
+        ASSERT_EQ(result.outcome, PageOutcome::Pages) << result.Reason();
+        ASSERT_EQ(result.pages.size(), 1u);
+        const cv::Mat &flat = result.pages[0].pixels;
+        if (!result.curved) {
+            EXPECT_TRUE(result.cropped);
+            continue;
+        }
+        // Lines across the flat page, straighter than in the photograph (turned upright
+        // for the measure when the page was photographed sideways).
+        cv::Mat shown = photo;
+        if (row.sideways)
+            cv::rotate(photo, shown, cv::ROTATE_90_COUNTERCLOCKWISE);
+        const Straightness before = MeasureLines(shown), after = MeasureLines(flat);
+        EXPECT_GE(after.lines, int(page.text.lines.size()) / 3);
+        EXPECT_LE(after.typical, std::max(before.typical, 0.25 * after.textHeight));
+        // Portrait as printed, not much wider than the printed page.
+        const double aspect = double(flat.cols) / flat.rows, printedAspect = double(page.pixels.cols) / page.pixels.rows;
+        EXPECT_LT(aspect, 1.3 * printedAspect);
+        EXPECT_GT(aspect, 0.75 * printedAspect);
     }
 }
 

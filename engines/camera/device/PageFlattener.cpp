@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdio>
 #include <cstdio>
+#include <cstdio>
 
 const char *PageResult::Reason() const
 {
@@ -253,8 +254,10 @@ cv::Point2d SideDirection(const cv::Mat &mask)
     else
         d = leftSpread < rightSpread ? l : r;
     d *= 1.0 / std::hypot(d.x, d.y);
-    // Turned further than a page lies by hand: take it as upright rather than guess.
-    if (std::abs(std::atan2(d.x, d.y)) > 25 * CV_PI / 180)
+    // Turned nearly half way to lying on its side: which side is which cannot be told,
+    // take it as upright rather than guess (a page lying on its side is turned by its
+    // lines of text later).
+    if (std::abs(std::atan2(d.x, d.y)) > 40 * CV_PI / 180)
         return {0, 1};
     return d;
 }
