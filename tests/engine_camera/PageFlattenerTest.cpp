@@ -341,6 +341,38 @@ TEST(PageFlattener, SpreadSplitsIntoLeftThenRightPage)
     }
 }
 
+TEST(PageFlattener, SpreadOnDarkClothSplitsIntoItsPagesWithoutTheCover)
+{
+    const Printed left = PrintPage(Script::Latin, 1, {800, 1120});
+    const Printed right = PrintPage(Script::Latin, 4, {800, 1120});
+    for (double cover : {0.0, 0.04, 0.07}) {
+        SCOPED_TRACE(testing::Message() << "cover showing " << cover << " page widths");
+        Scene scene;
+        scene.frame = {2200, 1500};
+        scene.pageScale = 1.0;
+        scene.degrees = 3;
+        scene.rise = 0.15;
+        scene.curl = 0.4;
+        scene.desk = 25;
+        scene.greyDesk = true;
+        scene.light = 0.8;
+        scene.cover = cover;
+        const cv::Mat photo = pagephotos::Photograph({left.pixels, right.pixels}, scene);
+        const PageResult result = PageFlattener::Flatten(photo, PageFlattener::Spread::Split);
+        ASSERT_EQ(result.outcome, PageOutcome::Pages) << result.Reason();
+        ASSERT_EQ(result.pages.size(), 2u);
+        EXPECT_TRUE(result.spread);
+        for (const FlatPage &page : result.pages) {
+            // Each page as large as printed: no cover board along its edges.
+            EXPECT_NEAR(page.pixels.cols, 800, 800 * 0.04);
+            EXPECT_NEAR(page.pixels.rows, 1120, 1120 * 0.04);
+            const Straightness lines = MeasureLines(page.pixels);
+            EXPECT_GE(lines.lines, 10);
+            EXPECT_LT(lines.worst, 0.3 * lines.textHeight);
+        }
+    }
+}
+
 TEST(PageFlattener, PicturesWithoutAWholePageSayWhy)
 {
     Scene scene;

@@ -316,13 +316,20 @@ cv::Mat Photograph(const std::vector<cv::Mat> &pages, const Scene &scene)
         textures[1].copyTo(sheet(cv::Rect(pageWidth + 4, 0, pageWidth, pageHeight)));
     cv::Mat printed;
     cv::remap(sheet, printed, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0));
+    // The cover lies flat on the desk under the pages, a board of grey-brown cloth.
+    const double coverHalfWidth = (pages.size() == 2 ? widthOnDesk : widthOnDesk / 2) + scene.cover * widthOnDesk;
+    const double coverHalfHeight = heightOnDesk / 2 + scene.cover * widthOnDesk;
+    const cv::Vec3b coverColour(150, 135, 115);
     for (int y = 0; y < photo.rows; ++y) {
         for (int x = 0; x < photo.cols; ++x) {
             cv::Vec3b &out = photo.at<cv::Vec3b>(y, x);
             const float s = shade.at<float>(y, x);
             const bool onSheet = mapX.at<float>(y, x) >= 0;
             const double light = Light(scene, x, y) * (onSheet ? s : 1.0);
-            const cv::Vec3b from = onSheet ? printed.at<cv::Vec3b>(y, x) : out;
+            const double dx = x - c.x - scene.offset.x, dy = y - c.y - scene.offset.y;
+            const bool onCover = scene.cover > 0 && std::abs(cs * dx + sn * dy) < coverHalfWidth
+                && std::abs(-sn * dx + cs * dy) < coverHalfHeight;
+            const cv::Vec3b from = onSheet ? printed.at<cv::Vec3b>(y, x) : onCover ? coverColour : out;
             for (int ch = 0; ch < 3; ++ch)
                 out[ch] = cv::saturate_cast<uchar>(from[ch] * light);
         }

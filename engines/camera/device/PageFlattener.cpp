@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdio>
 #include <cstdio>
+#include <cstdio>
 
 const char *PageResult::Reason() const
 {
@@ -64,6 +65,7 @@ constexpr struct
     double solidity = 0.85; // of its convex hull
     double clearContrast = 25; // a sheet standing out less than this...
     double faintSolidity = 0.95; // ...is whole inside the picture and this solid
+    double coverContrast = 40; // a book's cover shows this much darker than its pages' paper
     double printGoesOn = 0.05; // this share of the text lines' length past the outline: the page goes on
     // The text lines.
     double shortestLine = 2.5; // text lines are this many times as long as high at least
@@ -866,6 +868,37 @@ bool RunDown(const TextLines &text)
     return lengthOf(across) > 1.5 * lengthOf(text.textInk);
 }
 
+// An open book's outer sides without its cover: the cover board showing around the
+// pages is much darker than the paper next to it and lies at the ends of the book's
+// outline. Columns a..b of the upright picture; the columns of the pages returned.
+std::pair<int, int> WithoutCover(const cv::Mat &upright, const cv::Mat &mask, int a, int b)
+{
+    cv::Mat sums, counts;
+    cv::Mat masked;
+    upright.copyTo(masked, mask);
+    cv::reduce(masked, sums, 0, cv::REDUCE_SUM, CV_64F);
+    cv::reduce(mask, counts, 0, cv::REDUCE_SUM, CV_64F);
+    const auto level = [&](int x) { return sums.at<double>(x) / std::max(1.0, counts.at<double>(x) / 255); };
+    // The paper next to each end: the brightest tenth of the columns a little inwards.
+    const auto paper = [&](int x0, int x1) {
+        std::vector<double> levels;
+        for (int x = std::max(a, x0); x <= std::min(b, x1); ++x)
+            levels.push_back(level(x));
+        if (levels.empty())
+            return 0.0;
+        std::sort(levels.begin(), levels.end());
+        return levels[levels.size() * 9 / 10];
+    };
+    const int span = b - a, limit = span / 10;
+    const double leftPaper = paper(a + span / 20, a + span / 4), rightPaper = paper(b - span / 4, b - span / 20);
+    int from = a, to = b;
+    while (from < a + limit && level(from) < leftPaper - kSheet.coverContrast)
+        ++from;
+    while (to > b - limit && level(to) < rightPaper - kSheet.coverContrast)
+        --to;
+    return {from, to};
+}
+
 // Lays the sheet flat with its sides along d (the direction of the spine, (dx, dy) with
 // dy > 0, or a quarter turn from it): the sheet is turned upright, its outline and text
 // lines found, its surface modelled and remapped, and the result checked.
@@ -1009,8 +1042,9 @@ PageResult LayFlat(const cv::Mat &photo, const cv::Mat &grey, double scale, cons
             const int spine = FindSpine(text.textInk, a, b, text.charHeight, outline);
             if (spine > 0) {
                 split = true;
-                parts.push_back({a, spine - 1, {}, {}, {}, 0, 0});
-                parts.push_back({spine + 1, b, {}, {}, {}, 0, 0});
+                const auto [from, to] = WithoutCover(upright, uprightMask, a, b);
+                parts.push_back({std::min(from, spine - 17), spine - 1, {}, {}, {}, 0, 0});
+                parts.push_back({spine + 1, std::max(to, spine + 17), {}, {}, {}, 0, 0});
             }
         }
     }
