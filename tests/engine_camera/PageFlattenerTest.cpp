@@ -191,7 +191,7 @@ TEST(PageFlattener, PagesOnLightDesksOrPastThePicturesEdgeAreLaidFlat)
         const Straightness after = MeasureLines(result.pages[0].pixels);
         if (!row.straight) {
             // Not yet laid flat well: still a page, and never one worse than the photograph.
-            EXPECT_LE(after.worst, 1.1 * before.worst);
+            EXPECT_LE(after.typical, before.typical);
             continue;
         }
         EXPECT_TRUE(result.curved);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdio>
 #include <cstdio>
+#include <cstdio>
 
 const char *PageResult::Reason() const
 {
@@ -366,7 +367,8 @@ bool FitPart(const Outline &outline, const std::vector<LinePoint> &points, int l
     std::vector<double> v(size_t(lineCount), -1.0);
 
     const int n = 2 * knotCount;
-    const double smooth = 4.0;
+    // Smooth, yet free to follow a page curling steeply into the spine.
+    const double smooth = 1.0;
     const double textWeight = 0.5;
     top.knots.assign(size_t(knotCount), 0);
     bottom.knots.assign(size_t(knotCount), 0);
