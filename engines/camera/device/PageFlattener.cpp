@@ -7,13 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <cstdio>
-#include <cstdio>
-#include <cstdio>
-#include <cstdio>
-#include <cstdio>
-#include <cstdio>
-#include <cstdio>
 
 const char *PageResult::Reason() const
 {
