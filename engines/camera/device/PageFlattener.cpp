@@ -70,7 +70,7 @@ constexpr struct
     double ragged = 1.3; // and stray from straight lines at most this much more
     double measurePixels = 0.6; // line middles are measured to this many pixels
     double keepText = 0.8; // and hold at least this share of its text
-    double wider = 1.5; // its shape at most this much wider than the outline's
+    double wider = 1.3; // its shape at most this much wider than the outline's
     double narrower = 0.8; // or this much narrower
 } kSheet;
 
