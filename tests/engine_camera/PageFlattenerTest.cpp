@@ -240,16 +240,25 @@ TEST(PageFlattener, APageLaidFlatIsNeverWorseThanItsPhotograph)
             EXPECT_TRUE(result.cropped);
             continue;
         }
-        // Lines across the flat page, straighter than in the photograph (turned upright
-        // for the measure when the page was photographed sideways).
-        cv::Mat shown = photo;
-        if (row.sideways)
+        // Lines across the flat page, straighter than in the photograph (both turned upright
+        // for the measure when the page was photographed sideways: the page keeps the
+        // photograph's orientation).
+        cv::Mat shown = photo, flatShown = flat;
+        if (row.sideways) {
             cv::rotate(photo, shown, cv::ROTATE_90_COUNTERCLOCKWISE);
-        const Straightness before = MeasureLines(shown), after = MeasureLines(flat);
+            cv::rotate(flat, flatShown, cv::ROTATE_90_COUNTERCLOCKWISE);
+            // The way back leads into the photograph's page: the middle of the page to
+            // the middle of the sheet, give or take the curl.
+            const cv::Point2f middle = result.pages[0].PhotoPoint({flat.cols / 2.f, flat.rows / 2.f});
+            EXPECT_NEAR(middle.x, photo.cols / 2.0, photo.cols / 8.0);
+            EXPECT_NEAR(middle.y, photo.rows / 2.0, photo.rows / 8.0);
+        }
+        const Straightness before = MeasureLines(shown), after = MeasureLines(flatShown);
         EXPECT_GE(after.lines, int(page.text.lines.size()) / 3);
         EXPECT_LE(after.typical, std::max(before.typical, 0.25 * after.textHeight));
         // Portrait as printed, not much wider than the printed page.
-        const double aspect = double(flat.cols) / flat.rows, printedAspect = double(page.pixels.cols) / page.pixels.rows;
+        const double aspect = double(flatShown.cols) / flatShown.rows;
+        const double printedAspect = double(page.pixels.cols) / page.pixels.rows;
         EXPECT_LT(aspect, 1.3 * printedAspect);
         EXPECT_GT(aspect, 0.75 * printedAspect);
     }

@@ -894,11 +894,32 @@ std::pair<int, int> WithoutCover(const cv::Mat &upright, const cv::Mat &mask, in
     return {from, to};
 }
 
+// A page laid flat in a frame turned a quarter clockwise from the photograph, turned
+// back a quarter anticlockwise, with its way back into the photograph.
+FlatPage TurnedBack(const FlatPage &turned)
+{
+    FlatPage page;
+    cv::rotate(turned.pixels, page.pixels, cv::ROTATE_90_COUNTERCLOCKWISE);
+    AllocateMaps(page, page.pixels.size());
+    // The page's pixel (x, y) is the turned page's (W - 1 - y, x), W the turned page's width.
+    const float last = float(turned.pixels.cols - 1);
+    for (int j = 0; j < page.mapX.rows; ++j)
+        for (int i = 0; i < page.mapX.cols; ++i) {
+            const cv::Point2f p = turned.PhotoPoint(
+                {last - float(j * FlatPage::kMapStep), float(i * FlatPage::kMapStep)});
+            page.mapX.at<float>(j, i) = p.x;
+            page.mapY.at<float>(j, i) = p.y;
+        }
+    return page;
+}
+
 // Lays the sheet flat with its sides along d (the direction of the spine, (dx, dy) with
-// dy > 0, or a quarter turn from it): the sheet is turned upright, its outline and text
-// lines found, its surface modelled and remapped, and the result checked.
+// dy > 0; with quarter, a quarter turn from it, for a page photographed sideways): the
+// sheet is turned upright, its outline and text lines found, its surface modelled and
+// remapped, and the result checked. A page laid flat a quarter turned is turned back, so
+// that every page keeps the photograph's orientation.
 PageResult LayFlat(const cv::Mat &photo, const cv::Mat &grey, double scale, const Sheet &sheet, cv::Point2d d,
-    PageFlattener::Spread spreadMode, bool mayTurn)
+    PageFlattener::Spread spreadMode, bool quarter)
 {
     PageResult result;
     result.outcome = PageOutcome::Pages;
@@ -1002,16 +1023,17 @@ PageResult LayFlat(const cv::Mat &photo, const cv::Mat &grey, double scale, cons
             Sheet page;
             page.mask = cv::Mat(grey.size(), CV_8U, cv::Scalar(255));
             page.fillsFrame = true;
-            return LayFlat(photo, grey, scale, page, d, spreadMode, mayTurn);
+            return LayFlat(photo, grey, scale, page, d, spreadMode, quarter);
         }
         // The sheet's own letters and lines only.
         std::erase_if(text.points, [&](const LinePoint &p) { return !inner.at<uchar>(int(p.y), int(p.x)); });
         text.textInk &= inner;
     }
     // Lines running down the sheet rather than across: a page photographed sideways. It
-    // is laid flat the same way turned a quarter, its lines across.
-    if (mayTurn && !text.textInk.empty() && RunDown(text)) {
-        const PageResult turned = LayFlat(photo, grey, scale, sheet, cv::Point2d(d.y, -d.x), spreadMode, false);
+    // is laid flat the same way turned a quarter, its lines across, and turned back: the
+    // page keeps the photograph's orientation (which way up it reads is not told here).
+    if (!quarter && !text.textInk.empty() && RunDown(text)) {
+        const PageResult turned = LayFlat(photo, grey, scale, sheet, cv::Point2d(d.y, -d.x), spreadMode, true);
         if (turned.outcome == PageOutcome::Pages || turned.outcome == PageOutcome::NoDesk)
             return turned;
     }
@@ -1120,6 +1142,9 @@ PageResult LayFlat(const cv::Mat &photo, const cv::Mat &grey, double scale, cons
         result.spread = false; // a spread the model cannot lay flat is cut out whole
         result.cropped = true;
         result.pages.push_back(CutOut(photo, mask, scale));
+    } else if (quarter) {
+        for (FlatPage &page : result.pages)
+            page = TurnedBack(page);
     }
     return result;
 }
@@ -1157,7 +1182,7 @@ PageResult FlattenChecked(const cv::Mat &photo, PageFlattener::Spread spreadMode
 
     // Turn the sheet upright: its sides, parallel to the spine, become columns.
     const cv::Point2d d = sheet.fillsFrame ? cv::Point2d(0, 1) : SideDirection(sheet.mask);
-    return LayFlat(photo, grey, scale, sheet, d, spreadMode, true);
+    return LayFlat(photo, grey, scale, sheet, d, spreadMode, false);
 }
 
 } // namespace
