@@ -19,8 +19,6 @@ const char *PageResult::Reason() const
         return "no page found: nothing stands out from the desk as a sheet of paper";
     case PageOutcome::NoDesk:
         return "no page found: the sheet fills the picture (a scan or an already cropped page)";
-    case PageOutcome::RunsOff:
-        return "the page runs off the edge of the picture";
     case PageOutcome::NoText:
         return "no text found on the sheet (a blank sheet?) to lay it flat by";
     case PageOutcome::TooLarge:

@@ -10,7 +10,6 @@ enum class PageOutcome {
     TooSmall, // the picture is too small to hold a readable page
     NoPage, // nothing stands out from the desk as a sheet of paper
     NoDesk, // the sheet fills the picture: a scan or an already cropped page
-    RunsOff, // no longer given: a sheet running off the picture's edge is laid flat by its text
     NoText, // a sheet without lines of text (a blank sheet) to model its surface by
     TooLarge, // the memory for the flat page could not be had
 };
