@@ -59,6 +59,8 @@ constexpr struct
     double faintSolidity = 0.95; // ...is whole inside the picture and this solid
     double coverContrast = 40; // a book's cover shows this much darker than its pages' paper
     double printGoesOn = 0.05; // this share of the text lines' length past the outline: the page goes on
+    // The surface.
+    double steepest = 3; // columns of the photograph stretched this much at most (a sheet at 70 degrees)
     // The text lines.
     double shortestLine = 2.5; // text lines are this many times as long as high at least
     double straightBend = 0.06; // lines straighter than this (of their height) lie flat
@@ -521,8 +523,11 @@ bool FitPart(const Outline &outline, const std::vector<LinePoint> &points, int l
         const double m = std::max(1.0, heights[size_t(i)] / flat);
         const double deskX = centre.x + (a + i - centre.x) / m;
         const double z = focal * (1 - 1 / m);
+        // A sheet turned nearly edge on to the camera (down into a book's gutter) shows
+        // too little of itself to lay flat: it is stretched no further than this.
         if (i > 0)
-            part.arc[size_t(i)] = part.arc[size_t(i) - 1] + std::hypot(deskX - previousX, z - previousZ);
+            part.arc[size_t(i)] = part.arc[size_t(i) - 1]
+                + std::min(std::hypot(deskX - previousX, z - previousZ), kSheet.steepest);
         previousX = deskX;
         previousZ = z;
     }
@@ -582,9 +587,24 @@ int FindSpine(const cv::Mat &textInk, int a, int b, double charHeight, const Out
     return spine;
 }
 
+// The colour of the sheet's paper: the mean of the brighter half of its pixels (the print
+// left out), from the photograph at the working scale.
+cv::Scalar PaperColour(const cv::Mat &photo, const cv::Mat &mask, double scale)
+{
+    cv::Mat small;
+    if (scale < 1)
+        cv::resize(photo, small, mask.size(), 0, 0, cv::INTER_AREA);
+    else
+        small = photo;
+    const cv::Mat grey = GreyOf(small);
+    const double middle = cv::mean(grey, mask)[0];
+    const cv::Mat bright = mask & (grey > middle);
+    return cv::countNonZero(bright) > 0 ? cv::mean(small, bright) : cv::Scalar::all(255);
+}
+
 // Fills the page's pixels from the photograph through the coarse maps, a band of rows
 // at a time so that even a huge page needs no full-size maps.
-void Remap(const cv::Mat &photo, FlatPage &page, cv::Size size)
+void Remap(const cv::Mat &photo, FlatPage &page, cv::Size size, const cv::Scalar &paper)
 {
     page.pixels.create(size, photo.type());
     const int band = 64;
@@ -607,7 +627,8 @@ void Remap(const cv::Mat &photo, FlatPage &page, cv::Size size)
             }
         }
         cv::Mat target = page.pixels.rowRange(y0, y0 + rows);
-        cv::remap(photo, target, mx.rowRange(0, rows), my.rowRange(0, rows), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        cv::remap(
+            photo, target, mx.rowRange(0, rows), my.rowRange(0, rows), cv::INTER_LINEAR, cv::BORDER_CONSTANT, paper);
     }
 }
 
@@ -1086,6 +1107,10 @@ PageResult LayFlat(const cv::Mat &photo, const cv::Mat &grey, double scale, cons
         }
     }
 
+    // Where the page reaches past the picture's edge (a corner of a page filling the
+    // frame), it is filled with its paper's colour: the brighter half of the sheet's pixels.
+    const cv::Scalar paper = PaperColour(photo, mask, scale);
+
     // From a point of the upright working picture back to the photograph.
     const double toFull = 1 / scale;
     const auto back = [&](double x, double y, float &px, float &py) {
@@ -1115,7 +1140,7 @@ PageResult LayFlat(const cv::Mat &photo, const cv::Mat &grey, double scale, cons
                 back(x, top + v * (bottom - top), page.mapX.at<float>(j, i), page.mapY.at<float>(j, i));
             }
         }
-        Remap(photo, page, size);
+        Remap(photo, page, size, paper);
         result.pages.push_back(std::move(page));
     }
 
