@@ -148,19 +148,18 @@ TEST(PagesCommand, PicturesWithoutAPageAreReportedWithTheReasonAndTheOthersGoOn)
 
     const CliRun run = RunCli({QStringLiteral("pages"), desk, noisy, cut, text, page});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(Lines(run.out), QStringList {folder + QStringLiteral("/page-1.jpg")});
+    // A page running off the picture's edge is a page: the part inside the picture.
+    EXPECT_EQ(Lines(run.out), (QStringList {folder + QStringLiteral("/cut-1.jpg"), folder + QStringLiteral("/page-1.jpg")}));
     const QStringList errors = Lines(run.err);
-    ASSERT_EQ(errors.size(), 4) << qPrintable(run.err);
+    ASSERT_EQ(errors.size(), 3) << qPrintable(run.err);
     EXPECT_TRUE(
         errors[0].startsWith(QStringLiteral("tervio-cli: skipped ") + desk + QStringLiteral(": no page found")));
     EXPECT_TRUE(
         errors[1].startsWith(QStringLiteral("tervio-cli: skipped ") + noisy + QStringLiteral(": no page found")));
-    EXPECT_EQ(errors[2],
-        QStringLiteral("tervio-cli: skipped ") + cut + QStringLiteral(": the page runs off the edge of the picture"));
     EXPECT_EQ(
-        errors[3], QStringLiteral("tervio-cli: skipped ") + text + QStringLiteral(": cannot be read as a picture"));
-    // Only the one page was written.
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 6);
+        errors[2], QStringLiteral("tervio-cli: skipped ") + text + QStringLiteral(": cannot be read as a picture"));
+    // Only the two pages were written.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 7);
 }
 
 TEST(PagesCommand, UsageErrorsAndHelp)

@@ -40,6 +40,7 @@ Printed PrintPage(Script script, int paragraph, cv::Size size = {1000, 1400}, in
 struct Straightness
 {
     double worst = 0;
+    double typical = 0; // the median line's figure
     int lines = 0;
     double textHeight = 0;
 };
@@ -59,7 +60,7 @@ Straightness MeasureLines(const cv::Mat &page)
     cv::morphologyEx(ink, joined, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(45, 1)));
     const int count = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 8, CV_32S);
     Straightness result;
-    std::vector<double> heights;
+    std::vector<double> heights, figures;
     for (int i = 1; i < count; ++i) {
         const int w = stats.at<int>(i, cv::CC_STAT_WIDTH);
         if (w < page.cols / 3)
@@ -88,12 +89,15 @@ Straightness MeasureLines(const cv::Mat &page)
         for (const cv::Point2f &p : centres)
             worst = std::max(worst, double(std::abs((p.x - line[2]) * line[1] - (p.y - line[3]) * line[0])));
         result.worst = std::max(result.worst, worst);
+        figures.push_back(worst);
         heights.push_back(stats.at<int>(i, cv::CC_STAT_AREA) / double(w));
         ++result.lines;
     }
     if (!heights.empty()) {
         std::sort(heights.begin(), heights.end());
         result.textHeight = heights[heights.size() / 2];
+        std::sort(figures.begin(), figures.end());
+        result.typical = figures[figures.size() / 2];
     }
     return result;
 }
@@ -146,6 +150,117 @@ TEST(PageFlattener, CurledPagesComeOutFlatWithStraightLines)
         // Curved in the photograph, straight to a fraction of the text's height after.
         EXPECT_GT(before.worst, 0.5 * after.textHeight);
         EXPECT_LT(after.worst, 0.25 * after.textHeight) << "before: " << before.worst;
+    }
+}
+
+TEST(PageFlattener, PagesOnLightDesksOrPastThePicturesEdgeAreLaidFlat)
+{
+    // The part of a page inside the picture is the page: a sheet running off an edge, or
+    // a page filling the frame with no edge of it seen, is laid flat by its text lines.
+    struct Case
+    {
+        const char *name;
+        double desk;
+        bool greyDesk;
+        double pageScale;
+        cv::Point2d offset;
+        double light;
+        bool straight; // laid flat with straight lines; else at least no worse than photographed
+    };
+    const Case cases[] = {
+        {"a page running off the picture's left edge", 95, false, 0.8, {-650, 0}, 0.65, true},
+        {"a page running off the top and bottom", 95, false, 1.2, {0, 0}, 0.65, false},
+        {"a page filling the frame", 95, false, 1.45, {0, 0}, 0.75, false},
+        {"a sheet about 16 grey levels lighter than a light desk", 232, true, 0.8, {0, 0}, 0.9, false},
+        {"a sheet about 10 grey levels lighter than a light desk", 238, true, 0.8, {40, 0}, 0.95, false},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        const Printed page = PrintPage(Script::Latin, 2);
+        Scene scene;
+        scene.desk = row.desk;
+        scene.greyDesk = row.greyDesk;
+        scene.pageScale = row.pageScale;
+        scene.offset = row.offset;
+        scene.light = row.light;
+        const cv::Mat photo = pagephotos::Photograph({page.pixels}, scene);
+        const Straightness before = MeasureLines(photo);
+        const PageResult result = PageFlattener::Flatten(photo);
+        ASSERT_EQ(result.outcome, PageOutcome::Pages) << result.Reason();
+        ASSERT_EQ(result.pages.size(), 1u);
+        const Straightness after = MeasureLines(result.pages[0].pixels);
+        if (!row.straight) {
+            // Not yet laid flat well: still a page, and never one worse than the photograph.
+            EXPECT_LE(after.typical, before.typical);
+            continue;
+        }
+        EXPECT_TRUE(result.curved);
+        EXPECT_GE(after.lines, int(page.text.lines.size()) / 2);
+        EXPECT_GT(before.worst, 0.5 * after.textHeight);
+        EXPECT_LT(after.worst, 0.3 * after.textHeight) << "before: " << before.worst;
+    }
+}
+
+TEST(PageFlattener, APageLaidFlatIsNeverWorseThanItsPhotograph)
+{
+    // Sheets bent further than the model's smooth curves follow, pages turned further
+    // than a page lies by hand, a page photographed sideways: whatever the model makes of
+    // them, a page called flat has lines no more crooked than the photograph's and the
+    // shape of the printed page; anything else is cut out as it lies.
+    struct Case
+    {
+        const char *name;
+        double rise, curl, degrees;
+        double pageScale;
+        bool sideways; // the camera held sideways: the photograph turned a quarter
+    };
+    const Case cases[] = {
+        {"a sharp fold at the spine", 0.35, 0.1, 0, 0.8, false},
+        {"a high curl over the whole page", 0.45, 1.0, 2, 0.8, false},
+        {"turned 35 degrees", 0.2, 0.4, 35, 0.7, false},
+        {"photographed sideways", 0.2, 0.4, 2, 0.8, true},
+        {"sideways and filling the frame", 0.15, 0.4, 0, 1.3, true},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        const Printed page = PrintPage(Script::Latin, 3);
+        Scene scene;
+        scene.rise = row.rise;
+        scene.curl = row.curl;
+        scene.degrees = row.degrees;
+        scene.pageScale = row.pageScale;
+        cv::Mat photo = pagephotos::Photograph({page.pixels}, scene);
+        if (row.sideways)
+            cv::rotate(photo.clone(), photo, cv::ROTATE_90_CLOCKWISE);
+        const PageResult result = PageFlattener::Flatten(photo);
+        ASSERT_EQ(result.outcome, PageOutcome::Pages) << result.Reason();
+        ASSERT_EQ(result.pages.size(), 1u);
+        const cv::Mat &flat = result.pages[0].pixels;
+        if (!result.curved) {
+            EXPECT_TRUE(result.cropped);
+            continue;
+        }
+        // Lines across the flat page, straighter than in the photograph (both turned upright
+        // for the measure when the page was photographed sideways: the page keeps the
+        // photograph's orientation).
+        cv::Mat shown = photo, flatShown = flat;
+        if (row.sideways) {
+            cv::rotate(photo, shown, cv::ROTATE_90_COUNTERCLOCKWISE);
+            cv::rotate(flat, flatShown, cv::ROTATE_90_COUNTERCLOCKWISE);
+            // The way back leads into the photograph's page: the middle of the page to
+            // the middle of the sheet, give or take the curl.
+            const cv::Point2f middle = result.pages[0].PhotoPoint({flat.cols / 2.f, flat.rows / 2.f});
+            EXPECT_NEAR(middle.x, photo.cols / 2.0, photo.cols / 8.0);
+            EXPECT_NEAR(middle.y, photo.rows / 2.0, photo.rows / 8.0);
+        }
+        const Straightness before = MeasureLines(shown), after = MeasureLines(flatShown);
+        EXPECT_GE(after.lines, int(page.text.lines.size()) / 3);
+        EXPECT_LE(after.typical, std::max(before.typical, 0.25 * after.textHeight));
+        // Portrait as printed, not much wider than the printed page.
+        const double aspect = double(flatShown.cols) / flatShown.rows;
+        const double printedAspect = double(page.pixels.cols) / page.pixels.rows;
+        EXPECT_LT(aspect, 1.3 * printedAspect);
+        EXPECT_GT(aspect, 0.75 * printedAspect);
     }
 }
 
@@ -235,6 +350,38 @@ TEST(PageFlattener, SpreadSplitsIntoLeftThenRightPage)
     }
 }
 
+TEST(PageFlattener, SpreadOnDarkClothSplitsIntoItsPagesWithoutTheCover)
+{
+    const Printed left = PrintPage(Script::Latin, 1, {800, 1120});
+    const Printed right = PrintPage(Script::Latin, 4, {800, 1120});
+    for (double cover : {0.0, 0.04, 0.07}) {
+        SCOPED_TRACE(testing::Message() << "cover showing " << cover << " page widths");
+        Scene scene;
+        scene.frame = {2200, 1500};
+        scene.pageScale = 1.0;
+        scene.degrees = 3;
+        scene.rise = 0.15;
+        scene.curl = 0.4;
+        scene.desk = 25;
+        scene.greyDesk = true;
+        scene.light = 0.8;
+        scene.cover = cover;
+        const cv::Mat photo = pagephotos::Photograph({left.pixels, right.pixels}, scene);
+        const PageResult result = PageFlattener::Flatten(photo, PageFlattener::Spread::Split);
+        ASSERT_EQ(result.outcome, PageOutcome::Pages) << result.Reason();
+        ASSERT_EQ(result.pages.size(), 2u);
+        EXPECT_TRUE(result.spread);
+        for (const FlatPage &page : result.pages) {
+            // Each page as large as printed: no cover board along its edges.
+            EXPECT_NEAR(page.pixels.cols, 800, 800 * 0.04);
+            EXPECT_NEAR(page.pixels.rows, 1120, 1120 * 0.04);
+            const Straightness lines = MeasureLines(page.pixels);
+            EXPECT_GE(lines.lines, 10);
+            EXPECT_LT(lines.worst, 0.3 * lines.textHeight);
+        }
+    }
+}
+
 TEST(PageFlattener, PicturesWithoutAWholePageSayWhy)
 {
     Scene scene;
@@ -242,8 +389,6 @@ TEST(PageFlattener, PicturesWithoutAWholePageSayWhy)
     cv::Mat noise(1200, 1600, CV_8UC3);
     cv::randu(noise, 0, 256);
     cv::Mat blank(page.pixels.size(), CV_8UC3, cv::Scalar(250, 248, 243));
-    Scene offEdge;
-    offEdge.offset = {700, 0};
     cv::Mat scan;
     cv::resize(page.pixels, scan, {}, 0.8, 0.8, cv::INTER_AREA);
     const cv::Mat grey(900, 1200, CV_8UC3, cv::Scalar(128, 128, 128));
@@ -258,7 +403,6 @@ TEST(PageFlattener, PicturesWithoutAWholePageSayWhy)
         {"noise", noise, PageOutcome::NoPage},
         {"one grey", grey, PageOutcome::NoPage},
         {"blank sheet", pagephotos::Photograph({blank}, scene), PageOutcome::NoText},
-        {"page cut off by the picture's edge", pagephotos::Photograph({page.pixels}, offEdge), PageOutcome::RunsOff},
         {"a scan, no desk", scan, PageOutcome::NoDesk},
         {"tiny", cv::Mat(40, 30, CV_8UC3, cv::Scalar(200, 200, 200)), PageOutcome::TooSmall},
         {"empty", cv::Mat(), PageOutcome::TooSmall},

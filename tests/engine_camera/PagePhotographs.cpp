@@ -135,7 +135,7 @@ cv::Mat Print(const PageText &text, cv::Size size, int pixelSize)
 namespace {
 
 // A wooden desk: brown with grain along the frame and slow changes of tone.
-cv::Mat Desk(cv::Size frame, double level, std::mt19937 &random)
+cv::Mat Desk(cv::Size frame, double level, bool grey, std::mt19937 &random)
 {
     cv::Mat noise(std::max(2, frame.height / 40), std::max(2, frame.width / 8), CV_32F);
     cv::randn(noise, 0, 1);
@@ -151,8 +151,10 @@ cv::Mat Desk(cv::Size frame, double level, std::mt19937 &random)
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
             const double level = base + 14 * grain.at<float>(y, x) + 10 * tone.at<float>(y, x);
-            desk.at<cv::Vec3b>(y, x) = cv::Vec3b(cv::saturate_cast<uchar>(level * 1.15),
-                cv::saturate_cast<uchar>(level * 0.82), cv::saturate_cast<uchar>(level * 0.55));
+            desk.at<cv::Vec3b>(y, x) = grey ? cv::Vec3b::all(cv::saturate_cast<uchar>(base + (level - base) / 4))
+                                            : cv::Vec3b(cv::saturate_cast<uchar>(level * 1.15),
+                                                cv::saturate_cast<uchar>(level * 0.82),
+                                                cv::saturate_cast<uchar>(level * 0.55));
         }
     }
     return desk;
@@ -184,7 +186,7 @@ void Finish(cv::Mat &photo, const Scene &scene, std::mt19937 &random)
 cv::Mat EmptyDesk(const Scene &scene)
 {
     std::mt19937 random(scene.seed);
-    cv::Mat photo = Desk(scene.frame, scene.desk, random);
+    cv::Mat photo = Desk(scene.frame, scene.desk, scene.greyDesk, random);
     for (int y = 0; y < photo.rows; ++y)
         for (int x = 0; x < photo.cols; ++x) {
             const double light = Light(scene, x, y);
@@ -199,7 +201,7 @@ cv::Mat EmptyDesk(const Scene &scene)
 cv::Mat Photograph(const std::vector<cv::Mat> &pages, const Scene &scene)
 {
     std::mt19937 random(scene.seed);
-    cv::Mat photo = Desk(scene.frame, scene.desk, random);
+    cv::Mat photo = Desk(scene.frame, scene.desk, scene.greyDesk, random);
     const bool spread = pages.size() == 2;
     const int pageWidth = pages[0].cols, pageHeight = pages[0].rows;
     const double k = scene.pageScale; // desk pixels per printed pixel
@@ -314,13 +316,20 @@ cv::Mat Photograph(const std::vector<cv::Mat> &pages, const Scene &scene)
         textures[1].copyTo(sheet(cv::Rect(pageWidth + 4, 0, pageWidth, pageHeight)));
     cv::Mat printed;
     cv::remap(sheet, printed, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0, 0, 0));
+    // The cover lies flat on the desk under the pages, a board of grey-brown cloth.
+    const double coverHalfWidth = (pages.size() == 2 ? widthOnDesk : widthOnDesk / 2) + scene.cover * widthOnDesk;
+    const double coverHalfHeight = heightOnDesk / 2 + scene.cover * widthOnDesk;
+    const cv::Vec3b coverColour(150, 135, 115);
     for (int y = 0; y < photo.rows; ++y) {
         for (int x = 0; x < photo.cols; ++x) {
             cv::Vec3b &out = photo.at<cv::Vec3b>(y, x);
             const float s = shade.at<float>(y, x);
             const bool onSheet = mapX.at<float>(y, x) >= 0;
             const double light = Light(scene, x, y) * (onSheet ? s : 1.0);
-            const cv::Vec3b from = onSheet ? printed.at<cv::Vec3b>(y, x) : out;
+            const double dx = x - c.x - scene.offset.x, dy = y - c.y - scene.offset.y;
+            const bool onCover = scene.cover > 0 && std::abs(cs * dx + sn * dy) < coverHalfWidth
+                && std::abs(-sn * dx + cs * dy) < coverHalfHeight;
+            const cv::Vec3b from = onSheet ? printed.at<cv::Vec3b>(y, x) : onCover ? coverColour : out;
             for (int ch = 0; ch < 3; ++ch)
                 out[ch] = cv::saturate_cast<uchar>(from[ch] * light);
         }

@@ -39,6 +39,8 @@ struct Scene
     double curl = 0.4; // how far from the spine the sheet lifts off the desk, in page widths
     double light = 0.65; // light at the far side of the frame (1 at the near side)
     double desk = 95; // the desk's brightness (0 to 255, before the light falls on it)
+    bool greyDesk = false; // a grey desk (a light office desk, or with desk low a dark cloth) instead of brown wood
+    double cover = 0; // an open book's cover showing this far around its pages (in page widths), flat on the desk
     double pageScale = 0.8; // desk pixels (as the camera sees the desk) per printed pixel
     cv::Point2d offset {0, 0}; // the sheet's centre from the frame's centre, in frame pixels
     bool spineOnLeft = false; // a single page: its spine side

@@ -10,7 +10,6 @@ enum class PageOutcome {
     TooSmall, // the picture is too small to hold a readable page
     NoPage, // nothing stands out from the desk as a sheet of paper
     NoDesk, // the sheet fills the picture: a scan or an already cropped page
-    RunsOff, // the sheet runs off the picture's edge
     NoText, // a sheet without lines of text (a blank sheet) to model its surface by
     TooLarge, // the memory for the flat page could not be had
 };
@@ -55,6 +54,13 @@ struct PageResult
 // becomes the width of the flat page. The page is then remapped onto a flat rectangle at
 // the resolution of its flattest part. A sheet whose surface turns out flat is cut out
 // with its perspective straightened exactly as automatic crop does (DocumentFinder).
+//
+// A sheet running off the picture's edge, or a page filling the frame, is laid flat by
+// its text lines alone where its edges are not seen. The flat page is then checked: it
+// is kept only when its text lines come out straighter than the photograph's, with all
+// its text and the shape of its outline; otherwise the sheet is cut out as it lies
+// (cropped, not curved). Paper over the whole picture with straight lines on it is a
+// scan (NoDesk).
 //
 // Pure function; safe from any thread; a hostile picture gives an outcome, never a crash.
 class PageFlattener
