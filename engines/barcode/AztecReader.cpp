@@ -1,6 +1,8 @@
 #define ZX_USE_UTF8
 #include "AztecReader.h"
 
+#include "CodeText.h"
+
 #include <ZXing/BitMatrix.h>
 #include <ZXing/Quadrilateral.h>
 #include <ZXing/ReadBarcode.h>
@@ -49,45 +51,6 @@ namespace {
 
 using namespace ZXing;
 
-bool IsUtf8(const std::string &text)
-{
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t follow = 0;
-        if (c < 0x80)
-            follow = 0;
-        else if (c >= 0xC2 && c <= 0xDF)
-            follow = 1;
-        else if (c >= 0xE0 && c <= 0xEF)
-            follow = 2;
-        else if (c >= 0xF0 && c <= 0xF4)
-            follow = 3;
-        else
-            return false;
-        if (text.size() - i - 1 < follow)
-            return false;
-        for (size_t k = 1; k <= follow; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += follow + 1;
-    }
-    return true;
-}
-
-std::string Latin1ToUtf8(const std::string &bytes)
-{
-    std::string text;
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            text += char(c);
-        } else {
-            text += char(0xC0 | (c >> 6));
-            text += char(0x80 | (c & 0x3F));
-        }
-    }
-    return text;
-}
-
 FoundCode CodeOf(std::string bytes, int eci, const QuadrilateralI &position)
 {
     FoundCode code;
@@ -99,11 +62,11 @@ FoundCode CodeOf(std::string bytes, int eci, const QuadrilateralI &position)
         const auto byte = static_cast<unsigned char>(c);
         return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F;
     });
-    if (eci == 26 || IsUtf8(bytes)) {
-        code.text = IsUtf8(bytes) ? bytes : Latin1ToUtf8(bytes);
+    if (eci == 26 || codetext::IsUtf8(bytes)) {
+        code.text = codetext::IsUtf8(bytes) ? bytes : codetext::Latin1ToUtf8(bytes);
         code.bytes = controls ? bytes : code.text;
     } else {
-        code.text = Latin1ToUtf8(bytes);
+        code.text = codetext::Latin1ToUtf8(bytes);
         code.bytes = controls ? bytes : code.text;
     }
     int left = position[0].x, top = position[0].y, right = left, bottom = top;

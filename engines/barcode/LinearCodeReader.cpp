@@ -1,5 +1,7 @@
 #include "LinearCodeReader.h"
 
+#include "CodeText.h"
+
 #include <zbar.h>
 
 // In C++ the zbar header declares its C interface inside namespace zbar.
@@ -64,47 +66,11 @@ const char *NameOf(zbar_symbol_type_t type)
     return nullptr;
 }
 
-bool IsUtf8(const std::string &text)
-{
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t follow = 0;
-        if (c < 0x80)
-            follow = 0;
-        else if (c >= 0xC2 && c <= 0xDF)
-            follow = 1;
-        else if (c >= 0xE0 && c <= 0xEF)
-            follow = 2;
-        else if (c >= 0xF0 && c <= 0xF4)
-            follow = 3;
-        else
-            return false;
-        if (text.size() - i - 1 < follow)
-            return false;
-        for (size_t k = 1; k <= follow; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += follow + 1;
-    }
-    return true;
-}
-
 // Linear codes carry bytes, read as ISO 8859-1 when they are not already UTF-8, so
 // the library never hands out text that is not valid UTF-8.
 std::string ToUtf8(const std::string &bytes)
 {
-    if (IsUtf8(bytes))
-        return bytes;
-    std::string text;
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return text;
+    return codetext::IsUtf8(bytes) ? bytes : codetext::Latin1ToUtf8(bytes);
 }
 
 struct ScannerDeleter
