@@ -116,18 +116,30 @@ XBARCODEKIT_EXPORT int LaLibBarcode_Decode(const uint8_t *pixels, int width, int
     return static_cast<int>(std::min<size_t>(g_codes.size(), INT_MAX));
 }
 
+namespace {
+
+// The codes of one picture for the reentrant calls: none for a picture they do not take
+// or a read that failed.
+std::vector<FoundCode> CodesOf(const uint8_t *pixels, int width, int height)
+{
+    if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return {};
+    const GreyView view{pixels, width, height, (width + 3) & ~3};
+    try {
+        return ReadEach(view);
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace
+
 XBARCODEKIT_EXPORT int LaLibBarcode_DecodeEach(const uint8_t *pixels, int width, int height, LaLibBarcodeFound found,
                                                 void *context)
 {
-    if (!pixels || !found || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+    if (!found)
         return 0;
-    const GreyView view{pixels, width, height, (width + 3) & ~3};
-    std::vector<FoundCode> codes;
-    try {
-        codes = ReadEach(view);
-    } catch (...) {
-        return 0;
-    }
+    const std::vector<FoundCode> codes = CodesOf(pixels, width, height);
     for (const FoundCode &code : codes)
         found(context, code.text.c_str(), code.type.c_str(), code.x, code.y);
     return static_cast<int>(std::min<size_t>(codes.size(), INT_MAX));
@@ -136,15 +148,9 @@ XBARCODEKIT_EXPORT int LaLibBarcode_DecodeEach(const uint8_t *pixels, int width,
 XBARCODEKIT_EXPORT int LaLibBarcode_DecodeEachBytes(const uint8_t *pixels, int width, int height,
                                                      LaLibBarcodeFoundBytes found, void *context)
 {
-    if (!pixels || !found || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+    if (!found)
         return 0;
-    const GreyView view{pixels, width, height, (width + 3) & ~3};
-    std::vector<FoundCode> codes;
-    try {
-        codes = ReadEach(view);
-    } catch (...) {
-        return 0;
-    }
+    const std::vector<FoundCode> codes = CodesOf(pixels, width, height);
     for (const FoundCode &code : codes)
         found(context, code.bytes.data(), static_cast<int>(std::min<size_t>(code.bytes.size(), INT_MAX)),
               code.type.c_str(), code.x, code.y);
