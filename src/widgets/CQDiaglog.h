@@ -51,7 +51,8 @@ public:
     // The window's drop shadow; null where the display cannot show one.
     CWindowShadow *Shadow() const { return m_shadow.get(); }
     bool IsMaximised() const;
-    // Places the window, at its present size, in the middle of its screen's work area.
+    // Places the window, at its present size, in the middle of its screen's work area;
+    // one taller than the work area is put at its top, so its window bar stays reachable.
     void CentreOnWorkArea();
 
     intptr_t OnMessage(const platform::Message &message) override;
