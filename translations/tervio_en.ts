@@ -420,6 +420,21 @@ Check that the folder is writable and the disk is not full.</translation>
     </message>
 </context>
 <context>
+    <name>CShutterKeyButton</name>
+    <message>
+        <source>请按键…</source>
+        <translation>Press a key…</translation>
+    </message>
+    <message>
+        <source>按下要用来拍照的键或脚踏开关</source>
+        <translation>Press the key or foot pedal that is to take photographs</translation>
+    </message>
+    <message>
+        <source>当前拍照键：%1</source>
+        <translation>Current shutter key: %1</translation>
+    </message>
+</context>
+<context>
     <name>CSimpleView</name>
     <message>
         <source>预览</source>
@@ -501,6 +516,10 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>退出全屏模式请按ESC或者双击鼠标</source>
         <translation>Press Esc or double-click to leave full screen</translation>
+    </message>
+    <message>
+        <source>调整窗口大小</source>
+        <translation>Resize the window</translation>
     </message>
 </context>
 <context>
@@ -778,6 +797,10 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>默认值</source>
         <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>拍照键</source>
+        <translation>Shutter key</translation>
     </message>
 </context>
 <context>

@@ -4,17 +4,22 @@
 #include "CVideoControl.h"
 #include "CaptureCommand.h"
 #include "CaptureLayout.h"
+#include "ShutterKeys.h"
 #include "camera/CameraEngine.h"
 #include "library/CThumNailPane.h"
 #include "library/CThumbnailView.h"
+#include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
+#include "prefs/ShutterKey.h"
 #include "widgets/CGlobalNotice.h"
 
-#include <QGuiApplication>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QTimerEvent>
 
 const CVideoDialog::CameraId CVideoDialog::kCameraIds[14] = {
@@ -82,7 +87,8 @@ private:
 
 CVideoDialog::CVideoDialog(settings::CIniFile &settings, const CameraEngine &engine, CShutterSound &shutter,
                            QWidget *parent)
-    : CQDiaglog(parent), m_engine(engine), m_shutter(shutter), m_capture(settings, engine, *this)
+    : CQDiaglog(parent), m_engine(engine), m_shutter(shutter), m_capture(settings, engine, *this),
+      m_shutterKey(shutterkey::kDefaultKey)
 {
     m_capture.namingMethod = 3;
     m_capture.addPicture = [this](const QString &path, const imagekit::Picture &picture) {
@@ -98,6 +104,7 @@ CVideoDialog::CVideoDialog(settings::CIniFile &settings, const CameraEngine &eng
 
 CVideoDialog::~CVideoDialog()
 {
+    qApp->removeEventFilter(this);
     Shutdown();
 }
 
@@ -137,8 +144,35 @@ void CVideoDialog::OnInitDialog()
 
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (s)
-        setGeometry(InitialCaptureWindowRect(s->availableGeometry()));
+        PlaceWindow(InitialCaptureWindowRect(s->availableGeometry()));
+    AllowResizing();
     Layout();
+    // Key presses anywhere in the window pass here before the focused control.
+    qApp->installEventFilter(this);
+}
+
+void CVideoDialog::AllowResizing()
+{
+    // The first layout is the smallest: a larger window gives the live picture the room.
+    setMinimumSize(size());
+    m_sizeGrip = new QSizeGrip(this);
+    m_sizeGrip->setAccessibleName(tr("调整窗口大小"));
+    m_sizeGrip->show();
+}
+
+void CVideoDialog::PlaceSizeGrip()
+{
+    if (!m_sizeGrip)
+        return;
+    // Neither a maximised nor a full-screen window has an edge to drag.
+    const bool shown = !m_fullScreen && !IsMaximised();
+    m_sizeGrip->setVisible(shown);
+    if (!shown)
+        return;
+    const QSize grip = m_sizeGrip->sizeHint();
+    const QRect inner = InnerArea();
+    m_sizeGrip->setGeometry(QRect(inner.bottomRight() - QPoint(grip.width() - 1, grip.height() - 1), grip));
+    m_sizeGrip->raise();
 }
 
 void CVideoDialog::OpenCamera()
@@ -168,6 +202,7 @@ void CVideoDialog::Layout()
         m_thumbnails->setGeometry(layout.thumbnails.isValid() ? layout.thumbnails : QRect());
     if (m_panel)
         m_panel->setGeometry(layout.panel);
+    PlaceSizeGrip();
 }
 
 void CVideoDialog::resizeEvent(QResizeEvent *event)
@@ -341,6 +376,36 @@ void CVideoDialog::keyPressEvent(QKeyEvent *event)
         return;
     }
     CQDiaglog::keyPressEvent(event);
+}
+
+bool CVideoDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return CQDiaglog::eventFilter(watched, event);
+    const auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return CQDiaglog::eventFilter(watched, event);
+    return OnShutterKey(static_cast<const QKeyEvent &>(*event)) || CQDiaglog::eventFilter(watched, event);
+}
+
+bool CVideoDialog::OnShutterKey(const QKeyEvent &event)
+{
+    if (!shutterkeys::IsShutterKey(event.key(), event.modifiers(), m_shutterKey)
+        || shutterkeys::FocusUsesKey(FocusedControlInSight(), event.key(), m_shutterKey,
+                                     platform::DlgItem(m_panel, CVideoControl::kPhotograph)))
+        return false;
+    if (event.type() == QEvent::KeyPress && !event.isAutoRepeat() && !m_shutDown) {
+        // The button's own click: what 拍照 does then (nothing during a burst) the key does.
+        if (auto *photograph = platform::DlgItemAs<QAbstractButton>(m_panel, CVideoControl::kPhotograph))
+            photograph->click();
+    }
+    return true;
+}
+
+QWidget *CVideoDialog::FocusedControlInSight() const
+{
+    // In full screen the panel is out of sight: its focused button cannot claim Space.
+    return m_fullScreen ? nullptr : focusWidget();
 }
 
 void CVideoDialog::OnEscape()

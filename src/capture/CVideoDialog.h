@@ -15,6 +15,7 @@ class CGlobalNotice;
 class CShutterSound;
 class CThumNailPane;
 class CVideoControl;
+class QSizeGrip;
 
 namespace settings {
 class CIniFile;
@@ -25,8 +26,9 @@ class CIniFile;
 // right (CVideoControl). It opens the camera when it initialises and carries out every
 // capture command (msg::kCaptureCommand, CaptureCommand codes) and the engine's
 // automatic capture (msg::kAutoCaptureFired); it offers a full-screen preview left
-// with Esc or a double click. Closing it stops a burst and a recording and closes the
-// camera, once.
+// with Esc or a double click. It can be resized and maximised down to its first size;
+// the live picture grows with it, the strip and the panel keep their width. Closing it
+// stops a burst and a recording and closes the camera, once.
 //
 // The engine presents preview frames on its own thread into the EngineWindow mailbox;
 // the window paints the newest one when the UI gets to it, so the preview never holds
@@ -58,6 +60,9 @@ public:
     void SetRecordFolder(const QString &folder) { m_capture.recordFolder = folder; }
     void SetNamingMethod(int method) { m_capture.namingMethod = method; }
     void SetMainWindow(platform::MessageHandle mainWindow) { m_capture.mainWindow = std::move(mainWindow); }
+    // The key that takes a photograph besides Space and Enter (a Qt::Key; F8 unless the
+    // options dialog chose another, such as a foot pedal's).
+    void SetShutterKey(int key) { m_shutterKey = key; }
 
     bool IsFullScreen() const { return m_fullScreen; }
 
@@ -72,6 +77,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void OnEscape() override;
     void timerEvent(QTimerEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class Preview;
@@ -80,6 +86,15 @@ private:
     void OpenCamera();
     void EnableAutomaticModes();
     void Layout();
+    // The window can be made larger (by its corner grip or the bar's maximise button)
+    // down to its first size; the live picture takes what it gains.
+    void AllowResizing();
+    void PlaceSizeGrip();
+    // The shutter keys, wherever the focus is in the window (full screen too): a press
+    // is the click of 拍照, once however long the key is held, and neither it nor its
+    // release reaches the focused control, so a focused 拍照 is not pressed twice.
+    bool OnShutterKey(const QKeyEvent &event);
+    QWidget *FocusedControlInSight() const;
     void OnCaptureCommand(int code, intptr_t lparam);
     void Photograph(bool twoFaces);
     void SwitchCamera();
@@ -98,6 +113,8 @@ private:
     CVideoControl *m_panel = nullptr;
     CThumNailPane *m_thumbnails = nullptr;
     Preview *m_preview = nullptr;
+    QSizeGrip *m_sizeGrip = nullptr;
+    int m_shutterKey;
     int m_cameraIndex = 0;
     int m_colourMode = 2;
     int m_quality = 75;

@@ -14,6 +14,7 @@ inline const QString kOcrLanguage = QStringLiteral("OCRLANG");
 inline const QString kPictureIndex = QStringLiteral("PICINDEX");
 inline const QString kRecordIndex = QStringLiteral("RECORDINDEX");
 inline const QString kBookMode = QStringLiteral("BOOKMODE");       // the capture panel's book mode box, 0 or 1
+inline const QString kShutterKey = QStringLiteral("SHUTTERKEY");   // the capture window's shutter key, Qt's portable name ("F8")
 
 inline const QString kDefaultPictureFolder = QStringLiteral("Picture");
 inline const QString kDefaultRecordFolder = QStringLiteral("Record");

@@ -70,6 +70,14 @@ void CQDiaglog::CentreOnWorkArea()
     LayoutFrame();
 }
 
+void CQDiaglog::PlaceWindow(const QRect &rect)
+{
+    setGeometry(rect);
+    LayoutFrame();
+    m_restoreRect = rect;
+    m_justInitialised = false;
+}
+
 QRect CQDiaglog::WorkArea() const
 {
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
