@@ -560,6 +560,17 @@ Check that the folder is writable and the disk is not full.</translation>
     </message>
 </context>
 <context>
+    <name>CaptureActivity</name>
+    <message>
+        <source>录像 %1</source>
+        <translation>Recording %1</translation>
+    </message>
+    <message>
+        <source>连拍 %1 张，%2 秒后拍下一张</source>
+        <translation>Burst: %1 taken, next in %2 s</translation>
+    </message>
+</context>
+<context>
     <name>Dialog</name>
     <message>
         <source>生成</source>

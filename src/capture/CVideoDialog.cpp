@@ -2,6 +2,7 @@
 
 #include "CShutterSound.h"
 #include "CVideoControl.h"
+#include "CaptureActivity.h"
 #include "CaptureCommand.h"
 #include "CaptureLayout.h"
 #include "ShutterKeys.h"
@@ -54,16 +55,15 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::black);
-        if (m_frame.isNull())
-            return;
         if (m_frame.size() == size()) {
             painter.drawImage(QPoint(0, 0), m_frame);
-            return;
+        } else if (!m_frame.isNull()) {
+            // A frame of another size (the area has just changed) is fitted until the next one.
+            const QSize fitted = m_frame.size().scaled(size(), Qt::KeepAspectRatio);
+            const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+            painter.drawImage(target, m_frame);
         }
-        // A frame of another size (the area has just changed) is fitted until the next one.
-        const QSize fitted = m_frame.size().scaled(size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-        painter.drawImage(target, m_frame);
+        captureactivity::Paint(painter, rect(), m_owner->Activity());
     }
     void mousePressEvent(QMouseEvent *event) override { Forward(kPress, event); }
     void mouseMoveEvent(QMouseEvent *event) override { Forward(kMove, event); }
@@ -234,11 +234,44 @@ intptr_t CVideoDialog::OnMessage(const platform::Message &message)
     }
 }
 
+CaptureActivity CVideoDialog::Activity() const
+{
+    return m_panel && !m_shutDown ? m_panel->Activity() : CaptureActivity{};
+}
+
+void CVideoDialog::ShowActivity()
+{
+    const CaptureActivity activity = Activity();
+    if (m_preview) {
+        // Screen readers hear what the picture shows.
+        const QStringList lines = {captureactivity::RecordingText(activity), captureactivity::BurstText(activity)};
+        QStringList shown;
+        for (const QString &line : lines)
+            if (!line.isEmpty())
+                shown << line;
+        m_preview->setAccessibleDescription(shown.join(QLatin1Char('\n')));
+        m_preview->update();
+    }
+    // Ticks while something runs, so the time moves on without new frames; one last
+    // tick clears the picture once it stopped.
+    if (activity.IsIdle())
+        m_activityTimer.stop();
+    else if (!m_activityTimer.isActive())
+        m_activityTimer.start(kActivityTickMs, this);
+}
+
 void CVideoDialog::OnCaptureCommand(int code, intptr_t lparam)
 {
     // A command still queued when the window closed finds no camera to act on.
     if (m_shutDown)
         return;
+    RunCaptureCommand(code, lparam);
+    // A recording or a burst may have started or stopped.
+    ShowActivity();
+}
+
+void CVideoDialog::RunCaptureCommand(int code, intptr_t lparam)
+{
     switch (CaptureCommand(code)) {
     case CaptureCommand::Photograph:
         Photograph(false);
@@ -357,6 +390,10 @@ void CVideoDialog::LeaveFullScreenRequest()
 
 void CVideoDialog::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() == m_activityTimer.timerId()) {
+        ShowActivity();
+        return;
+    }
     if (event->timerId() != m_noticeTimer.timerId()) {
         CQDiaglog::timerEvent(event);
         return;
@@ -441,6 +478,7 @@ void CVideoDialog::Shutdown()
     m_device = 0;
     m_capture.device = 0;
     m_noticeTimer.stop();
+    m_activityTimer.stop();
     if (m_notice)
         m_notice->hide();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptureActivity.h"
 #include "CaptureParameters.h"
 #include "TakePhotograph.h"
 #include "ZadidIrur.h"
@@ -42,6 +43,8 @@ public:
     static constexpr int kTemplateId = 129;
     static constexpr int kNoticeTimerId = 1;
     static constexpr int kNoticeMs = 2000;
+    // How often the recording's time and the burst's countdown move on.
+    static constexpr int kActivityTickMs = 250;
     // The product id, vendor id and flag of every camera the engine looks for.
     struct CameraId
     {
@@ -96,6 +99,11 @@ private:
     bool OnShutterKey(const QKeyEvent &event);
     QWidget *FocusedControlInSight() const;
     void OnCaptureCommand(int code, intptr_t lparam);
+    void RunCaptureCommand(int code, intptr_t lparam);
+    // What the live picture shows over the camera's picture: a recording's red mark and
+    // time, a burst's count and countdown.
+    CaptureActivity Activity() const;
+    void ShowActivity();
     void Photograph(bool twoFaces);
     void SwitchCamera();
     void StartRecording();
@@ -124,5 +132,6 @@ private:
     QRect m_savedRect{0, 0, 0, 0};
     CGlobalNotice *m_notice = nullptr;
     QBasicTimer m_noticeTimer;
+    QBasicTimer m_activityTimer;
     bool m_shutDown = false;
 };

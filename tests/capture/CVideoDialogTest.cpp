@@ -202,6 +202,45 @@ TEST_F(VideoDialogTest, RecordingStartsInTheRecordFolderAndTellsTheMainWindow)
               QStringList{QStringLiteral("StopRecord 1")});
 }
 
+// While a recording runs the live picture carries a red mark and its time; during a
+// burst, the count taken and the seconds to the next. Both go when they stop.
+TEST_F(VideoDialogTest, TheLivePictureShowsARecordingAndABurst)
+{
+    QWidget *preview = Preview();
+    const auto redMarkShown = [&] {
+        const QImage shown = preview->grab().toImage().convertToFormat(QImage::Format_RGB888);
+        for (int y = 0; y < std::min(shown.height(), 60); ++y)
+            for (int x = 0; x < std::min(shown.width(), 60); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(preview->accessibleDescription().isEmpty());
+    EXPECT_FALSE(redMarkShown());
+
+    Click(Panel::kRecord);
+    EXPECT_TRUE(preview->accessibleDescription().startsWith(QStringLiteral("录像 0:0")))
+        << preview->accessibleDescription().toStdString();
+    EXPECT_TRUE(redMarkShown());
+    ASSERT_TRUE(testsupport::WaitFor([&] { return preview->accessibleDescription() == QStringLiteral("录像 0:01"); }, 5000))
+        << "the time moves on without new frames";
+
+    ChooseOneSecondInterval();
+    Click(Panel::kBurst);
+    const QStringList lines = preview->accessibleDescription().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1], QStringLiteral("连拍 1 张，1 秒后拍下一张"));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return preview->accessibleDescription().contains(QStringLiteral("连拍 2 张")); }, 5000));
+
+    Click(Panel::kBurst);
+    Click(Panel::kRecord);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return preview->accessibleDescription().isEmpty(); }, 2000));
+    EXPECT_FALSE(redMarkShown());
+}
+
 TEST_F(VideoDialogTest, CameraSwitchStopsBurstAndRecordingAndKeepsAutomaticModesToTheFirstCamera)
 {
     Click(Panel::kAutoCrop);
