@@ -145,10 +145,19 @@ void CVideoDialog::OnInitDialog()
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (s)
         PlaceWindow(InitialCaptureWindowRect(s->availableGeometry()));
+    KeepClicksFromTakingTheFocus();
     AllowResizing();
     Layout();
     // Key presses anywhere in the window pass here before the focused control.
     qApp->installEventFilter(this);
+}
+
+void CVideoDialog::KeepClicksFromTakingTheFocus()
+{
+    // A button clicked with the mouse keeps no focus, so Space after a click still takes
+    // a photograph instead of pressing that button again; Tab still reaches them all.
+    for (QWidget *control : m_panel->findChildren<QWidget *>())
+        control->setFocusPolicy(Qt::FocusPolicy(control->focusPolicy() & ~Qt::ClickFocus));
 }
 
 void CVideoDialog::AllowResizing()

@@ -98,6 +98,7 @@ private:
     // release reaches the focused control, so a focused 拍照 is not pressed twice.
     bool OnShutterKey(const QKeyEvent &event);
     QWidget *FocusedControlInSight() const;
+    void KeepClicksFromTakingTheFocus();
     void OnCaptureCommand(int code, intptr_t lparam);
     void RunCaptureCommand(int code, intptr_t lparam);
     // What the live picture shows over the camera's picture: a recording's red mark and

@@ -414,6 +414,16 @@ TEST_F(VideoDialogTest, ShutterKeysTakeOnePhotographAPress)
             EXPECT_EQ(control.TakeCalls({QStringLiteral("ZoomIn")}), QStringList{QStringLiteral("ZoomIn 1")});
     }
 
+    // A click leaves no focus on the panel: Space after clicking a button photographs.
+    Preview()->setFocus();
+    Click(Panel::kZoomIn);
+    EXPECT_NE(dialog->focusWidget(), Button(Panel::kZoomIn));
+    Click(Panel::kAutoCrop);
+    const int beforeClicks = shutter.plays;
+    PressKey(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Space);
+    EXPECT_EQ(shutter.plays - beforeClicks, 1);
+    Click(Panel::kAutoCrop);
+
     // In full screen, where the panel is out of sight.
     Click(Panel::kFullScreen);
     ASSERT_TRUE(dialog->IsFullScreen());
