@@ -18,14 +18,14 @@ constexpr const char *kBurstLine = QT_TRANSLATE_NOOP("CaptureActivity", "连拍 
 // The look of the lines, in pixels.
 struct Look
 {
-    int margin = 12;       // from the area's corner
-    int padding = 8;       // inside a line's box
-    int lineGap = 6;       // between boxes
+    int margin = 12; // from the area's corner
+    int padding = 8; // inside a line's box
+    int lineGap = 6; // between boxes
     int textPixels = 18;
     int markDiameter = 14; // the recording's red mark
-    QColor box{0, 0, 0, 160};
-    QColor text{Qt::white};
-    QColor mark{230, 30, 30};
+    QColor box {0, 0, 0, 160};
+    QColor text {Qt::white};
+    QColor mark {230, 30, 30};
 };
 constexpr int kBoxRadius = 6;
 
@@ -86,8 +86,8 @@ void Paint(QPainter &painter, const QRect &area, const CaptureActivity &activity
                 look.markDiameter, look.markDiameter));
         }
         painter.setPen(look.text);
-        painter.drawText(box.adjusted(look.padding + markRoom, 0, -look.padding, 0), Qt::AlignLeft | Qt::AlignVCenter,
-            text);
+        painter.drawText(
+            box.adjusted(look.padding + markRoom, 0, -look.padding, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
         top = box.bottom() + 1 + look.lineGap;
     };
     if (activity.recording)
