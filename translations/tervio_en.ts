@@ -511,6 +511,21 @@ Check that the folder is writable and the disk is not full.</translation>
     </message>
 </context>
 <context>
+    <name>CShutterKeyButton</name>
+    <message>
+        <source>请按键…</source>
+        <translation>Press a key…</translation>
+    </message>
+    <message>
+        <source>按下要用来拍照的键或脚踏开关</source>
+        <translation>Press the key or foot pedal that is to take photographs</translation>
+    </message>
+    <message>
+        <source>当前拍照键：%1</source>
+        <translation>Current shutter key: %1</translation>
+    </message>
+</context>
+<context>
     <name>CSimpleView</name>
     <message>
         <source>预览</source>
@@ -608,6 +623,10 @@ Check that the folder is writable and the disk is not full.</translation>
         <source>拍照提示</source>
         <translation>Photo notice</translation>
     </message>
+    <message>
+        <source>调整窗口大小</source>
+        <translation>Resize the window</translation>
+    </message>
 </context>
 <context>
     <name>CVideoOptionPage</name>
@@ -671,6 +690,17 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>照片没有保存：文件无法写入</source>
         <translation>Photo not saved: the file cannot be written</translation>
+    </message>
+</context>
+<context>
+    <name>CaptureActivity</name>
+    <message>
+        <source>录像 %1</source>
+        <translation>Recording %1</translation>
+    </message>
+    <message>
+        <source>连拍 %1 张，%2 秒后拍下一张</source>
+        <translation>Burst: %1 taken, next in %2 s</translation>
     </message>
 </context>
 <context>
@@ -915,6 +945,10 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>页面大小</source>
         <translation>Page size</translation>
+    </message>
+    <message>
+        <source>拍照键</source>
+        <translation>Shutter key</translation>
     </message>
 </context>
 <context>

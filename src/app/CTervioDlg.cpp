@@ -18,8 +18,10 @@
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
 #include "prefs/COPtionDlg.h"
+#include "prefs/ShutterKey.h"
 #include "settings/AppContext.h"
 #include "settings/OcrLanguageTable.h"
+#include "settings/SettingsKeys.h"
 #include "sound/Sound.h"
 #include "viewer/CQPicProperty.h"
 #include "widgets/CDSButton.h"
@@ -334,14 +336,21 @@ void CTervioDlg::ShowSaveFolder(const QString &folder)
 void CTervioDlg::OpenCaptureWindow()
 {
     CVideoDialog dialog(m_context.Settings(), *m_session, m_engine, m_shutter, this);
-    dialog.SetBarFlags(CXWinBar::kFlagHasBar); // only the close button
+    // Close and maximise: a larger window gives the live picture more room.
+    dialog.SetBarFlags(CXWinBar::kFlagHasBar | CXWinBar::kFlagMaximise);
     dialog.SetPictureFolder(m_settings.PictureFolder());
     dialog.SetRecordFolder(m_settings.RecordFolder());
     dialog.SetNamingMethod(m_settings.namingMethod);
     dialog.SetMainWindow(Handle());
     m_captureWindowOpen = true;
+    dialog.SetShutterKey(ShutterKey());
     dialog.exec();
     m_captureWindowOpen = false;
+}
+
+int CTervioDlg::ShutterKey() const
+{
+    return shutterkey::KeyOfName(m_context.Settings().ReadString(settings::kShutterKey, QString()));
 }
 
 void CTervioDlg::OpenPdfComposer()
@@ -368,8 +377,11 @@ void CTervioDlg::OpenOptions()
     options.SetOpenMethod(m_settings.openPictureMethod);
     options.SetLanguageIndex(m_settings.ocrLanguage);
     options.SetOcrAvailable(m_context.OcrAvailable());
+    options.SetShutterKey(ShutterKey());
     if (options.exec() != QDialog::Accepted)
         return;
+    if (options.ShutterKey() != ShutterKey())
+        m_context.Settings().WriteString(settings::kShutterKey, shutterkey::KeyName(options.ShutterKey()));
     m_settings.saveRoot = options.SaveDirectory();
     m_settings.pictureFolderName = options.PictureFolderName();
     m_settings.recordFolderName = options.RecordFolderName();

@@ -79,6 +79,8 @@ private:
     void OpenIdCardDialog();
     // Runs the options dialog; confirmed values are stored and take effect at once.
     void OpenOptions();
+    // The shutter key the settings name (F8 when they name none or no usable key).
+    int ShutterKey() const;
     // Opens the USB device watch and looks for the reader on a thread of its own.
     void ProbeUsb();
     // Watches the reader coming and going, from what the probe found.

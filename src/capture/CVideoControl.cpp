@@ -22,6 +22,8 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include <algorithm>
+
 using platform::ControlKind;
 using platform::ControlTemplate;
 
@@ -229,11 +231,13 @@ void CVideoControl::ToggleBurst()
 {
     m_burst = !m_burst;
     if (m_burst) {
-        SendCommand(int(CaptureCommand::Photograph));
         int seconds = m_page ? m_page->OptionPage()->CaptureInterval() : 0;
         if (seconds <= 0)
             seconds = kDefaultIntervalSeconds; // never a timer that fires without pause
-        m_burstTimer.start(seconds * 1000, this);
+        m_burstIntervalMs = seconds * 1000;
+        m_burstTaken = 0;
+        BurstShot();
+        m_burstTimer.start(m_burstIntervalMs, this);
         SetCaption(kBurst, kStopBurstCaption);
     } else {
         SetCaption(kBurst, kBurstCaption);
@@ -246,6 +250,7 @@ void CVideoControl::ToggleRecording()
     m_recording = !m_recording;
     SendCommand(int(CaptureCommand::Record), m_recording ? 1 : 0);
     if (m_recording) {
+        m_recordingClock.start();
         SetCaption(kRecord, kStopRecordingCaption);
     } else {
         m_engine.StopRecord(m_device);
@@ -281,9 +286,30 @@ void CVideoControl::OnAutoCapture(bool checked)
 void CVideoControl::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_burstTimer.timerId())
-        SendCommand(int(CaptureCommand::Photograph));
+        BurstShot();
     else
         QWidget::timerEvent(event);
+}
+
+void CVideoControl::BurstShot()
+{
+    ++m_burstTaken;
+    m_burstClock.start();
+    SendCommand(int(CaptureCommand::Photograph));
+}
+
+CaptureActivity CVideoControl::Activity() const
+{
+    CaptureActivity activity;
+    activity.recording = m_recording;
+    if (m_recording)
+        activity.recordingMs = m_recordingClock.elapsed();
+    activity.bursting = m_burst;
+    if (m_burst) {
+        activity.burstTaken = m_burstTaken;
+        activity.msToNextShot = std::max<qint64>(m_burstIntervalMs - m_burstClock.elapsed(), 0);
+    }
+    return activity;
 }
 
 intptr_t CVideoControl::OnMessage(const platform::Message &message)

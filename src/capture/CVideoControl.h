@@ -1,10 +1,12 @@
 #pragma once
 
+#include "CaptureActivity.h"
 #include "CaptureParameters.h"
 #include "ZadidIrur.h"
 #include "platform/MessageTarget.h"
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QWidget>
 
 class CameraEngine;
@@ -71,6 +73,8 @@ public:
 
     bool IsBursting() const { return m_burst; }
     bool IsRecording() const { return m_recording; }
+    // The recording's running time and the burst's count and countdown, as now.
+    CaptureActivity Activity() const;
     // Stop a running burst or recording as their buttons do; nothing when not running.
     void StopBurst();
     void StopRecording();
@@ -94,6 +98,8 @@ private:
     void OnButton(int id);
     void ToggleBurst();
     void ToggleRecording();
+    // One photograph of the burst, counted and timed for the countdown.
+    void BurstShot();
     void OnAutoCrop(bool checked);
     void OnAutoCapture(bool checked);
     void SendCommand(int code, intptr_t lparam = 0);
@@ -113,5 +119,9 @@ private:
     bool m_recording = false;
     bool m_burst = false;
     QBasicTimer m_burstTimer;
+    QElapsedTimer m_recordingClock; // since the recording started
+    QElapsedTimer m_burstClock;     // since the burst's last photograph
+    int m_burstIntervalMs = 0;
+    int m_burstTaken = 0;
     bool m_created = false;
 };

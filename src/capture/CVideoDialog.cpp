@@ -2,21 +2,28 @@
 
 #include "CShutterSound.h"
 #include "CVideoControl.h"
+#include "CaptureActivity.h"
 #include "CaptureCommand.h"
 #include "CaptureLayout.h"
+#include "ShutterKeys.h"
 #include "camera/CameraEngine.h"
 #include "library/CThumNailPane.h"
 #include "library/CThumbnailView.h"
+#include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
+#include "prefs/ShutterKey.h"
 #include "widgets/CGlobalNotice.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -55,16 +62,15 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::black);
-        if (m_frame.isNull())
-            return;
         if (m_frame.size() == size()) {
             painter.drawImage(QPoint(0, 0), m_frame);
-            return;
+        } else if (!m_frame.isNull()) {
+            // A frame of another size (the area has just changed) is fitted until the next one.
+            const QSize fitted = m_frame.size().scaled(size(), Qt::KeepAspectRatio);
+            const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+            painter.drawImage(target, m_frame);
         }
-        // A frame of another size (the area has just changed) is fitted until the next one.
-        const QSize fitted = m_frame.size().scaled(size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-        painter.drawImage(target, m_frame);
+        captureactivity::Paint(painter, rect(), m_owner->Activity());
     }
     void mousePressEvent(QMouseEvent *event) override { Forward(kPress, event); }
     void mouseMoveEvent(QMouseEvent *event) override { Forward(kMove, event); }
@@ -95,7 +101,8 @@ CVideoDialog::CVideoDialog(settings::CIniFile &settings, const CameraEngine &eng
 
 CVideoDialog::CVideoDialog(settings::CIniFile &settings, CaptureSession &session, const CameraEngine &engine,
                            CShutterSound &shutter, QWidget *parent)
-    : CQDiaglog(parent), m_settings(settings), m_session(session), m_engine(engine), m_shutter(shutter)
+    : CQDiaglog(parent), m_settings(settings), m_session(session), m_engine(engine), m_shutter(shutter),
+      m_shutterKey(shutterkey::kDefaultKey)
 {
     SetNamingMethod(3);
     connect(&m_session, &CaptureSession::PhotographDone, this, &CVideoDialog::OnPhotographDone);
@@ -112,6 +119,7 @@ CVideoDialog::CVideoDialog(settings::CIniFile &settings, CaptureSession &session
 
 CVideoDialog::~CVideoDialog()
 {
+    qApp->removeEventFilter(this);
     Shutdown();
     // A session of the window's own lets its photographs be saved before it goes.
     disconnect(&m_session, nullptr, this, nullptr);
@@ -232,8 +240,44 @@ void CVideoDialog::OnInitDialog()
 
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (s)
-        setGeometry(InitialCaptureWindowRect(s->availableGeometry()));
+        PlaceWindow(InitialCaptureWindowRect(s->availableGeometry()));
+    KeepClicksFromTakingTheFocus();
+    AllowResizing();
     Layout();
+    // Key presses anywhere in the window pass here before the focused control.
+    qApp->installEventFilter(this);
+}
+
+void CVideoDialog::KeepClicksFromTakingTheFocus()
+{
+    // A button clicked with the mouse keeps no focus, so Space after a click still takes
+    // a photograph instead of pressing that button again; Tab still reaches them all.
+    for (QWidget *control : m_panel->findChildren<QWidget *>())
+        control->setFocusPolicy(Qt::FocusPolicy(control->focusPolicy() & ~Qt::ClickFocus));
+}
+
+void CVideoDialog::AllowResizing()
+{
+    // The first layout is the smallest: a larger window gives the live picture the room.
+    setMinimumSize(size());
+    m_sizeGrip = new QSizeGrip(this);
+    m_sizeGrip->setAccessibleName(tr("调整窗口大小"));
+    m_sizeGrip->show();
+}
+
+void CVideoDialog::PlaceSizeGrip()
+{
+    if (!m_sizeGrip)
+        return;
+    // Neither a maximised nor a full-screen window has an edge to drag.
+    const bool shown = !m_fullScreen && !IsMaximised();
+    m_sizeGrip->setVisible(shown);
+    if (!shown)
+        return;
+    const QSize grip = m_sizeGrip->sizeHint();
+    const QRect inner = InnerArea();
+    m_sizeGrip->setGeometry(QRect(inner.bottomRight() - QPoint(grip.width() - 1, grip.height() - 1), grip));
+    m_sizeGrip->raise();
 }
 
 void CVideoDialog::OpenCamera()
@@ -264,6 +308,7 @@ void CVideoDialog::Layout()
     if (m_panel)
         m_panel->setGeometry(layout.panel);
     PlaceFailureNotice(layout);
+    PlaceSizeGrip();
 }
 
 void CVideoDialog::PlaceFailureNotice(const CaptureLayout &layout)
@@ -310,11 +355,44 @@ intptr_t CVideoDialog::OnMessage(const platform::Message &message)
     }
 }
 
+CaptureActivity CVideoDialog::Activity() const
+{
+    return m_panel && !m_shutDown ? m_panel->Activity() : CaptureActivity{};
+}
+
+void CVideoDialog::ShowActivity()
+{
+    const CaptureActivity activity = Activity();
+    if (m_preview) {
+        // Screen readers hear what the picture shows.
+        const QStringList lines = {captureactivity::RecordingText(activity), captureactivity::BurstText(activity)};
+        QStringList shown;
+        for (const QString &line : lines)
+            if (!line.isEmpty())
+                shown << line;
+        m_preview->setAccessibleDescription(shown.join(QLatin1Char('\n')));
+        m_preview->update();
+    }
+    // Ticks while something runs, so the time moves on without new frames; one last
+    // tick clears the picture once it stopped.
+    if (activity.IsIdle())
+        m_activityTimer.stop();
+    else if (!m_activityTimer.isActive())
+        m_activityTimer.start(kActivityTickMs, this);
+}
+
 void CVideoDialog::OnCaptureCommand(int code, intptr_t lparam)
 {
     // A command still queued when the window closed finds no camera to act on.
     if (m_shutDown)
         return;
+    RunCaptureCommand(code, lparam);
+    // A recording or a burst may have started or stopped.
+    ShowActivity();
+}
+
+void CVideoDialog::RunCaptureCommand(int code, intptr_t lparam)
+{
     switch (CaptureCommand(code)) {
     case CaptureCommand::Photograph:
         Photograph(false);
@@ -428,6 +506,10 @@ void CVideoDialog::LeaveFullScreenRequest()
 
 void CVideoDialog::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() == m_activityTimer.timerId()) {
+        ShowActivity();
+        return;
+    }
     if (event->timerId() == m_failureTimer.timerId()) {
         m_failureTimer.stop();
         if (m_failureNotice)
@@ -453,6 +535,36 @@ void CVideoDialog::keyPressEvent(QKeyEvent *event)
         return;
     }
     CQDiaglog::keyPressEvent(event);
+}
+
+bool CVideoDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return CQDiaglog::eventFilter(watched, event);
+    const auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return CQDiaglog::eventFilter(watched, event);
+    return OnShutterKey(static_cast<const QKeyEvent &>(*event)) || CQDiaglog::eventFilter(watched, event);
+}
+
+bool CVideoDialog::OnShutterKey(const QKeyEvent &event)
+{
+    if (!shutterkeys::IsShutterKey(event.key(), event.modifiers(), m_shutterKey)
+        || shutterkeys::FocusUsesKey(FocusedControlInSight(), event.key(), m_shutterKey,
+                                     platform::DlgItem(m_panel, CVideoControl::kPhotograph)))
+        return false;
+    if (event.type() == QEvent::KeyPress && !event.isAutoRepeat() && !m_shutDown) {
+        // The button's own click: what 拍照 does then (nothing during a burst) the key does.
+        if (auto *photograph = platform::DlgItemAs<QAbstractButton>(m_panel, CVideoControl::kPhotograph))
+            photograph->click();
+    }
+    return true;
+}
+
+QWidget *CVideoDialog::FocusedControlInSight() const
+{
+    // In full screen the panel is out of sight: its focused button cannot claim Space.
+    return m_fullScreen ? nullptr : focusWidget();
 }
 
 void CVideoDialog::OnEscape()
@@ -489,6 +601,7 @@ void CVideoDialog::Shutdown()
     m_session.SetDevice(0);
     m_failureTimer.stop();
     m_noticeTimer.stop();
+    m_activityTimer.stop();
     if (m_notice)
         m_notice->hide();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptureActivity.h"
 #include "CaptureParameters.h"
 #include "CaptureSession.h"
 #include "ZadidIrur.h"
@@ -20,6 +21,7 @@ class CGlobalNotice;
 class CShutterSound;
 class CThumNailPane;
 class CVideoControl;
+class QSizeGrip;
 
 namespace settings {
 class CIniFile;
@@ -30,8 +32,9 @@ class CIniFile;
 // right (CVideoControl). It opens the camera when it initialises and carries out every
 // capture command (msg::kCaptureCommand, CaptureCommand codes) and the engine's
 // automatic capture (msg::kAutoCaptureFired); it offers a full-screen preview left
-// with Esc or a double click. Closing it stops a burst and a recording and closes the
-// camera, once.
+// with Esc or a double click. It can be resized and maximised down to its first size;
+// the live picture grows with it, the strip and the panel keep their width. Closing it
+// stops a burst and a recording and closes the camera, once.
 //
 // Photographs are taken by a CaptureSession: a click queues one and the preview goes
 // on while it is made and saved on the session's worker; its one result puts the
@@ -53,6 +56,8 @@ public:
     static constexpr int kNoticeMs = 2000;
     // How long the notice of a photograph that was not saved stays.
     static constexpr int kFailureNoticeMs = 4000;
+    // How often the recording's time and the burst's countdown move on.
+    static constexpr int kActivityTickMs = 250;
     // The product id, vendor id and flag of every camera the engine looks for.
     struct CameraId
     {
@@ -74,6 +79,9 @@ public:
     void SetRecordFolder(const QString &folder);
     void SetNamingMethod(int method);
     void SetMainWindow(platform::MessageHandle mainWindow) { m_mainWindow = std::move(mainWindow); }
+    // The key that takes a photograph besides Space and Enter (a Qt::Key; F8 unless the
+    // options dialog chose another, such as a foot pedal's).
+    void SetShutterKey(int key) { m_shutterKey = key; }
 
     bool IsFullScreen() const { return m_fullScreen; }
 
@@ -88,6 +96,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void OnEscape() override;
     void timerEvent(QTimerEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class Preview;
@@ -99,7 +108,22 @@ private:
     void PlaceFailureNotice(const CaptureLayout &layout);
     void EnableAutomaticModes();
     void Layout();
+    // The window can be made larger (by its corner grip or the bar's maximise button)
+    // down to its first size; the live picture takes what it gains.
+    void AllowResizing();
+    void PlaceSizeGrip();
+    // The shutter keys, wherever the focus is in the window (full screen too): a press
+    // is the click of 拍照, once however long the key is held, and neither it nor its
+    // release reaches the focused control, so a focused 拍照 is not pressed twice.
+    bool OnShutterKey(const QKeyEvent &event);
+    QWidget *FocusedControlInSight() const;
+    void KeepClicksFromTakingTheFocus();
     void OnCaptureCommand(int code, intptr_t lparam);
+    void RunCaptureCommand(int code, intptr_t lparam);
+    // What the live picture shows over the camera's picture: a recording's red mark and
+    // time, a burst's count and countdown.
+    CaptureActivity Activity() const;
+    void ShowActivity();
     void Photograph(bool twoFaces);
     void SwitchCamera();
     void StartRecording();
@@ -121,6 +145,8 @@ private:
     CVideoControl *m_panel = nullptr;
     CThumNailPane *m_thumbnails = nullptr;
     Preview *m_preview = nullptr;
+    QSizeGrip *m_sizeGrip = nullptr;
+    int m_shutterKey;
     int m_cameraIndex = 0;
     bool m_autoCrop = false;
     bool m_autoCapture = false;
@@ -130,5 +156,6 @@ private:
     QBasicTimer m_noticeTimer;
     QLabel *m_failureNotice = nullptr;
     QBasicTimer m_failureTimer;
+    QBasicTimer m_activityTimer;
     bool m_shutDown = false;
 };

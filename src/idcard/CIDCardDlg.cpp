@@ -19,11 +19,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -83,13 +81,13 @@ void CIDCardDlg::OnInitDialog()
     CreateDialogControls(this, kControls, units);
     auto *exportButton = platform::DlgItemAs<QPushButton>(this, kExportId);
     connect(exportButton, &QPushButton::clicked, this, &CIDCardDlg::Export);
+    // Until a card has been read here there is nothing to export but the empty card.
+    exportButton->setEnabled(false);
 
     const int bar = NormalBarHeight();
     if (!m_template.isNull()) {
         resize(m_template.width(), bar + kBottomBandHeight + m_template.height());
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        move(screen ? screen->geometry().topLeft() : QPoint(0, 0));
-        LayoutFrame();
+        CentreOnWorkArea();
         m_cardArea = QRect(0, bar, m_template.width(), kBottomBandHeight + m_template.height());
         // A caption longer than the table's width (as in some languages) widens the button
         // about its centre instead of being cut.
@@ -167,6 +165,8 @@ void CIDCardDlg::ShowRecord()
         if (auto *box = platform::DlgItemAs<CIdCardShower>(this, kFirstFieldId + slot))
             box->setPlainText(texts[slot]);
     }
+    if (auto *exportButton = platform::DlgItemAs<QPushButton>(this, kExportId))
+        exportButton->setEnabled(true);
     m_photo = record.photo.View().copy();
     if (m_photoBox) {
         m_photoBox->SetPhoto(m_photo);
@@ -205,6 +205,8 @@ QString CIDCardDlg::SuggestedExportPath() const
 
 void CIDCardDlg::Export()
 {
+    if (m_cardsShown == 0)
+        return;
     const QString chosen = m_chooseExport ? m_chooseExport(SuggestedExportPath()) : QString();
     if (chosen.isEmpty())
         return;

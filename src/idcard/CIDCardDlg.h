@@ -16,7 +16,9 @@ class CIDPhotoViewer;
 // last card read in edit boxes at their places and the holder's photo, refreshed after
 // every read cycle of its reading thread (msg::kCardReadCycleEnded), and the export of
 // the filled-in card as a 400 x 506 JPEG picture readable by its owner only. The boxes
-// may be edited before an export; the next card replaces them.
+// may be edited before an export; the next card replaces them. The export is offered
+// once a card has been read in this opening of the dialog. The dialog opens centred on
+// the work area, like the other windows.
 //
 // Run modally by the main window, UI thread. Opening starts the reading thread; closing
 // stops it and waits at most CardReadingThread::kStopWait, so the window closes

@@ -5,10 +5,12 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace cardpicture {
@@ -50,6 +52,56 @@ QFont FieldFont()
     return font;
 }
 
+QTextOption FieldTextOption()
+{
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+namespace {
+// The height the text takes wrapped to the width with the font, and its line count.
+std::pair<qreal, int> WrappedHeight(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    layout.setTextOption(FieldTextOption());
+    layout.beginLayout();
+    qreal height = 0;
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+        ++lines;
+    }
+    layout.endLayout();
+    return {height, lines};
+}
+} // namespace
+
+QFont FieldFontFor(const QString &text, const QSize &box)
+{
+    QFont font = FieldFont();
+    if (text.isEmpty() || box.width() <= 0)
+        return font;
+    for (int size = font.pixelSize(); size > kSmallestFieldPixelSize; --size) {
+        font.setPixelSize(size);
+        const auto [height, lines] = WrappedHeight(text, font, box.width());
+        if (lines <= 1 || height <= box.height())
+            return font;
+    }
+    font.setPixelSize(kSmallestFieldPixelSize);
+    return font;
+}
+
+void DrawFieldText(QPainter &painter, const QRect &box, const QString &text)
+{
+    painter.save();
+    painter.setFont(FieldFontFor(text, box.size()));
+    painter.setClipRect(box);
+    painter.drawText(QRectF(box), text, FieldTextOption());
+    painter.restore();
+}
+
 QRect PhotoRect(const QSize &photo, int centreX, int centreY)
 {
     const int halfWidth = photo.width() / 2;
@@ -65,11 +117,10 @@ QImage ComposeCardPicture(const QImage &cardTemplate, const FieldTexts &texts, c
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.drawImage(QPoint(0, 0), cardTemplate);
-    painter.setFont(FieldFont());
     painter.setPen(Qt::black);
     painter.setBackgroundMode(Qt::TransparentMode);
     for (int slot = 0; slot < kFieldCount; ++slot)
-        painter.drawText(kFieldSlots[slot].Rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texts[slot]);
+        DrawFieldText(painter, kFieldSlots[slot].Rect(), texts[slot]);
     if (!photo.isNull())
         painter.drawImage(PhotoRect(photo.size()).topLeft(), photo);
     return picture;

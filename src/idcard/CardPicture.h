@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QTextOption>
+
+class QPainter;
 
 #include <array>
 
@@ -58,13 +61,29 @@ FieldTexts RecordFieldTexts(const IdCardRecord &record);
 
 // The fields' font: "宋体", 16 pixels high, normal weight.
 QFont FieldFont();
+// The smallest size FieldFontFor gives a text that does not fit its box.
+constexpr int kSmallestFieldPixelSize = 9;
+
+// How a field's text is laid out in its box, on screen and in the export alike: from
+// the top-left corner, wrapped at word boundaries, and inside a word (a long number)
+// when a word is wider than the box.
+QTextOption FieldTextOption();
+
+// The field font at the largest size, at most 16 pixels and at least
+// kSmallestFieldPixelSize, at which the text wrapped to the box's width fits the box's
+// height; one line always counts as fitting. So an address longer than its three lines
+// gets smaller letters instead of being cut.
+QFont FieldFontFor(const QString &text, const QSize &box);
+
+// Draws a field's text into its box as the dialog's box shows it.
+void DrawFieldText(QPainter &painter, const QRect &box, const QString &text);
 
 // The rectangle a photo of that size takes, centred on (centreX, centreY) with its
 // halves truncated: (x - w/2, y - h/2) to (x + w/2, y + h/2).
 QRect PhotoRect(const QSize &photo, int centreX = kPhotoCentreX, int centreY = kPhotoCentreY);
 
 // The card picture as exported: the template at (0, 0) on white, each text in black
-// in its slot with word wrapping from the slot's top-left corner, the photo at its
+// in its slot as DrawFieldText lays it out, the photo at its
 // natural size centred on the photo point. As large as the template (the card size
 // when the template is missing).
 QImage ComposeCardPicture(const QImage &cardTemplate, const FieldTexts &texts, const QImage &photo);

@@ -1,6 +1,8 @@
 #include "COPtionDlg.h"
 
+#include "CShutterKeyButton.h"
 #include "OptionRules.h"
+#include "ShutterKey.h"
 #include "TranslatedCaptions.h"
 #include "platform/DialogTemplate.h"
 #include "settings/OcrLanguageTable.h"
@@ -49,7 +51,10 @@ constexpr platform::ControlTemplate kControls[] = {
     {D::kOkId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "确定"), 88, 214, 50, 14},
     {D::kCancelId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "取消"), 205, 214, 50, 14},
     {D::kRefusalId, kLabel, nullptr, 13, 232, 324, 18},
+    {D::kShutterKeyLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "拍照键"), 212, 53, 50, 8},
 };
+// The shutter key button, beside its label (dialog units).
+constexpr QRect kShutterKeyPlace(266, 50, 60, 14);
 
 // The naming method boxes in method order (0 odd, 1 even, 2 integer, 3 date).
 constexpr int kNamingIds[] = {COPtionDlg::kOddId, COPtionDlg::kEvenId, COPtionDlg::kIntegerId, COPtionDlg::kDateId};
@@ -67,7 +72,7 @@ QLineEdit *Edit(const QWidget *dialog, int id)
 
 } // namespace
 
-COPtionDlg::COPtionDlg(QWidget *parent) : CQDiaglog(parent)
+COPtionDlg::COPtionDlg(QWidget *parent) : CQDiaglog(parent), m_shutterKey(shutterkey::kDefaultKey)
 {
     setWindowTitle(Title());
     setAccessibleName(Title());
@@ -124,6 +129,13 @@ void COPtionDlg::OnInitDialog()
         connect(box, &QCheckBox::clicked, this, [this, method] { ChooseOpen(method); });
     }
 
+    auto *shutterKey = new CShutterKeyButton(this);
+    platform::SetDlgItemId(shutterKey, kShutterKeyId);
+    shutterKey->setGeometry(units.Map(kShutterKeyPlace));
+    shutterKey->SetKey(m_shutterKey);
+    shutterKey->show();
+    NameByLabel(this, kShutterKeyId, kShutterKeyLabelId);
+
     auto *refusal = platform::DlgItemAs<QLabel>(this, kRefusalId);
     refusal->setAccessibleName(tr("提示"));
     refusal->setWordWrap(true);
@@ -170,6 +182,18 @@ void COPtionDlg::ChooseOpen(int method)
     m_openMethod = method;
     for (int other = 0; other < 2; ++other)
         Box(this, kOpenIds[other])->setChecked(other == method);
+}
+
+void COPtionDlg::OnEscape()
+{
+    if (auto *button = platform::DlgItemAs<CShutterKeyButton>(this, kShutterKeyId))
+        button->CancelWaiting();
+}
+
+int COPtionDlg::ShutterKey() const
+{
+    const auto *button = platform::DlgItemAs<CShutterKeyButton>(this, kShutterKeyId);
+    return button ? button->Key() : m_shutterKey;
 }
 
 void COPtionDlg::Browse()

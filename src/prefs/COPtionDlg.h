@@ -6,7 +6,8 @@
 
 // The options dialog: the save directory (chosen with the desktop's folder picker), the
 // picture and recording folder names, the naming method of captures, the way pictures
-// are opened and the text recognition language. It reads and writes no settings: the
+// are opened, the text recognition language and the shutter key, set by pressing it
+// (a foot pedal's key too). It reads and writes no settings: the
 // main window gives it the values, and takes them back when it was confirmed.
 // Confirming (确定 or the window bar's close button) checks the values first; a folder
 // name or a save directory that cannot be used is refused in the dialog, which stays
@@ -38,6 +39,8 @@ public:
         kOkId = 1003,
         kCancelId = 1004,
         kRefusalId = 1070, // why a confirm was refused
+        kShutterKeyLabelId = 1071,
+        kShutterKeyId = 1072, // the key that takes a photograph (a foot pedal's key)
     };
     // The window bar's title, in the interface's language.
     static QString Title();
@@ -52,6 +55,8 @@ public:
     void SetNamingMethod(int method) { m_namingMethod = method; }
     void SetOpenMethod(int method) { m_openMethod = method; }
     void SetLanguageIndex(int index) { m_languageIndex = index; }
+    // The capture window's shutter key besides Space and Enter (a Qt::Key).
+    void SetShutterKey(int key) { m_shutterKey = key; }
     // Whether text recognition is available: the language list is shown only then.
     void SetOcrAvailable(bool available) { m_ocrAvailable = available; }
 
@@ -61,6 +66,7 @@ public:
     int NamingMethod() const { return m_namingMethod; }
     int OpenMethod() const { return m_openMethod; }
     int LanguageIndex() const { return m_languageIndex; }
+    int ShutterKey() const;
 
     // What 浏览 asks the user, given the current save directory: the desktop's folder
     // picker unless a test gives its own. An empty answer is a cancel.
@@ -73,6 +79,8 @@ public:
 
 protected:
     void OnInitDialog() override;
+    // Esc ends the wait of the shutter key button, if it waits.
+    void OnEscape() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -87,6 +95,7 @@ private:
     int m_namingMethod = 3;
     int m_openMethod = 0;
     int m_languageIndex = 0;
+    int m_shutterKey;
     bool m_ocrAvailable = false;
     std::function<QString(const QString &)> m_chooseFolder;
 };

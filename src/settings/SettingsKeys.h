@@ -15,6 +15,7 @@ inline const QString kPictureIndex = QStringLiteral("PICINDEX");
 inline const QString kRecordIndex = QStringLiteral("RECORDINDEX");
 inline const QString kBookMode = QStringLiteral("BOOKMODE");       // the capture panel's book mode box, 0 or 1
 inline const QString kPdfPageSize = QStringLiteral("PDFPAGESIZE"); // the PDF composer's page size: 0 original, 1 A4, 2 Letter, 3 by resolution
+inline const QString kShutterKey = QStringLiteral("SHUTTERKEY");   // the capture window's shutter key, Qt's portable name ("F8")
 
 inline const QString kDefaultPictureFolder = QStringLiteral("Picture");
 inline const QString kDefaultRecordFolder = QStringLiteral("Record");

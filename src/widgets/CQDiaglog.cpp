@@ -60,10 +60,22 @@ void CQDiaglog::OnInitDialog()
 
 void CQDiaglog::CentreOnWorkArea()
 {
+    const QRect work = WorkArea();
     QRect placed(QPoint(0, 0), size());
-    placed.moveCenter(WorkArea().center());
+    placed.moveCenter(work.center());
+    // A window taller than the work area keeps its window bar on the screen.
+    if (placed.top() < work.top())
+        placed.moveTop(work.top());
     setGeometry(placed);
     LayoutFrame();
+}
+
+void CQDiaglog::PlaceWindow(const QRect &rect)
+{
+    setGeometry(rect);
+    LayoutFrame();
+    m_restoreRect = rect;
+    m_justInitialised = false;
 }
 
 QRect CQDiaglog::WorkArea() const

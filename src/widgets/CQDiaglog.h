@@ -51,8 +51,12 @@ public:
     // The window's drop shadow; null where the display cannot show one.
     CWindowShadow *Shadow() const { return m_shadow.get(); }
     bool IsMaximised() const;
-    // Places the window, at its present size, in the middle of its screen's work area.
+    // Places the window, at its present size, in the middle of its screen's work area;
+    // one taller than the work area is put at its top, so its window bar stays reachable.
     void CentreOnWorkArea();
+    // Puts the restored window at a place of the derived window's choosing after
+    // initialisation; a maximise then restores to where the window is at that moment.
+    void PlaceWindow(const QRect &rect);
 
     intptr_t OnMessage(const platform::Message &message) override;
 

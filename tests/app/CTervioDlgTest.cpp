@@ -444,6 +444,45 @@ void RunOptions(MainWindow &m, const std::function<void(COPtionDlg &)> &drive)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// The shutter key is chosen in the options by pressing it, kept in the settings, and
+// takes photographs in the capture window, which also offers to be maximised.
+TEST(CTervioDlg, TheShutterKeyChosenInTheOptionsTakesPhotographsInTheCaptureWindow)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    MainWindow m;
+    settings::CIniFile &ini = m.context.Settings();
+    RunOptions(m, [&](COPtionDlg &dialog) {
+        auto *key = platform::DlgItemAs<QAbstractButton>(&dialog, COPtionDlg::kShutterKeyId);
+        EXPECT_EQ(key->text(), QStringLiteral("F8"));
+        QTest::mouseClick(key, Qt::LeftButton);
+        QTest::keyClick(key, Qt::Key_PageDown);
+        QTest::mouseClick(platform::DlgItemAs<QAbstractButton>(&dialog, COPtionDlg::kOkId), Qt::LeftButton);
+    });
+    EXPECT_EQ(ini.ReadString(settings::kShutterKey, {}), QStringLiteral("PgDown"));
+
+    const int counter = ini.ReadInt(settings::kPictureIndex, 0);
+    bool maximisable = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *capture = qobject_cast<CVideoDialog *>(modal)) {
+            maximisable = capture->BarFlags() & CXWinBar::kFlagMaximise;
+            QWidget *focus = capture->focusWidget() ? capture->focusWidget() : capture;
+            QTest::keyClick(focus, Qt::Key_PageDown); // the pedal: one photograph
+            QTest::keyClick(focus, Qt::Key_F8);       // no longer the shutter key
+            capture->close();
+        } else if (modal) {
+            modal->close();
+        }
+    });
+    platform::SendMessage(m.window.get(), msg::kCommand, msg::kCommandToolCell, msg::kToolCapture);
+    EXPECT_TRUE(maximisable);
+    // The photograph is saved on the capture session's worker, which the main window
+    // keeps after the capture window has closed.
+    testsupport::WaitFor([&] { return ini.ReadInt(settings::kPictureIndex, 0) > counter; }, 10000);
+    testsupport::WaitFor([&] { return ini.ReadInt(settings::kPictureIndex, 0) > counter + 1; }, 400);
+    EXPECT_EQ(ini.ReadInt(settings::kPictureIndex, 0), counter + 1) << "one photograph's number was used";
+}
+
 TEST(CTervioDlg, ConfirmedOptionsAreStoredAndTakeEffectAndRefusedOnesChangeNothing)
 {
     qunsetenv("TERVIO_CARD_FEED");

@@ -6,6 +6,7 @@
 #include "capture/TestEngineControl.h"
 #include "common/TestSupport.h"
 #include "imagekit/Picture.h"
+#include "library/CThumNailPane.h"
 #include "library/CThumbnailView.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Messages.h"
@@ -25,8 +26,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -240,6 +243,45 @@ TEST_F(VideoDialogTest, RecordingStartsInTheRecordFolderAndTellsTheMainWindow)
               QStringList{QStringLiteral("StopRecord 1")});
 }
 
+// While a recording runs the live picture carries a red mark and its time; during a
+// burst, the count taken and the seconds to the next. Both go when they stop.
+TEST_F(VideoDialogTest, TheLivePictureShowsARecordingAndABurst)
+{
+    QWidget *preview = Preview();
+    const auto redMarkShown = [&] {
+        const QImage shown = preview->grab().toImage().convertToFormat(QImage::Format_RGB888);
+        for (int y = 0; y < std::min(shown.height(), 60); ++y)
+            for (int x = 0; x < std::min(shown.width(), 60); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(preview->accessibleDescription().isEmpty());
+    EXPECT_FALSE(redMarkShown());
+
+    Click(Panel::kRecord);
+    EXPECT_TRUE(preview->accessibleDescription().startsWith(QStringLiteral("录像 0:0")))
+        << preview->accessibleDescription().toStdString();
+    EXPECT_TRUE(redMarkShown());
+    ASSERT_TRUE(testsupport::WaitFor([&] { return preview->accessibleDescription() == QStringLiteral("录像 0:01"); }, 5000))
+        << "the time moves on without new frames";
+
+    ChooseOneSecondInterval();
+    Click(Panel::kBurst);
+    const QStringList lines = preview->accessibleDescription().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1], QStringLiteral("连拍 1 张，1 秒后拍下一张"));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return preview->accessibleDescription().contains(QStringLiteral("连拍 2 张")); }, 5000));
+
+    Click(Panel::kBurst);
+    Click(Panel::kRecord);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return preview->accessibleDescription().isEmpty(); }, 2000));
+    EXPECT_FALSE(redMarkShown());
+}
+
 TEST_F(VideoDialogTest, CameraSwitchStopsBurstAndRecordingAndKeepsAutomaticModesToTheFirstCamera)
 {
     Click(Panel::kAutoCrop);
@@ -298,6 +340,155 @@ TEST_F(VideoDialogTest, FullScreenCoversTheScreenAndEscOrADoubleClickLeaveIt)
     }
     EXPECT_TRUE(testsupport::WaitFor([&] { return dialog->findChild<CGlobalNotice *>()->isHidden(); }));
     EXPECT_TRUE(dialog->isVisible()) << "Esc never closes the window";
+}
+
+// The first layout is the smallest; a larger or maximised window gives the live picture
+// what it gains, the strip and the panel keep their width.
+TEST_F(VideoDialogTest, TheLivePictureGrowsWithTheWindowDownToItsFirstSize)
+{
+    const QRect first = dialog->geometry();
+    EXPECT_EQ(dialog->minimumSize(), first.size());
+    const QRect preview = Preview()->geometry();
+    const QRect strip = dialog->findChild<CThumNailPane *>()->geometry();
+    auto *grip = dialog->findChild<QSizeGrip *>();
+    ASSERT_NE(grip, nullptr);
+    EXPECT_TRUE(grip->isVisible());
+    EXPECT_FALSE(grip->accessibleName().isEmpty());
+    EXPECT_EQ(grip->geometry().bottomRight(), dialog->InnerArea().bottomRight()) << "in the corner";
+
+    const auto expectLaidOut = [&](const char *state) {
+        SCOPED_TRACE(state);
+        const CaptureLayout layout = ComputeCaptureLayout(dialog->InnerArea(), false);
+        EXPECT_EQ(Preview()->geometry(), layout.preview);
+        EXPECT_EQ(dialog->findChild<Panel *>()->geometry(), layout.panel);
+        EXPECT_EQ(dialog->findChild<Panel *>()->width(), kCapturePanelWidth);
+        EXPECT_EQ(dialog->findChild<CThumNailPane *>()->width(), strip.width());
+        EXPECT_EQ(Preview()->width() - preview.width(), dialog->width() - first.width());
+        EXPECT_EQ(Preview()->height() - preview.height(), dialog->height() - first.height());
+    };
+    dialog->resize(first.width() + 300, first.height() + 120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->size(), first.size() + QSize(300, 120));
+    expectLaidOut("larger");
+    const QRect grown = dialog->geometry();
+
+    dialog->resize(first.width() - 200, first.height() - 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->size(), first.size()) << "never smaller than at first";
+    expectLaidOut("at its smallest");
+
+    dialog->resize(grown.size());
+    QCoreApplication::processEvents();
+    platform::SendMessage(dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog->IsMaximised());
+    EXPECT_EQ(dialog->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+    expectLaidOut("maximised");
+    EXPECT_FALSE(grip->isVisible()) << "a maximised window has no edge to drag";
+    platform::SendMessage(dialog, msg::kWinBarAction, CXWinBar::kActionMaximiseRestore);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog->IsMaximised());
+    EXPECT_EQ(dialog->size(), grown.size());
+    EXPECT_TRUE(grip->isVisible());
+
+    Click(Panel::kFullScreen);
+    EXPECT_FALSE(grip->isVisible());
+    QTest::keyClick(Preview(), Qt::Key_Escape);
+    EXPECT_EQ(dialog->size(), grown.size());
+    EXPECT_TRUE(grip->isVisible());
+    expectLaidOut("back from full screen");
+}
+
+namespace {
+// A key as a keyboard sends it to the focused control: pressed, repeated while held,
+// released.
+void PressKey(QWidget *focus, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int repeats = 0)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(focus, &press);
+    for (int i = 0; i < repeats; ++i) {
+        QKeyEvent again(QEvent::KeyPress, key, modifiers, QString(), true);
+        QApplication::sendEvent(focus, &again);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(focus, &release);
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+// Space, Enter and the chosen shutter key take one photograph a press, as 拍照 does,
+// wherever the focus is; a focused control that needs Space keeps it.
+TEST_F(VideoDialogTest, ShutterKeysTakeOnePhotographAPress)
+{
+    dialog->SetShutterKey(Qt::Key_PageDown);
+    const struct
+    {
+        const char *label;
+        int focus; // a panel control, or 0 for the live picture
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int repeats;
+        int photographs;
+    } rows[] = {
+        {"Space on the focused photograph button", Panel::kPhotograph, Qt::Key_Space, Qt::NoModifier, 0, 1},
+        {"Enter on the focused photograph button", Panel::kPhotograph, Qt::Key_Return, Qt::NoModifier, 0, 1},
+        {"Enter of the keypad", 0, Qt::Key_Enter, Qt::KeypadModifier, 0, 1},
+        {"Space on the live picture", 0, Qt::Key_Space, Qt::NoModifier, 0, 1},
+        {"the pedal's key held down", 0, Qt::Key_PageDown, Qt::NoModifier, 6, 1},
+        {"the pedal's key on another button", Panel::kZoomIn, Qt::Key_PageDown, Qt::NoModifier, 0, 1},
+        {"Enter on another button", Panel::kZoomIn, Qt::Key_Return, Qt::NoModifier, 0, 1},
+        {"Space on another button presses that button", Panel::kZoomIn, Qt::Key_Space, Qt::NoModifier, 0, 0},
+        {"F8 when another key was chosen", 0, Qt::Key_F8, Qt::NoModifier, 0, 0},
+        {"Ctrl+Space", 0, Qt::Key_Space, Qt::ControlModifier, 0, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.label);
+        QWidget *focus = row.focus ? static_cast<QWidget *>(Button(row.focus)) : Preview();
+        focus->setFocus();
+        const int before = shutter.plays;
+        const int picturesBefore = int(Pictures().size());
+        control.TakeLog();
+        PressKey(focus, row.key, row.modifiers, row.repeats);
+        // Photographs are saved on the session's worker: wait for the ones asked for,
+        // then a little longer, so that one photograph too many would be seen too.
+        testsupport::WaitFor([&] { return shutter.plays - before >= row.photographs; }, 10000);
+        testsupport::WaitFor([&] { return shutter.plays - before > row.photographs; }, 400);
+        EXPECT_EQ(shutter.plays - before, row.photographs);
+        EXPECT_EQ(int(Pictures().size()) - picturesBefore, row.photographs);
+        if (row.focus == Panel::kZoomIn && row.key == Qt::Key_Space)
+            EXPECT_EQ(control.TakeCalls({QStringLiteral("ZoomIn")}), QStringList{QStringLiteral("ZoomIn 1")});
+    }
+
+    // A click leaves no focus on the panel: Space after clicking a button photographs.
+    Preview()->setFocus();
+    Click(Panel::kZoomIn);
+    EXPECT_NE(dialog->focusWidget(), Button(Panel::kZoomIn));
+    Click(Panel::kAutoCrop);
+    const int beforeClicks = shutter.plays;
+    PressKey(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Space);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return shutter.plays - beforeClicks == 1; }, 10000));
+    Click(Panel::kAutoCrop);
+
+    // In full screen, where the panel is out of sight.
+    Click(Panel::kFullScreen);
+    ASSERT_TRUE(dialog->IsFullScreen());
+    const int before = shutter.plays;
+    PressKey(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Space);
+    PressKey(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_PageDown);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return shutter.plays - before == 2; }, 10000));
+    EXPECT_TRUE(dialog->IsFullScreen());
+
+    // During a burst a key, like the button, takes no extra photograph.
+    // The burst's own first photograph comes at once, the next after the interval (3 s).
+    QTest::keyClick(Preview(), Qt::Key_Escape);
+    const int beforeBurst = shutter.plays;
+    Click(Panel::kBurst);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return shutter.plays > beforeBurst; }, 10000));
+    const int bursting = shutter.plays;
+    PressKey(Preview(), Qt::Key_Space);
+    testsupport::WaitFor([&] { return shutter.plays > bursting; }, 400);
+    EXPECT_EQ(shutter.plays, bursting);
+    Click(Panel::kBurst);
 }
 
 TEST_F(VideoDialogTest, ScreenReadersCanNameAndPressEveryControl)

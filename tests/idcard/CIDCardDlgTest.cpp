@@ -19,6 +19,10 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 #include <QThread>
 
@@ -108,10 +112,14 @@ QImage LoadJpeg(const QString &path)
 
 } // namespace
 
-TEST(CIDCardDlg, OpensAtTheScreensCornerWithTheBoxesAtTheirSlots)
+TEST(CIDCardDlg, OpensCentredWithTheBoxesAtTheirSlotsAndNothingToExportYet)
 {
     CardDialog c;
-    EXPECT_EQ(c.dialog->geometry(), QRect(0, 0, 400, kBar + 40 + 506));
+    EXPECT_EQ(c.dialog->size(), QSize(400, kBar + 40 + 506));
+    // Centred on the work area like the other windows.
+    const QRect work = c.dialog->screen()->availableGeometry();
+    EXPECT_LE(std::abs(c.dialog->geometry().center().x() - work.center().x()), 1);
+    EXPECT_LE(std::abs(c.dialog->geometry().center().y() - work.center().y()), 1);
     EXPECT_EQ(c.dialog->CardArea(), QRect(0, kBar, 400, 40 + 506));
     ASSERT_NE(c.dialog->WinBar(), nullptr);
     EXPECT_EQ(c.dialog->windowTitle(), QStringLiteral("二代证读卡器"));
@@ -129,6 +137,7 @@ TEST(CIDCardDlg, OpensAtTheScreensCornerWithTheBoxesAtTheirSlots)
     EXPECT_EQ(button->text(), QStringLiteral("导出图片"));
     EXPECT_EQ(button->accessibleName(), QStringLiteral("导出图片"));
     EXPECT_TRUE(button->isVisible());
+    EXPECT_FALSE(button->isEnabled()) << "no card has been read yet";
     EXPECT_TRUE(c.Box(0)->isVisible());
     EXPECT_EQ(button->geometry().bottom() + 1, c.dialog->height() - 5);
     EXPECT_LE(std::abs(button->geometry().center().x() - 200), 1);
@@ -179,9 +188,8 @@ TEST(CIDCardDlg, ACardReadFillsTheBoxesAndPhotoAndTheExportDrawsThemAtTheirSlots
         const QRect region = cardpicture::kFieldSlots[slot].Rect();
         QImage alone = bare;
         QPainter painter(&alone);
-        painter.setFont(cardpicture::FieldFont());
         painter.setPen(Qt::black);
-        painter.drawText(region, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texts[slot]);
+        cardpicture::DrawFieldText(painter, region, texts[slot]);
         painter.end();
         const double toAlone = MeanDifference(picture, alone, region);
         const double toBare = MeanDifference(picture, bare, region);
@@ -223,9 +231,20 @@ TEST(CIDCardDlg, CyclesWithoutANewCardLeaveWhatTheUserTyped)
         << "a new card replaces it";
 }
 
-TEST(CIDCardDlg, AnExportBeforeAnyCardIsTheBareCardAndNamesGetTheirExtension)
+TEST(CIDCardDlg, NothingIsExportedBeforeACardAndNamesGetTheirExtension)
 {
     CardDialog c;
+    // Before a card: the button is off, and even a click that reaches it writes nothing.
+    auto *button = platform::DlgItemAs<QPushButton>(c.dialog.get(), CIDCardDlg::kExportId);
+    EXPECT_FALSE(button->isEnabled());
+    c.Export(c.folder + QStringLiteral("/early"));
+    QMetaObject::invokeMethod(button, "clicked", Q_ARG(bool, false));
+    EXPECT_FALSE(QFileInfo::exists(c.folder + QStringLiteral("/early.jpg")));
+    EXPECT_TRUE(c.suggested.isEmpty()) << "no save dialog was offered";
+
+    ASSERT_EQ(RunCardFeedTool({"--feed", c.feed, "--card", "one", "--demo", "--name", "张三"}), 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return button->isEnabled(); }, 10000));
+    EXPECT_EQ(c.Box(0)->toPlainText(), QStringLiteral("张三"));
     const struct
     {
         const char *chosen;
@@ -242,7 +261,7 @@ TEST(CIDCardDlg, AnExportBeforeAnyCardIsTheBareCardAndNamesGetTheirExtension)
         ASSERT_TRUE(QFileInfo::exists(path));
         const QImage picture = LoadJpeg(path);
         ASSERT_EQ(picture.size(), QSize(400, 506));
-        EXPECT_LT(MeanDifference(picture, CardTemplate(), picture.rect()), 3);
+        EXPECT_GT(MeanDifference(picture, CardTemplate(), cardpicture::kFieldSlots[0].Rect()), 3) << "the name";
         // What was written is told over the card, clear of the export button.
         ASSERT_NE(c.dialog->Notice(), nullptr);
         EXPECT_TRUE(c.dialog->Notice()->isVisible());
@@ -261,6 +280,76 @@ TEST(CIDCardDlg, AnExportBeforeAnyCardIsTheBareCardAndNamesGetTheirExtension)
     QStringList expected = before + QStringList {QStringLiteral("plain")};
     expected.sort();
     EXPECT_EQ(VisibleEntries(c.folder), expected);
+}
+
+namespace {
+// Where the box's text lies: the bottom of its last line and its widest line, in the
+// box's own pixels.
+QSizeF TextExtent(const CIdCardShower *box)
+{
+    QSizeF extent;
+    qreal top = 0;
+    for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            extent.setWidth(std::max(extent.width(), line.naturalTextWidth()));
+            extent.setHeight(top + line.y() + line.height());
+        }
+        top = extent.height();
+    }
+    return extent;
+}
+} // namespace
+
+// The longest address a card holds (35 characters) and a number nobody could break at
+// a space both stay within their boxes, on screen and in the exported picture.
+TEST(CIDCardDlg, TextsLongerThanTheirBoxesWrapWithinThem)
+{
+    CardDialog c;
+    const QString address = QStringLiteral("新疆维吾尔自治区乌鲁木齐市天山区某某路幸福小区十二号楼三单元一号（东门");
+    ASSERT_EQ(address.size(), 35);
+    ASSERT_EQ(RunCardFeedTool({"--feed", c.feed, "--card", "one", "--demo", "--name", "欧阳娜娜", "--address",
+                  address}),
+        0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return c.Box(6)->toPlainText() == address; }, 10000));
+    const QString number = QStringLiteral("110101199007050021110101199007050021");
+    c.Box(7)->setPlainText(number);
+    QApplication::processEvents();
+
+    const struct
+    {
+        int slot;
+        int minimumLines;
+        bool smaller; // whether the text needs smaller letters than the field font's
+    } rows[] = {{6, 3, true}, {7, 1, true}, {0, 1, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.slot);
+        const CIdCardShower *box = c.Box(row.slot);
+        const QSizeF extent = TextExtent(box);
+        const int lines = box->document()->firstBlock().layout()->lineCount();
+        EXPECT_GE(lines, row.minimumLines);
+        EXPECT_LE(extent.width(), box->width());
+        if (lines > 1)
+            EXPECT_LE(extent.height(), box->height()) << "every line is in sight";
+        EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(box->font().pixelSize() < cardpicture::FieldFont().pixelSize(), row.smaller);
+    }
+
+    // In the export, the text is inside the slot and nothing of it spills onto the card.
+    c.Export(c.folder + QStringLiteral("/long"));
+    const QImage picture = LoadJpeg(c.folder + QStringLiteral("/long.jpg"));
+    ASSERT_EQ(picture.size(), QSize(400, 506));
+    const QImage bare = CardTemplate();
+    const QRect addressSlot = cardpicture::kFieldSlots[6].Rect();
+    EXPECT_GT(MeanDifference(picture, bare, addressSlot.adjusted(0, 2 * addressSlot.height() / 3, 0, 0)), 3)
+        << "the address reaches its third line";
+    // (Right of the address lies the photo; below it, until the number, only the card.)
+    EXPECT_LT(MeanDifference(picture, bare, QRect(addressSlot.left(), addressSlot.bottom() + 2, addressSlot.width(), 16)), 2)
+        << "below the address";
+    const QRect numberSlot = cardpicture::kFieldSlots[7].Rect();
+    EXPECT_LT(MeanDifference(picture, bare, QRect(numberSlot.right() + 2, numberSlot.top(), 20, numberSlot.height())), 2)
+        << "right of the number";
 }
 
 // A crash between the library's write and the program's delete leaves the holder's
@@ -315,6 +404,8 @@ TEST(CIDCardDlg, ALargePhotoIsDrawnIntoItsPlaceAndTheDialogStillCloses)
 TEST(CIDCardDlg, TheExportSuggestsTheHoldersNameAndTodayInThePictureFolder)
 {
     CardDialog c;
+    ASSERT_EQ(RunCardFeedTool({"--feed", c.feed, "--card", "one", "--demo"}), 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !c.Box(0)->toPlainText().isEmpty(); }, 10000));
     const QString pictures = c.folder + QStringLiteral("/Picture");
     c.dialog->SetExportFolder(pictures);
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
@@ -370,9 +461,12 @@ TEST(CIDCardDlg, AMissingReaderLibraryIsToldOnceOnTheUiThread)
     QTest::qWait(2600);
     EXPECT_EQ(c.notices, QStringList {QStringLiteral("加载动态库失败")});
     EXPECT_TRUE(c.noticesOnUiThread);
-    // The dialog stays usable.
+    // The dialog stays usable: the boxes take what is typed; with no card read there is
+    // nothing to export.
+    QTest::keyClicks(c.Box(0), QStringLiteral("abc"));
+    EXPECT_EQ(c.Box(0)->toPlainText(), QStringLiteral("abc"));
     c.Export(c.folder + QStringLiteral("/still"));
-    EXPECT_TRUE(QFileInfo::exists(c.folder + QStringLiteral("/still.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(c.folder + QStringLiteral("/still.jpg")));
     c.dialog->reject();
     EXPECT_FALSE(c.dialog->isVisible());
 }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,54 @@ TEST(CardPicture, ValidityIsShownWithDotsInItsDates)
     const FieldTexts texts = RecordFieldTexts(record);
     EXPECT_EQ(texts[0], QStringLiteral("张三"));
     EXPECT_EQ(texts[9], QStringLiteral("2010.01.01-2020.01.01"));
+}
+
+// A field's font: the field font while the wrapped text fits its box, smaller letters
+// (never below the smallest size) when it does not.
+TEST(CardPicture, AFieldTooLongForItsBoxGetsSmallerLettersThatFit)
+{
+    const QRect address = kFieldSlots[6].Rect();
+    const QRect name = kFieldSlots[0].Rect();
+    const struct
+    {
+        const char *label;
+        QString text;
+        QRect box;
+        bool fieldSize; // keeps the field font's size
+        bool smallest;  // comes down to the smallest size
+    } rows[] = {
+        {"empty", QString(), address, true, false},
+        {"short name", QStringLiteral("张三"), name, true, false},
+        {"short address", QStringLiteral("北京市东城区"), address, true, false},
+        {"35 characters", QStringLiteral("新疆维吾尔自治区乌鲁木齐市天山区某某路幸福小区十二号楼三单元一号（东门"), address,
+            false, false},
+        {"long number", QStringLiteral("110101199007050021110101199007050021"), kFieldSlots[7].Rect(), false, false},
+        {"far too long", QString(400, QChar(0x6C49)), address, false, true},
+        {"zero width", QStringLiteral("张三"), QRect(0, 0, 0, 20), true, false},
+    };
+    const int fieldSize = FieldFont().pixelSize();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.label);
+        const QFont font = FieldFontFor(row.text, row.box.size());
+        EXPECT_EQ(font.pixelSize() == fieldSize, row.fieldSize) << font.pixelSize();
+        EXPECT_EQ(font.pixelSize() == kSmallestFieldPixelSize, row.smallest) << font.pixelSize();
+        EXPECT_GE(font.pixelSize(), kSmallestFieldPixelSize);
+        if (row.text.isEmpty() || row.box.width() == 0 || row.smallest)
+            continue;
+        // Laid out as the box lays it out, one line or every line within the box.
+        QTextLayout layout(row.text, font);
+        layout.setTextOption(FieldTextOption());
+        layout.beginLayout();
+        qreal height = 0;
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++lines) {
+            line.setLineWidth(row.box.width());
+            height += line.height();
+            EXPECT_LE(line.naturalTextWidth(), row.box.width());
+        }
+        layout.endLayout();
+        EXPECT_TRUE(lines == 1 || height <= row.box.height()) << lines << " lines, " << height << " px";
+    }
 }
 
 TEST(CardPicture, ThePhotoIsCentredOnItsPointWithHalvesTruncated)

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -160,6 +161,46 @@ TEST(COPtionDlg, EachControlChangesItsValue)
     EXPECT_EQ(o.dialog.NamingMethod(), 0);
     EXPECT_EQ(o.dialog.OpenMethod(), 0);
     EXPECT_EQ(o.dialog.LanguageIndex(), 5);
+}
+
+// The shutter key is set by pressing it (a foot pedal sends its key the same way): the
+// button shows the key it was given, waits for a key once clicked, and takes the first
+// key that can be the shutter key; Esc or leaving the button keeps the key it had.
+TEST(COPtionDlg, TheShutterKeyIsTheKeyPressedOnItsButton)
+{
+    Options o;
+    o.dialog.hide();
+    o.dialog.SetShutterKey(Qt::Key_F8);
+    o.dialog.show();
+    o.dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&o.dialog));
+    auto *button = platform::DlgItemAs<QPushButton>(&o.dialog, D::kShutterKeyId);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("F8"));
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("拍照键"));
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(testsupport::UnusableControls(&o.dialog).join(QLatin1Char('\n')).toStdString(), "");
+
+    o.Click(D::kShutterKeyId);
+    EXPECT_NE(button->text(), QStringLiteral("F8")) << "it asks for a key";
+    QTest::keyClick(button, Qt::Key_Escape);
+    EXPECT_EQ(button->text(), QStringLiteral("F8"));
+    EXPECT_TRUE(o.dialog.isVisible()) << "Esc ends the wait, not the dialog";
+
+    o.Click(D::kShutterKeyId);
+    QTest::keyPress(button, Qt::Key_Shift);   // a modifier alone is not taken
+    QTest::keyClick(button, Qt::Key_Tab);     // nor is Tab: the focus moves on and the wait ends
+    EXPECT_EQ(button->text(), QStringLiteral("F8"));
+    o.Click(D::kShutterKeyId);
+    QTest::keyClick(button, Qt::Key_PageDown); // the pedal
+    EXPECT_EQ(button->text(), QKeySequence(Qt::Key_PageDown).toString(QKeySequence::NativeText));
+    // Held down, the pedal repeats; the wait is over and the button is not pressed again.
+    QTest::keyPress(button, Qt::Key_PageDown, Qt::NoModifier);
+    EXPECT_EQ(o.dialog.ShutterKey(), int(Qt::Key_PageDown));
+
+    o.Click(D::kOkId);
+    EXPECT_EQ(o.dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(o.dialog.ShutterKey(), int(Qt::Key_PageDown));
 }
 
 TEST(COPtionDlg, TheBarsCloseButtonConfirmsAndCancelEndsWithoutConfirming)
