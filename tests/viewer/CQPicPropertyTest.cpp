@@ -297,6 +297,9 @@ TEST(CQPicProperty, APhotographStoredSidewaysShowsUprightWithItsUprightSize)
 
     Pane p;
     p.pane->ShowPicture(path);
+    // Upright from the first facts, which the header gives, to the decoded picture's.
+    EXPECT_EQ(PictureRows(Grid(p)), QStringLiteral("240|120|24|RGB|96 X 96"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !p.pane->IsLoading(); }, 20000));
     EXPECT_EQ(PictureRows(Grid(p)), QStringLiteral("240|120|24|RGB|96 X 96"));
     // The preview shows it upright: wide, red at the top left, dark at the bottom right.
     const QImage shown = Shown(p.preview);
