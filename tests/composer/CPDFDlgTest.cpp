@@ -134,7 +134,7 @@ TEST(CPDFDlg, SpeaksEnglishWithTheEnglishTranslation)
     EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST(CPDFDlg, ListOperationsKeepTheSelectionWhereThePartSays)
+TEST(CPDFDlg, ListOperationsKeepTheSelectionOnTheEntriesMoved)
 {
     Composer c;
     for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
