@@ -48,6 +48,37 @@
     </message>
 </context>
 <context>
+    <name>CConsentDlg</name>
+    <message>
+        <source>本机上的一个程序</source>
+        <translation>A program on this computer</translation>
+    </message>
+    <message>
+        <source>%1 想使用文档摄像头。</source>
+        <translation>%1 wants to use the document camera.</translation>
+    </message>
+    <message>
+        <source>%1 想读取读卡器上的身份证。</source>
+        <translation>%1 wants to read the identity card on the reader.</translation>
+    </message>
+    <message>
+        <source>允许一次(&amp;O)</source>
+        <translation>Allow &amp;once</translation>
+    </message>
+    <message>
+        <source>始终允许(&amp;A)</source>
+        <translation>&amp;Always allow</translation>
+    </message>
+    <message>
+        <source>允许(&amp;A)</source>
+        <translation>&amp;Allow</translation>
+    </message>
+    <message>
+        <source>拒绝(&amp;R)</source>
+        <translation>&amp;Refuse</translation>
+    </message>
+</context>
+<context>
     <name>CExplorerListView</name>
     <message>
         <source>文件列表</source>
