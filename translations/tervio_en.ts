@@ -334,6 +334,10 @@ Check that the folder is writable and the disk is not full.</translation>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
+    <message>
+        <source>端口必须是1024到65535之间的数字。</source>
+        <translation>The port must be a number from 1024 to 65535.</translation>
+    </message>
 </context>
 <context>
     <name>CPDFDlg</name>
@@ -946,6 +950,22 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>页面大小</source>
         <translation>Page size</translation>
+    </message>
+    <message>
+        <source>网页调用</source>
+        <translation>Web pages may use the camera</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>允许的网站</source>
+        <translation>Allowed sites</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,10 @@
 #include "prefs/COPtionDlg.h"
 #include "settings/AppContext.h"
 #include "settings/OcrLanguageTable.h"
+#include "service/ServicePaths.h"
+#include "service/ServiceSettings.h"
+#include "service/SessionCamera.h"
+#include "service/WebService.h"
 #include "sound/Sound.h"
 #include "viewer/CQPicProperty.h"
 #include "widgets/CDSButton.h"
@@ -33,6 +37,8 @@
 #include <QMenu>
 #include <QTimer>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -171,7 +177,35 @@ void CTervioDlg::FinishStartup()
         // options are confirmed again.
         pane->ApplyOcrLanguage(OcrLanguageKey(m_settings.ocrLanguage));
     }
+    StartService();
     LayoutFrame();
+}
+
+void CTervioDlg::StartService()
+{
+    StopService();
+    if (m_closed || !m_started || !service::ReadServiceSettings(m_context.Settings()).enabled)
+        return;
+    m_consentWindows = std::make_unique<ConsentWindows>();
+    m_serviceCamera = std::make_unique<service::SessionCamera>(
+        *m_session, m_engine, service::PrivateFolder() + QStringLiteral("service-pictures"));
+    m_serviceCamera->SetWindowHasCamera(m_captureWindowOpen);
+    service::ServiceParts parts;
+    parts.camera = m_serviceCamera.get();
+    parts.prompt = m_consentWindows.get();
+    m_service = service::StartConfiguredService(m_context.Settings(), parts);
+    if (!m_service)
+        StopService();
+}
+
+void CTervioDlg::StopService()
+{
+    // The service first (it calls the rest), then its camera, which closes its device.
+    m_service.reset();
+    if (m_serviceCamera)
+        m_serviceCamera->Shutdown();
+    m_serviceCamera.reset();
+    m_consentWindows.reset();
 }
 
 void CTervioDlg::ProbeUsb()
@@ -340,8 +374,13 @@ void CTervioDlg::OpenCaptureWindow()
     dialog.SetNamingMethod(m_settings.namingMethod);
     dialog.SetMainWindow(Handle());
     m_captureWindowOpen = true;
+    // The window takes the camera from the web service while it is open.
+    if (m_serviceCamera)
+        m_serviceCamera->SetWindowHasCamera(true);
     dialog.exec();
     m_captureWindowOpen = false;
+    if (m_serviceCamera)
+        m_serviceCamera->SetWindowHasCamera(false);
 }
 
 void CTervioDlg::OpenPdfComposer()
@@ -368,8 +407,25 @@ void CTervioDlg::OpenOptions()
     options.SetOpenMethod(m_settings.openPictureMethod);
     options.SetLanguageIndex(m_settings.ocrLanguage);
     options.SetOcrAvailable(m_context.OcrAvailable());
+    const service::ServiceSettings web = service::ReadServiceSettings(m_context.Settings());
+    options.SetWebService(web.enabled);
+    options.SetWebPort(web.port);
+    // The running service's list, or the file's when it is off.
+    const service::ServiceFiles files = service::ServiceFiles::Default();
+    std::optional<service::ConsentStore> savedOrigins;
+    if (!m_service)
+        savedOrigins.emplace(files.savedOriginsPath, QStringList());
+    service::ConsentStore &consent = m_service ? m_service->Consent() : *savedOrigins;
+    options.SetAllowedOrigins(consent.SavedOrigins());
     if (options.exec() != QDialog::Accepted)
         return;
+    for (const QString &origin : options.RemovedOrigins())
+        consent.RemoveSaved(origin);
+    const service::ServiceSettings chosen {options.WebService(), quint16(options.WebPort())};
+    if (chosen.enabled != web.enabled || chosen.port != web.port) {
+        service::WriteServiceSettings(m_context.Settings(), chosen);
+        StartService(); // on, off, or on the new port
+    }
     m_settings.saveRoot = options.SaveDirectory();
     m_settings.pictureFolderName = options.PictureFolderName();
     m_settings.recordFolderName = options.RecordFolderName();
@@ -420,6 +476,7 @@ void CTervioDlg::Close()
     m_usbWatcher = nullptr;
     delete m_feedWatcher;
     m_feedWatcher = nullptr;
+    StopService();
     // The photographs still being saved are saved; then nothing that could call into
     // the libraries is left.
     m_session.reset();

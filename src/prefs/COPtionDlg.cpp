@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 
@@ -24,7 +25,7 @@ using platform::ControlKind;
 
 // In dialog units.
 constexpr int kWidth = 350;
-constexpr int kHeight = 252;
+constexpr int kHeight = 316;
 using D = COPtionDlg;
 constexpr ControlKind kBox = ControlKind::CheckBox;
 constexpr ControlKind kLabel = ControlKind::Label;
@@ -46,9 +47,15 @@ constexpr platform::ControlTemplate kControls[] = {
     {D::kSorelOpenId, kBox, QT_TRANSLATE_NOOP("Dialog", "Sorel编辑器"), 82, 176, 64, 10},
     {D::kLanguageLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "文字识别语言选择"), 17, 195, 65, 8},
     {D::kLanguageId, ControlKind::ComboBox, nullptr, 96, 191, 95, 144},
-    {D::kOkId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "确定"), 88, 214, 50, 14},
-    {D::kCancelId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "取消"), 205, 214, 50, 14},
-    {D::kRefusalId, kLabel, nullptr, 13, 232, 324, 18},
+    {D::kWebServiceId, kBox, QT_TRANSLATE_NOOP("Dialog", "网页调用"), 16, 213, 140, 10},
+    {D::kWebPortLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "端口"), 162, 214, 22, 8},
+    {D::kWebPortId, ControlKind::Edit, nullptr, 186, 210, 45, 15},
+    {D::kOriginsLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "允许的网站"), 16, 232, 60, 8},
+    {D::kOriginsId, ControlKind::ListBox, nullptr, 82, 230, 182, 40},
+    {D::kRemoveOriginId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "移除"), 266, 230, 50, 14},
+    {D::kOkId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "确定"), 88, 278, 50, 14},
+    {D::kCancelId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "取消"), 205, 278, 50, 14},
+    {D::kRefusalId, kLabel, nullptr, 13, 296, 324, 18},
 };
 
 // The naming method boxes in method order (0 odd, 1 even, 2 integer, 3 date).
@@ -124,6 +131,25 @@ void COPtionDlg::OnInitDialog()
         connect(box, &QCheckBox::clicked, this, [this, method] { ChooseOpen(method); });
     }
 
+    QCheckBox *web = Box(this, kWebServiceId);
+    web->setChecked(m_webService);
+    GiveLightBackground(web);
+    web->setAccessibleName(web->text());
+    connect(web, &QCheckBox::toggled, this, [this](bool on) { m_webService = on; });
+    QLineEdit *port = Edit(this, kWebPortId);
+    port->setMaxLength(5);
+    port->setText(QString::number(m_webPort));
+    NameByLabel(this, kWebPortId, kWebPortLabelId);
+    auto *origins = platform::DlgItemAs<QListWidget>(this, kOriginsId);
+    origins->addItems(m_origins);
+    NameByLabel(this, kOriginsId, kOriginsLabelId);
+    auto *remove = platform::DlgItemAs<QPushButton>(this, kRemoveOriginId);
+    remove->setAccessibleName(remove->text());
+    remove->setEnabled(false);
+    connect(origins, &QListWidget::currentRowChanged, this,
+            [remove](int row) { remove->setEnabled(row >= 0); });
+    connect(remove, &QPushButton::clicked, this, &COPtionDlg::RemoveSelectedOrigin);
+
     auto *refusal = platform::DlgItemAs<QLabel>(this, kRefusalId);
     refusal->setAccessibleName(tr("提示"));
     refusal->setWordWrap(true);
@@ -181,6 +207,18 @@ void COPtionDlg::Browse()
     Edit(this, kSaveDirId)->setText(chosen);
 }
 
+void COPtionDlg::RemoveSelectedOrigin()
+{
+    auto *origins = platform::DlgItemAs<QListWidget>(this, kOriginsId);
+    QListWidgetItem *item = origins->currentItem();
+    if (!item)
+        return;
+    m_removedOrigins << item->text();
+    delete item;
+    if (origins->count() == 0)
+        platform::DlgItem(this, kRemoveOriginId)->setEnabled(false);
+}
+
 void COPtionDlg::Refuse(const QString &why)
 {
     auto *refusal = platform::DlgItemAs<QLabel>(this, kRefusalId);
@@ -190,6 +228,8 @@ void COPtionDlg::Refuse(const QString &why)
 
 void COPtionDlg::done(int result)
 {
+    if (result != Accepted)
+        m_removedOrigins.clear(); // a cancel removes nothing
     if (result == Accepted) {
         const QString pictures = Edit(this, kPictureId)->text();
         const QString recordings = Edit(this, kRecordId)->text();
@@ -198,6 +238,13 @@ void COPtionDlg::done(int result)
             Refuse(problem);
             return; // stays open; nothing is handed back
         }
+        bool portIsNumber = false;
+        const int port = Edit(this, kWebPortId)->text().trimmed().toInt(&portIsNumber);
+        if (!portIsNumber || port < 1024 || port > 65535) {
+            Refuse(tr("端口必须是1024到65535之间的数字。"));
+            return;
+        }
+        m_webPort = port;
         m_pictureFolderName = pictures;
         m_recordFolderName = recordings;
     }
