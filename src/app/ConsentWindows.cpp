@@ -10,7 +10,10 @@
 
 namespace {
 
-constexpr int kTextWidth = 360; // pixels: a long origin wraps
+// In pixels: a long origin wraps within the text's width.
+constexpr int kTextWidth = 340;
+constexpr int kIconSize = 48;
+constexpr int kMargin = 16;
 
 QPushButton *MakeButton(QWidget *parent, const QString &text, QBoxLayout *row)
 {
@@ -55,8 +58,18 @@ CConsentDlg::CConsentDlg(Question question, const QString &origin, QWidget *pare
     m_refuse->setDefault(true);
     m_refuse->setFocus();
 
+    auto *icon = new QLabel(this);
+    icon->setPixmap(ProgramIcon().pixmap(kIconSize, kIconSize));
+    icon->setAccessibleName(QStringLiteral("Tervio"));
+    icon->setAlignment(Qt::AlignTop);
+    auto *top = new QHBoxLayout;
+    top->addWidget(icon);
+    top->addSpacing(kIconSize / 3);
+    top->addWidget(m_text, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_text);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setSpacing(kMargin);
+    layout->addLayout(top);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -25,7 +25,7 @@ using platform::ControlKind;
 
 // In dialog units.
 constexpr int kWidth = 350;
-constexpr int kHeight = 316;
+constexpr int kHeight = 336;
 using D = COPtionDlg;
 constexpr ControlKind kBox = ControlKind::CheckBox;
 constexpr ControlKind kLabel = ControlKind::Label;
@@ -47,15 +47,15 @@ constexpr platform::ControlTemplate kControls[] = {
     {D::kSorelOpenId, kBox, QT_TRANSLATE_NOOP("Dialog", "Sorel编辑器"), 82, 176, 64, 10},
     {D::kLanguageLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "文字识别语言选择"), 17, 195, 65, 8},
     {D::kLanguageId, ControlKind::ComboBox, nullptr, 96, 191, 95, 144},
-    {D::kWebServiceId, kBox, QT_TRANSLATE_NOOP("Dialog", "网页调用"), 16, 213, 140, 10},
-    {D::kWebPortLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "端口"), 162, 214, 22, 8},
-    {D::kWebPortId, ControlKind::Edit, nullptr, 186, 210, 45, 15},
-    {D::kOriginsLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "允许的网站"), 16, 232, 60, 8},
-    {D::kOriginsId, ControlKind::ListBox, nullptr, 82, 230, 182, 40},
-    {D::kRemoveOriginId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "移除"), 266, 230, 50, 14},
-    {D::kOkId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "确定"), 88, 278, 50, 14},
-    {D::kCancelId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "取消"), 205, 278, 50, 14},
-    {D::kRefusalId, kLabel, nullptr, 13, 296, 324, 18},
+    {D::kWebServiceId, kBox, QT_TRANSLATE_NOOP("Dialog", "网页调用"), 16, 213, 48, 10},
+    {D::kWebPortLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "端口"), 16, 232, 33, 8},
+    {D::kWebPortId, ControlKind::Edit, nullptr, 82, 229, 45, 15},
+    {D::kOriginsLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "允许的网站"), 16, 253, 60, 8},
+    {D::kOriginsId, ControlKind::ListBox, nullptr, 82, 250, 182, 40},
+    {D::kRemoveOriginId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "移除"), 266, 250, 50, 14},
+    {D::kOkId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "确定"), 88, 298, 50, 14},
+    {D::kCancelId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "取消"), 205, 298, 50, 14},
+    {D::kRefusalId, kLabel, nullptr, 13, 316, 324, 18},
 };
 
 // The naming method boxes in method order (0 odd, 1 even, 2 integer, 3 date).
@@ -96,6 +96,10 @@ void COPtionDlg::OnInitDialog()
     const platform::DialogUnits units = ProgramDialogUnits();
     resize(units.MapX(kWidth), units.MapY(kHeight));
     CreateDialogControls(this, kControls, units);
+    // The language list's table height includes the opened list; closed, it is one line
+    // high, and the captions below it are fitted beside that line only.
+    auto *languageList = platform::DlgItemAs<QComboBox>(this, kLanguageId);
+    languageList->resize(languageList->width(), languageList->sizeHint().height());
 
     QFont buttonFont(QStringLiteral("微软雅黑"));
     buttonFont.setPixelSize(23);
@@ -164,8 +168,6 @@ void COPtionDlg::OnInitDialog()
         WinBar()->SetTitle(Title());
 
     auto *languages = platform::DlgItemAs<QComboBox>(this, kLanguageId);
-    // The table's height includes the opened list; closed, the list is one line high.
-    languages->resize(languages->width(), languages->sizeHint().height());
     if (m_ocrAvailable) {
         for (const OcrLanguage &row : OcrLanguageTable)
             languages->addItem(OcrLanguageLabel(row.index));
