@@ -20,6 +20,7 @@
 #include "prefs/COPtionDlg.h"
 #include "settings/AppContext.h"
 #include "settings/OcrLanguageTable.h"
+#include "service/ProgramDocuments.h"
 #include "service/ServicePaths.h"
 #include "service/ServiceSettings.h"
 #include "service/SessionCamera.h"
@@ -190,8 +191,11 @@ void CTervioDlg::StartService()
     m_serviceCamera = std::make_unique<service::SessionCamera>(
         *m_session, m_engine, service::PrivateFolder() + QStringLiteral("service-pictures"));
     m_serviceCamera->SetWindowHasCamera(m_captureWindowOpen);
+    m_serviceDocuments = std::make_unique<service::ProgramDocuments>(
+        m_barcodes, service::PrivateFolder() + QStringLiteral("service-work"));
     service::ServiceParts parts;
     parts.camera = m_serviceCamera.get();
+    parts.documents = m_serviceDocuments.get();
     parts.prompt = m_consentWindows.get();
     m_service = service::StartConfiguredService(m_context.Settings(), parts);
     if (!m_service)
@@ -205,6 +209,7 @@ void CTervioDlg::StopService()
     if (m_serviceCamera)
         m_serviceCamera->Shutdown();
     m_serviceCamera.reset();
+    m_serviceDocuments.reset(); // finishes the work under way
     m_consentWindows.reset();
 }
 

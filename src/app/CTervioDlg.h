@@ -20,6 +20,7 @@ class CQDirPane;
 class CQExplorerView;
 class QFileSystemWatcher;
 namespace service {
+class ProgramDocuments;
 class SessionCamera;
 class WebService;
 } // namespace service
@@ -130,6 +131,7 @@ private:
     // session and the engine (declared after the session, so destroyed before it too).
     std::unique_ptr<ConsentWindows> m_consentWindows;
     std::unique_ptr<service::SessionCamera> m_serviceCamera;
+    std::unique_ptr<service::ProgramDocuments> m_serviceDocuments;
     std::unique_ptr<service::WebService> m_service;
     std::unique_ptr<platform::LibraryPreload> m_preload;
     bool m_startQueued = false;
