@@ -372,6 +372,9 @@ void CTervioDlg::ShowSaveFolder(const QString &folder)
 
 void CTervioDlg::OpenCaptureWindow()
 {
+    // The window takes the camera from the web service while it is open.
+    if (m_serviceCamera)
+        m_serviceCamera->SetWindowHasCamera(true);
     CVideoDialog dialog(m_context.Settings(), *m_session, m_engine, m_shutter, this);
     dialog.SetBarFlags(CXWinBar::kFlagHasBar); // only the close button
     dialog.SetPictureFolder(m_settings.PictureFolder());
@@ -379,9 +382,6 @@ void CTervioDlg::OpenCaptureWindow()
     dialog.SetNamingMethod(m_settings.namingMethod);
     dialog.SetMainWindow(Handle());
     m_captureWindowOpen = true;
-    // The window takes the camera from the web service while it is open.
-    if (m_serviceCamera)
-        m_serviceCamera->SetWindowHasCamera(true);
     dialog.exec();
     m_captureWindowOpen = false;
     if (m_serviceCamera)

@@ -61,6 +61,7 @@ CConsentDlg::CConsentDlg(Question question, const QString &origin, QWidget *pare
     auto *icon = new QLabel(this);
     icon->setPixmap(ProgramIcon().pixmap(kIconSize, kIconSize));
     icon->setAccessibleName(QStringLiteral("Tervio"));
+    icon->setTextFormat(Qt::PlainText);
     icon->setAlignment(Qt::AlignTop);
     auto *top = new QHBoxLayout;
     top->addWidget(icon);
