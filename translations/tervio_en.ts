@@ -48,6 +48,37 @@
     </message>
 </context>
 <context>
+    <name>CConsentDlg</name>
+    <message>
+        <source>本机上的一个程序</source>
+        <translation>A program on this computer</translation>
+    </message>
+    <message>
+        <source>%1 想使用文档摄像头。</source>
+        <translation>%1 wants to use the document camera.</translation>
+    </message>
+    <message>
+        <source>%1 想读取读卡器上的身份证。</source>
+        <translation>%1 wants to read the identity card on the reader.</translation>
+    </message>
+    <message>
+        <source>允许一次(&amp;O)</source>
+        <translation>Allow &amp;once</translation>
+    </message>
+    <message>
+        <source>始终允许(&amp;A)</source>
+        <translation>&amp;Always allow</translation>
+    </message>
+    <message>
+        <source>允许(&amp;A)</source>
+        <translation>&amp;Allow</translation>
+    </message>
+    <message>
+        <source>拒绝(&amp;R)</source>
+        <translation>&amp;Refuse</translation>
+    </message>
+</context>
+<context>
     <name>CExplorerListView</name>
     <message>
         <source>文件列表</source>
@@ -302,6 +333,10 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>提示</source>
         <translation>Notice</translation>
+    </message>
+    <message>
+        <source>端口必须是1024到65535之间的数字。</source>
+        <translation>The port must be a number from 1024 to 65535.</translation>
     </message>
 </context>
 <context>
@@ -949,6 +984,22 @@ Check that the folder is writable and the disk is not full.</translation>
     <message>
         <source>拍照键</source>
         <translation>Shutter key</translation>
+    </message>
+    <message>
+        <source>网页调用</source>
+        <translation>Web pages may use the camera</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>允许的网站</source>
+        <translation>Allowed sites</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
     </message>
 </context>
 <context>

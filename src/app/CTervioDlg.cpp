@@ -20,6 +20,11 @@
 #include "prefs/COPtionDlg.h"
 #include "prefs/ShutterKey.h"
 #include "settings/AppContext.h"
+#include "service/ProgramDocuments.h"
+#include "service/ServicePaths.h"
+#include "service/ServiceSettings.h"
+#include "service/SessionCamera.h"
+#include "service/WebService.h"
 #include "settings/OcrLanguageTable.h"
 #include "settings/SettingsKeys.h"
 #include "sound/Sound.h"
@@ -35,6 +40,8 @@
 #include <QMenu>
 #include <QTimer>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -173,7 +180,39 @@ void CTervioDlg::FinishStartup()
         // options are confirmed again.
         pane->ApplyOcrLanguage(OcrLanguageKey(m_settings.ocrLanguage));
     }
+    StartService();
     LayoutFrame();
+}
+
+void CTervioDlg::StartService()
+{
+    StopService();
+    if (m_closed || !m_started || !service::ReadServiceSettings(m_context.Settings()).enabled)
+        return;
+    m_consentWindows = std::make_unique<ConsentWindows>();
+    m_serviceCamera = std::make_unique<service::SessionCamera>(
+        *m_session, m_engine, service::PrivateFolder() + QStringLiteral("service-pictures"));
+    m_serviceCamera->SetWindowHasCamera(m_captureWindowOpen);
+    m_serviceDocuments = std::make_unique<service::ProgramDocuments>(
+        m_barcodes, service::PrivateFolder() + QStringLiteral("service-work"));
+    service::ServiceParts parts;
+    parts.camera = m_serviceCamera.get();
+    parts.documents = m_serviceDocuments.get();
+    parts.prompt = m_consentWindows.get();
+    m_service = service::StartConfiguredService(m_context.Settings(), parts);
+    if (!m_service)
+        StopService();
+}
+
+void CTervioDlg::StopService()
+{
+    // The service first (it calls the rest), then its camera, which closes its device.
+    m_service.reset();
+    if (m_serviceCamera)
+        m_serviceCamera->Shutdown();
+    m_serviceCamera.reset();
+    m_serviceDocuments.reset(); // finishes the work under way
+    m_consentWindows.reset();
 }
 
 void CTervioDlg::ProbeUsb()
@@ -335,6 +374,9 @@ void CTervioDlg::ShowSaveFolder(const QString &folder)
 
 void CTervioDlg::OpenCaptureWindow()
 {
+    // The window takes the camera from the web service while it is open.
+    if (m_serviceCamera)
+        m_serviceCamera->SetWindowHasCamera(true);
     CVideoDialog dialog(m_context.Settings(), *m_session, m_engine, m_shutter, this);
     // Close and maximise: a larger window gives the live picture more room.
     dialog.SetBarFlags(CXWinBar::kFlagHasBar | CXWinBar::kFlagMaximise);
@@ -346,6 +388,8 @@ void CTervioDlg::OpenCaptureWindow()
     dialog.SetShutterKey(ShutterKey());
     dialog.exec();
     m_captureWindowOpen = false;
+    if (m_serviceCamera)
+        m_serviceCamera->SetWindowHasCamera(false);
 }
 
 int CTervioDlg::ShutterKey() const
@@ -378,10 +422,27 @@ void CTervioDlg::OpenOptions()
     options.SetLanguageIndex(m_settings.ocrLanguage);
     options.SetOcrAvailable(m_context.OcrAvailable());
     options.SetShutterKey(ShutterKey());
+    const service::ServiceSettings web = service::ReadServiceSettings(m_context.Settings());
+    options.SetWebService(web.enabled);
+    options.SetWebPort(web.port);
+    // The running service's list, or the file's when it is off.
+    const service::ServiceFiles files = service::ServiceFiles::Default();
+    std::optional<service::ConsentStore> savedOrigins;
+    if (!m_service)
+        savedOrigins.emplace(files.savedOriginsPath, QStringList());
+    service::ConsentStore &consent = m_service ? m_service->Consent() : *savedOrigins;
+    options.SetAllowedOrigins(consent.SavedOrigins());
     if (options.exec() != QDialog::Accepted)
         return;
     if (options.ShutterKey() != ShutterKey())
         m_context.Settings().WriteString(settings::kShutterKey, shutterkey::KeyName(options.ShutterKey()));
+    for (const QString &origin : options.RemovedOrigins())
+        consent.RemoveSaved(origin);
+    const service::ServiceSettings chosen {options.WebService(), quint16(options.WebPort())};
+    if (chosen.enabled != web.enabled || chosen.port != web.port) {
+        service::WriteServiceSettings(m_context.Settings(), chosen);
+        StartService(); // on, off, or on the new port
+    }
     m_settings.saveRoot = options.SaveDirectory();
     m_settings.pictureFolderName = options.PictureFolderName();
     m_settings.recordFolderName = options.RecordFolderName();
@@ -432,6 +493,7 @@ void CTervioDlg::Close()
     m_usbWatcher = nullptr;
     delete m_feedWatcher;
     m_feedWatcher = nullptr;
+    StopService();
     // The photographs still being saved are saved; then nothing that could call into
     // the libraries is left.
     m_session.reset();

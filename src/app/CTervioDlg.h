@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardReaderPresence.h"
+#include "ConsentWindows.h"
 #include "capture/CShutterSound.h"
 #include "capture/CaptureSession.h"
 #include "idcard/CUsbDeviceWatcher.h"
@@ -18,6 +19,11 @@ class CMainTool;
 class CQDirPane;
 class CQExplorerView;
 class QFileSystemWatcher;
+namespace service {
+class ProgramDocuments;
+class SessionCamera;
+class WebService;
+} // namespace service
 
 // The program's main window: a framed dialog over the whole work area with the tool bar
 // along its top and the explorer workspace below it (folder tree on the left, file list
@@ -52,12 +58,14 @@ public:
     // command that needs it); later calls do nothing.
     void FinishStartup();
     bool IsStarted() const { return m_started; }
+    // The web service while it runs (null when off or its port could not be had).
+    service::WebService *Service() const { return m_service.get(); }
 
     void LayoutFrame() override;
     intptr_t OnMessage(const platform::Message &message) override;
     // Ends the window with its closing order: the recognition work folder removed, the
-    // panes and the tool bar destroyed, the USB and feed watching stopped, then the
-    // barcode library and the camera engine unbound.
+    // panes and the tool bar destroyed, the USB and feed watching stopped, the web
+    // service stopped, then the barcode library and the camera engine unbound.
     void done(int result) override;
 
 protected:
@@ -89,6 +97,10 @@ private:
     void ShowIdCardCell();
     void ShowWindowMenu(const QPoint &position);
     void RunAboutBox();
+    // Starts the web service when the settings turn it on (after the engine is bound),
+    // or stops it; StopService leaves nothing that could call into the engine.
+    void StartService();
+    void StopService();
     void Close();
 
     AppContext &m_context;
@@ -117,6 +129,12 @@ private:
     // capture window's included); joined before the engine is unbound.
     std::unique_ptr<CaptureSession> m_session;
     bool m_captureWindowOpen = false;
+    // The web service and what it calls, while the settings turn it on; gone before the
+    // session and the engine (declared after the session, so destroyed before it too).
+    std::unique_ptr<ConsentWindows> m_consentWindows;
+    std::unique_ptr<service::SessionCamera> m_serviceCamera;
+    std::unique_ptr<service::ProgramDocuments> m_serviceDocuments;
+    std::unique_ptr<service::WebService> m_service;
     std::unique_ptr<platform::LibraryPreload> m_preload;
     bool m_startQueued = false;
     bool m_treeFilled = false;

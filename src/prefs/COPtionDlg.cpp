@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 
@@ -26,7 +27,7 @@ using platform::ControlKind;
 
 // In dialog units.
 constexpr int kWidth = 350;
-constexpr int kHeight = 252;
+constexpr int kHeight = 336;
 using D = COPtionDlg;
 constexpr ControlKind kBox = ControlKind::CheckBox;
 constexpr ControlKind kLabel = ControlKind::Label;
@@ -48,9 +49,15 @@ constexpr platform::ControlTemplate kControls[] = {
     {D::kSorelOpenId, kBox, QT_TRANSLATE_NOOP("Dialog", "Sorel编辑器"), 82, 176, 64, 10},
     {D::kLanguageLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "文字识别语言选择"), 17, 195, 65, 8},
     {D::kLanguageId, ControlKind::ComboBox, nullptr, 96, 191, 95, 144},
-    {D::kOkId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "确定"), 88, 214, 50, 14},
-    {D::kCancelId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "取消"), 205, 214, 50, 14},
-    {D::kRefusalId, kLabel, nullptr, 13, 232, 324, 18},
+    {D::kWebServiceId, kBox, QT_TRANSLATE_NOOP("Dialog", "网页调用"), 16, 213, 48, 10},
+    {D::kWebPortLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "端口"), 16, 232, 33, 8},
+    {D::kWebPortId, ControlKind::Edit, nullptr, 82, 229, 45, 15},
+    {D::kOriginsLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "允许的网站"), 16, 253, 60, 8},
+    {D::kOriginsId, ControlKind::ListBox, nullptr, 82, 250, 182, 40},
+    {D::kRemoveOriginId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "移除"), 266, 250, 50, 14},
+    {D::kOkId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "确定"), 88, 298, 50, 14},
+    {D::kCancelId, ControlKind::PushButton, QT_TRANSLATE_NOOP("Dialog", "取消"), 205, 298, 50, 14},
+    {D::kRefusalId, kLabel, nullptr, 13, 316, 324, 18},
     {D::kShutterKeyLabelId, kLabel, QT_TRANSLATE_NOOP("Dialog", "拍照键"), 212, 53, 50, 8},
 };
 // The shutter key button, beside its label (dialog units).
@@ -94,6 +101,10 @@ void COPtionDlg::OnInitDialog()
     const platform::DialogUnits units = ProgramDialogUnits();
     resize(units.MapX(kWidth), units.MapY(kHeight));
     CreateDialogControls(this, kControls, units);
+    // The language list's table height includes the opened list; closed, it is one line
+    // high, and the captions below it are fitted beside that line only.
+    auto *languageList = platform::DlgItemAs<QComboBox>(this, kLanguageId);
+    languageList->resize(languageList->width(), languageList->sizeHint().height());
 
     QFont buttonFont(QStringLiteral("微软雅黑"));
     buttonFont.setPixelSize(23);
@@ -135,6 +146,24 @@ void COPtionDlg::OnInitDialog()
     shutterKey->SetKey(m_shutterKey);
     shutterKey->show();
     NameByLabel(this, kShutterKeyId, kShutterKeyLabelId);
+    QCheckBox *web = Box(this, kWebServiceId);
+    web->setChecked(m_webService);
+    GiveLightBackground(web);
+    web->setAccessibleName(web->text());
+    connect(web, &QCheckBox::toggled, this, [this](bool on) { m_webService = on; });
+    QLineEdit *port = Edit(this, kWebPortId);
+    port->setMaxLength(5);
+    port->setText(QString::number(m_webPort));
+    NameByLabel(this, kWebPortId, kWebPortLabelId);
+    auto *origins = platform::DlgItemAs<QListWidget>(this, kOriginsId);
+    origins->addItems(m_origins);
+    NameByLabel(this, kOriginsId, kOriginsLabelId);
+    auto *remove = platform::DlgItemAs<QPushButton>(this, kRemoveOriginId);
+    remove->setAccessibleName(remove->text());
+    remove->setEnabled(false);
+    connect(origins, &QListWidget::currentRowChanged, this,
+            [remove](int row) { remove->setEnabled(row >= 0); });
+    connect(remove, &QPushButton::clicked, this, &COPtionDlg::RemoveSelectedOrigin);
 
     auto *refusal = platform::DlgItemAs<QLabel>(this, kRefusalId);
     refusal->setAccessibleName(tr("提示"));
@@ -150,8 +179,6 @@ void COPtionDlg::OnInitDialog()
         WinBar()->SetTitle(Title());
 
     auto *languages = platform::DlgItemAs<QComboBox>(this, kLanguageId);
-    // The table's height includes the opened list; closed, the list is one line high.
-    languages->resize(languages->width(), languages->sizeHint().height());
     if (m_ocrAvailable) {
         for (const OcrLanguage &row : OcrLanguageTable)
             languages->addItem(OcrLanguageLabel(row.index));
@@ -205,6 +232,18 @@ void COPtionDlg::Browse()
     Edit(this, kSaveDirId)->setText(chosen);
 }
 
+void COPtionDlg::RemoveSelectedOrigin()
+{
+    auto *origins = platform::DlgItemAs<QListWidget>(this, kOriginsId);
+    QListWidgetItem *item = origins->currentItem();
+    if (!item)
+        return;
+    m_removedOrigins << item->text();
+    delete item;
+    if (origins->count() == 0)
+        platform::DlgItem(this, kRemoveOriginId)->setEnabled(false);
+}
+
 void COPtionDlg::Refuse(const QString &why)
 {
     auto *refusal = platform::DlgItemAs<QLabel>(this, kRefusalId);
@@ -214,6 +253,8 @@ void COPtionDlg::Refuse(const QString &why)
 
 void COPtionDlg::done(int result)
 {
+    if (result != Accepted)
+        m_removedOrigins.clear(); // a cancel removes nothing
     if (result == Accepted) {
         const QString pictures = Edit(this, kPictureId)->text();
         const QString recordings = Edit(this, kRecordId)->text();
@@ -222,6 +263,13 @@ void COPtionDlg::done(int result)
             Refuse(problem);
             return; // stays open; nothing is handed back
         }
+        bool portIsNumber = false;
+        const int port = Edit(this, kWebPortId)->text().trimmed().toInt(&portIsNumber);
+        if (!portIsNumber || port < 1024 || port > 65535) {
+            Refuse(tr("端口必须是1024到65535之间的数字。"));
+            return;
+        }
+        m_webPort = port;
         m_pictureFolderName = pictures;
         m_recordFolderName = recordings;
     }

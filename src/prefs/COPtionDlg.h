@@ -2,13 +2,17 @@
 
 #include "widgets/CQDiaglog.h"
 
+#include <QStringList>
+
 #include <functional>
 
 // The options dialog: the save directory (chosen with the desktop's folder picker), the
 // picture and recording folder names, the naming method of captures, the way pictures
-// are opened, the text recognition language and the shutter key, set by pressing it
-// (a foot pedal's key too). It reads and writes no settings: the
-// main window gives it the values, and takes them back when it was confirmed.
+// are opened, the text recognition language, the shutter key, set by pressing it (a
+// foot pedal's key too), and whether web pages may use the camera (the local web
+// service, its port, and the web sites the user always allows, which can be removed).
+// It reads and writes no settings: the main window gives it the values, and takes them
+// back when it was confirmed.
 // Confirming (确定 or the window bar's close button) checks the values first; a folder
 // name or a save directory that cannot be used is refused in the dialog, which stays
 // open with everything as it was.
@@ -41,6 +45,12 @@ public:
         kRefusalId = 1070, // why a confirm was refused
         kShutterKeyLabelId = 1071,
         kShutterKeyId = 1072, // the key that takes a photograph (a foot pedal's key)
+        kWebServiceId = 1080,
+        kWebPortLabelId = 1081,
+        kWebPortId = 1082,
+        kOriginsLabelId = 1083,
+        kOriginsId = 1084,
+        kRemoveOriginId = 1085,
     };
     // The window bar's title, in the interface's language.
     static QString Title();
@@ -59,6 +69,12 @@ public:
     void SetShutterKey(int key) { m_shutterKey = key; }
     // Whether text recognition is available: the language list is shown only then.
     void SetOcrAvailable(bool available) { m_ocrAvailable = available; }
+    // Whether web pages may use the camera, through the service on this port.
+    void SetWebService(bool on) { m_webService = on; }
+    void SetWebPort(int port) { m_webPort = port; }
+    // The web sites the user always allows; those removed in the dialog come back from
+    // RemovedOrigins once it was confirmed.
+    void SetAllowedOrigins(const QStringList &origins) { m_origins = origins; }
 
     QString SaveDirectory() const { return m_saveDirectory; }
     QString PictureFolderName() const { return m_pictureFolderName; }
@@ -67,6 +83,9 @@ public:
     int OpenMethod() const { return m_openMethod; }
     int LanguageIndex() const { return m_languageIndex; }
     int ShutterKey() const;
+    bool WebService() const { return m_webService; }
+    int WebPort() const { return m_webPort; }
+    QStringList RemovedOrigins() const { return m_removedOrigins; }
 
     // What 浏览 asks the user, given the current save directory: the desktop's folder
     // picker unless a test gives its own. An empty answer is a cancel.
@@ -88,6 +107,7 @@ private:
     void ChooseNaming(int method);
     void ChooseOpen(int method);
     void Refuse(const QString &why);
+    void RemoveSelectedOrigin();
 
     QString m_saveDirectory;
     QString m_pictureFolderName;
@@ -97,5 +117,9 @@ private:
     int m_languageIndex = 0;
     int m_shutterKey;
     bool m_ocrAvailable = false;
+    bool m_webService = false;
+    int m_webPort = 17395;
+    QStringList m_origins;
+    QStringList m_removedOrigins;
     std::function<QString(const QString &)> m_chooseFolder;
 };

@@ -4,6 +4,7 @@
 #include "composer/CPDFDlg.h"
 #include "idcard/CIDCardDlg.h"
 #include "prefs/COPtionDlg.h"
+#include "service/WebService.h"
 #include "settings/SettingsKeys.h"
 #include "barcode/BarcodeLibrary.h"
 #include "camera/CameraEngine.h"
@@ -25,6 +26,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -32,9 +34,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -660,4 +664,83 @@ TEST(CTervioDlg, ShowsEveryPropertyPageInEnglish)
     }
     EXPECT_EQ(names.join(QStringLiteral(", ")).toStdString(),
               "File, Name, Type, Size, Modified, Created, Accessed, Picture, Width, Height, Bits, Color, DPI");
+}
+
+// The web service runs while the options turn it on, on the port chosen there, and is
+// stopped when they turn it off and when the main window closes; the options list the
+// sites the user always allows and remove them.
+TEST(CTervioDlg, TheOptionsTurnTheWebServiceOnAndOffAndRemoveAllowedSites)
+{
+    qunsetenv("TERVIO_CARD_FEED");
+    const auto freePort = [] {
+        QTcpServer probe;
+        EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        return probe.serverPort();
+    };
+    const auto portIsFree = [](quint16 port) {
+        QTcpServer probe;
+        return probe.listen(QHostAddress::LocalHost, port);
+    };
+    const auto box = [](COPtionDlg &dialog) {
+        auto *web = platform::DlgItemAs<QCheckBox>(&dialog, COPtionDlg::kWebServiceId);
+        QTest::mouseClick(web, Qt::LeftButton, {}, QPoint(6, web->height() / 2));
+    };
+    const auto ok = [](COPtionDlg &dialog) {
+        QTest::mouseClick(platform::DlgItemAs<QPushButton>(&dialog, COPtionDlg::kOkId), Qt::LeftButton);
+    };
+    const quint16 port = freePort();
+    {
+        MainWindow m;
+        EXPECT_EQ(m.window->Service(), nullptr) << "off unless the user turns it on";
+        RunOptions(m, [&](COPtionDlg &dialog) {
+            EXPECT_FALSE(platform::DlgItemAs<QCheckBox>(&dialog, COPtionDlg::kWebServiceId)->isChecked());
+            box(dialog);
+            platform::DlgItemAs<QLineEdit>(&dialog, COPtionDlg::kWebPortId)->setText(QString::number(port));
+            ok(dialog);
+        });
+        EXPECT_EQ(m.context.Settings().ReadInt(QStringLiteral("WEBSERVICE"), -1), 1);
+        EXPECT_EQ(m.context.Settings().ReadInt(QStringLiteral("WEBPORT"), -1), port);
+        ASSERT_NE(m.window->Service(), nullptr);
+        EXPECT_TRUE(m.window->Service()->Listening());
+        EXPECT_EQ(m.window->Service()->Port(), port);
+        EXPECT_FALSE(portIsFree(port));
+
+        // A site allowed always is listed, and removed from the running service.
+        m.window->Service()->Consent().Decide(QStringLiteral("https://office.example"),
+                                              service::OriginDecision::AllowAlways);
+        RunOptions(m, [&](COPtionDlg &dialog) {
+            EXPECT_TRUE(platform::DlgItemAs<QCheckBox>(&dialog, COPtionDlg::kWebServiceId)->isChecked());
+            auto *list = platform::DlgItemAs<QListWidget>(&dialog, COPtionDlg::kOriginsId);
+            ASSERT_EQ(list->count(), 1);
+            EXPECT_EQ(list->item(0)->text(), QStringLiteral("https://office.example"));
+            list->setCurrentRow(0);
+            QTest::mouseClick(platform::DlgItemAs<QPushButton>(&dialog, COPtionDlg::kRemoveOriginId), Qt::LeftButton);
+            ok(dialog);
+        });
+        ASSERT_NE(m.window->Service(), nullptr) << "unchanged settings keep it running";
+        EXPECT_TRUE(m.window->Service()->Consent().SavedOrigins().isEmpty());
+
+        // Off: the port is given back.
+        RunOptions(m, [&](COPtionDlg &dialog) {
+            box(dialog);
+            ok(dialog);
+        });
+        EXPECT_EQ(m.window->Service(), nullptr);
+        EXPECT_TRUE(portIsFree(port));
+        EXPECT_EQ(m.context.Settings().ReadInt(QStringLiteral("WEBSERVICE"), -1), 0);
+        RunOptions(m, [&](COPtionDlg &dialog) {
+            box(dialog);
+            ok(dialog);
+        });
+        ASSERT_NE(m.window->Service(), nullptr);
+    }
+    // The window closed with the service on: the port is given back; the next start
+    // runs the service from the settings alone.
+    EXPECT_TRUE(portIsFree(port));
+    MainWindow again;
+    ASSERT_NE(again.window->Service(), nullptr);
+    EXPECT_EQ(again.window->Service()->Port(), port);
+    again.window->done(0);
+    EXPECT_EQ(again.window->Service(), nullptr);
+    EXPECT_TRUE(portIsFree(port));
 }

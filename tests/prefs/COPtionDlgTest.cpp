@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -331,5 +332,87 @@ TEST(COPtionDlg, KeepsItsShapeThroughMaximiseAndRestore)
                 EXPECT_EQ(controls[i]->geometry(), places[i]) << controls[i]->objectName().toStdString();
             }
         }
+    }
+}
+
+// Web pages and the camera: the box and the port come back as set, a port that cannot be
+// used is refused in the dialog, and allowed sites are removed one by one from the list,
+// by mouse or keyboard, and only when the dialog is confirmed.
+TEST(COPtionDlg, WebPagesBoxPortAndAllowedSites)
+{
+    const QStringList sites {QStringLiteral("https://a.example"), QStringLiteral("https://b.example"),
+                             QStringLiteral("https://c.example:8443")};
+    {
+        Options o;
+        EXPECT_FALSE(o.Box(D::kWebServiceId)->isChecked()) << "off unless set";
+        EXPECT_EQ(o.Edit(D::kWebPortId)->text(), QStringLiteral("17395"));
+        for (const int id : {D::kWebServiceId, D::kWebPortId, D::kOriginsId, D::kRemoveOriginId})
+            EXPECT_FALSE(o.Item(id)->accessibleName().isEmpty()) << id;
+        EXPECT_FALSE(o.Item(D::kRemoveOriginId)->isEnabled()) << "nothing chosen to remove";
+    }
+    const struct
+    {
+        const char *what;
+        QString port;
+        bool accepted;
+    } ports[] = {
+        {"empty", QString(), false},     {"words", QStringLiteral("web"), false},
+        {"below 1024", QStringLiteral("80"), false}, {"above 65535", QStringLiteral("70000"), false},
+        {"negative", QStringLiteral("-1"), false},   {"a usable port", QStringLiteral("18000"), true},
+    };
+    for (const auto &row : ports) {
+        SCOPED_TRACE(row.what);
+        Options o;
+        o.dialog.SetWebPort(17395);
+        o.Edit(D::kWebPortId)->setText(row.port);
+        o.Click(D::kOkId);
+        EXPECT_EQ(o.dialog.isVisible(), !row.accepted);
+        EXPECT_EQ(o.Refusal()->isVisible(), !row.accepted);
+        EXPECT_EQ(o.dialog.WebPort(), row.accepted ? row.port.toInt() : 17395);
+    }
+    {
+        D dialog;
+        dialog.SetSaveDirectory(testsupport::MakeTempFolder(QStringLiteral("options-web")));
+        dialog.SetPictureFolderName(QStringLiteral("Picture"));
+        dialog.SetRecordFolderName(QStringLiteral("Record"));
+        dialog.SetWebService(true);
+        dialog.SetWebPort(17400);
+        dialog.SetAllowedOrigins(sites);
+        dialog.show();
+        auto *list = platform::DlgItemAs<QListWidget>(&dialog, D::kOriginsId);
+        auto *remove = platform::DlgItemAs<QPushButton>(&dialog, D::kRemoveOriginId);
+        EXPECT_TRUE(platform::DlgItemAs<QCheckBox>(&dialog, D::kWebServiceId)->isChecked());
+        ASSERT_EQ(list->count(), 3);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down); // the keyboard chooses a site
+        ASSERT_EQ(list->currentRow(), 0);
+        ASSERT_TRUE(remove->isEnabled());
+        QTest::mouseClick(remove, Qt::LeftButton);
+        list->setCurrentRow(1);
+        remove->setFocus();
+        QTest::keyClick(remove, Qt::Key_Space);
+        EXPECT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), sites[1]);
+        auto *box = platform::DlgItemAs<QCheckBox>(&dialog, D::kWebServiceId);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); // on its square
+        QTest::mouseClick(platform::DlgItemAs<QPushButton>(&dialog, D::kOkId), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog.WebService());
+        EXPECT_EQ(dialog.WebPort(), 17400);
+        EXPECT_EQ(dialog.RemovedOrigins(), (QStringList {sites[0], sites[2]}));
+    }
+    {
+        // Removed, then cancelled: nothing is removed.
+        D dialog;
+        dialog.SetSaveDirectory(testsupport::MakeTempFolder(QStringLiteral("options-cancel")));
+        dialog.SetPictureFolderName(QStringLiteral("Picture"));
+        dialog.SetRecordFolderName(QStringLiteral("Record"));
+        dialog.SetAllowedOrigins(sites);
+        dialog.show();
+        platform::DlgItemAs<QListWidget>(&dialog, D::kOriginsId)->setCurrentRow(0);
+        QTest::mouseClick(platform::DlgItemAs<QPushButton>(&dialog, D::kRemoveOriginId), Qt::LeftButton);
+        QTest::mouseClick(platform::DlgItemAs<QPushButton>(&dialog, D::kCancelId), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_TRUE(dialog.RemovedOrigins().isEmpty());
     }
 }
