@@ -7,8 +7,11 @@
 #include "core/AtomicFile.h"
 #include "platform/ProcessMemory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +52,14 @@ int main(int argc, char **argv)
     // An interrupted run leaves neither its output nor its temporary files behind.
     core::RemoveTemporaryFilesOnSignals();
     platform::KeepFreedMemoryForReuse();
+    if (RecognisesText(argc, argv)) {
+        // One Tesseract per core, each allocating and freeing all through a page: on one
+        // shared heap they wait for its lock most of the time (the 10 pages of a searchable
+        // PDF took twice as long, half of it in the kernel). These commands give each
+        // thread a heap of its own again, as glibc does by default.
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        mallopt(M_ARENA_MAX, int(8 * cores));
+    }
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

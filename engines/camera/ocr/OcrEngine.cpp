@@ -126,6 +126,18 @@ void OcrEngine::Run()
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stopping || m_next < m_jobs.size(); });
+            if (m_stopping)
+                return;
+            // Its strings and language never change after Add: safe to read unlocked.
+            job = &m_jobs[m_next];
+        }
+        // While pictures still arrive, Tesseract is made ready for the first of them: it
+        // is needed whatever comes after, and loading its language model takes a tenth of
+        // a second or more, which the wait below then hides. Nothing of the picture itself
+        // is done before the pictures stop arriving.
+        StartRecognizer(recognizer, job->language);
+        {
+            std::unique_lock lock(m_mutex);
             // Pictures still arriving quickly: wait until they stop.
             while (!m_stopping && std::chrono::steady_clock::now() < m_lastAdd + kQuietPeriod)
                 m_wake.wait_until(lock, m_lastAdd + kQuietPeriod);
@@ -161,10 +173,7 @@ std::string OcrEngine::RecognizeJob(OcrRecognizer &recognizer, const Job &job, b
         cancelled = true;
         return {};
     }
-    // Decided per entry, so data installed while the program runs is picked up.
-    const std::string folder = TessdataFolder();
-    const std::string languages = JoinTesseractLanguages(InstalledTesseractLanguages(folder, job.language.tesseract));
-    if (!recognizer.Start(folder, languages))
+    if (!StartRecognizer(recognizer, job.language))
         return MissingLanguageNotice(job.language);
     if (m_cancel.load()) {
         cancelled = true;
@@ -176,6 +185,15 @@ std::string OcrEngine::RecognizeJob(OcrRecognizer &recognizer, const Job &job, b
         return {};
     }
     return *text;
+}
+
+bool OcrEngine::StartRecognizer(OcrRecognizer &recognizer, const OcrLanguage &language)
+{
+    // Decided per entry, so data installed while the program runs is picked up; a no-op
+    // when Tesseract already runs with these languages.
+    const std::string folder = TessdataFolder();
+    const std::string languages = JoinTesseractLanguages(InstalledTesseractLanguages(folder, language.tesseract));
+    return recognizer.Start(folder, languages);
 }
 
 void OcrEngine::Post(const std::string &path) const

@@ -59,6 +59,8 @@ private:
 
     void Run();
     std::string RecognizeJob(OcrRecognizer &recognizer, const Job &job, bool &cancelled);
+    // Tesseract ready for the installed languages of a choice; false when none can run.
+    static bool StartRecognizer(OcrRecognizer &recognizer, const OcrLanguage &language);
     void Post(const std::string &path) const;
 
     const TvWindow *m_window;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <dlfcn.h>
+#include <sched.h>
 #include <cmath>
 #include <vector>
 
@@ -28,12 +29,30 @@ constexpr int kMaxSide = 16384;
 // Tesseract asks OpenMP for four threads in its recognition loops, whatever the machine
 // has; on two cores they spin against each other and against the rest of the program
 // (three times slower). With dynamic adjustment the runtime gives no more threads than
-// there are idle cores. Set per thread, for the thread that recognises; looked up at run
-// time because the runtime comes with Tesseract, not with us.
+// there are idle cores. The adjustment is not free: the runtime asks the system for the
+// load and the usable cores at every parallel loop, two system calls each time, and a page
+// runs some hundred thousand loops (a tenth of the page's time, on the thread that
+// recognises). So it is turned on only where Tesseract's threads and the program's
+// window do not fit on the cores the program may use; elsewhere they always fit and the
+// adjustment would only cost. Set per thread, for the thread that recognises; looked up at
+// run time because the runtime comes with Tesseract, not with us.
+constexpr int kTesseractThreads = 4;
+
+bool TesseractThreadsFit()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) != 0)
+        return false;
+    return CPU_COUNT(&cores) > kTesseractThreads; // one core left for the window
+}
+
 void AdjustOpenMpThreadsToIdleCores()
 {
     using SetDynamic = void (*)(int);
-    static const auto setDynamic = [] {
+    static const auto setDynamic = []() -> SetDynamic {
+        if (TesseractThreadsFit())
+            return nullptr;
         // Already loaded with Tesseract; this only finds it, in whatever scope it was loaded.
         void *runtime = ::dlopen("libgomp.so.1", RTLD_LAZY | RTLD_NOLOAD);
         return reinterpret_cast<SetDynamic>(runtime ? ::dlsym(runtime, "omp_set_dynamic") : nullptr);
