@@ -106,31 +106,35 @@ void ProgramDocuments::FindBarcodes(const ServicePicture &picture, std::function
 {
     auto answer = std::make_shared<std::function<void(const BarcodesOutcome &)>>(std::move(done));
     Queue({[this, picture, answer] {
-               BarcodesOutcome outcome;
-               if (!m_barcodes.IsBound()) {
-                   outcome.failure = Failure("unavailable", QStringLiteral("the barcode reader is not available"));
-                   (*answer)(outcome);
-                   return;
-               }
-               const bool folder = MakeFolder(m_folder);
-               const WorkFile file(m_folder, picture);
-               if (!folder || !file.Ok()) {
-                   outcome.failure = Failure("failed", QStringLiteral("the picture could not be read"));
-                   (*answer)(outcome);
-                   return;
-               }
-               PictureReading reading = PictureReading::NotAsked;
-               const BarcodeResultSet codes = DecodeFile(file.Path(), m_barcodes, {}, &reading);
-               if (reading != PictureReading::Read) {
-                   outcome.failure = Failure("failed", QStringLiteral("the picture could not be read"));
-               } else {
-                   outcome.ok = true;
-                   for (const BarcodeResult &code : codes)
-                       outcome.barcodes << Barcode {code.content, code.type, code.x, code.y};
-               }
-               (*answer)(outcome);
+               // The answer goes out once the work file is gone.
+               (*answer)(ReadBarcodes(picture));
            },
            [answer] { (*answer)({false, kClosing, {}}); }});
+}
+
+BarcodesOutcome ProgramDocuments::ReadBarcodes(const ServicePicture &picture) const
+{
+    BarcodesOutcome outcome;
+    if (!m_barcodes.IsBound()) {
+        outcome.failure = Failure("unavailable", QStringLiteral("the barcode reader is not available"));
+        return outcome;
+    }
+    const bool folder = MakeFolder(m_folder);
+    const WorkFile file(m_folder, picture);
+    if (!folder || !file.Ok()) {
+        outcome.failure = Failure("failed", QStringLiteral("the picture could not be read"));
+        return outcome;
+    }
+    PictureReading reading = PictureReading::NotAsked;
+    const BarcodeResultSet codes = DecodeFile(file.Path(), m_barcodes, {}, &reading);
+    if (reading != PictureReading::Read) {
+        outcome.failure = Failure("failed", QStringLiteral("the picture could not be read"));
+    } else {
+        outcome.ok = true;
+        for (const BarcodeResult &code : codes)
+            outcome.barcodes << Barcode {code.content, code.type, code.x, code.y};
+    }
+    return outcome;
 }
 
 void ProgramDocuments::ComposePdf(const QList<ServicePicture> &pictures, bool searchable,
@@ -143,41 +147,41 @@ void ProgramDocuments::ComposePdf(const QList<ServicePicture> &pictures, bool se
     }
     auto answer = std::make_shared<std::function<void(const PdfOutcome &)>>(std::move(done));
     Queue({[this, pictures, answer] {
-               PdfOutcome outcome;
-               outcome.failure = Failure("failed", QStringLiteral("the PDF could not be made"));
-               if (pictures.isEmpty() || !MakeFolder(m_folder)) {
-                   (*answer)(outcome);
-                   return;
-               }
-               std::vector<std::unique_ptr<WorkFile>> files;
-               QStringList paths;
-               for (const ServicePicture &picture : pictures) {
-                   files.push_back(std::make_unique<WorkFile>(m_folder, picture));
-                   if (!files.back()->Ok()) {
-                       (*answer)(outcome);
-                       return;
-                   }
-                   paths << files.back()->Path();
-               }
-               QTemporaryFile output(m_folder + QStringLiteral("/document-XXXXXX.pdf"));
-               if (!output.open()) {
-                   (*answer)(outcome);
-                   return;
-               }
-               output.close();
-               const PdfWriteReport report = pdfmodule::WritePdf(PdfDocInfo::Program(), paths, output.fileName(),
-                                                                 EmptyDocument::Refuse);
-               // Every picture is a page, or there is no document.
-               QFile written(output.fileName()); // the writer put a new file at the name
-               if (report.written && report.skipped.isEmpty() && written.open(QIODevice::ReadOnly)) {
-                   outcome.pdf = written.readAll();
-                   outcome.ok = !outcome.pdf.isEmpty();
-                   if (outcome.ok)
-                       outcome.failure = {};
-               }
-               (*answer)(outcome);
+               // The answer goes out once the work files are gone.
+               (*answer)(WriteDocument(pictures));
            },
            [answer] { (*answer)({false, kClosing, {}}); }});
+}
+
+PdfOutcome ProgramDocuments::WriteDocument(const QList<ServicePicture> &pictures) const
+{
+    PdfOutcome outcome;
+    outcome.failure = Failure("failed", QStringLiteral("the PDF could not be made"));
+    if (pictures.isEmpty() || !MakeFolder(m_folder))
+        return outcome;
+    std::vector<std::unique_ptr<WorkFile>> files;
+    QStringList paths;
+    for (const ServicePicture &picture : pictures) {
+        files.push_back(std::make_unique<WorkFile>(m_folder, picture));
+        if (!files.back()->Ok())
+            return outcome;
+        paths << files.back()->Path();
+    }
+    QTemporaryFile output(m_folder + QStringLiteral("/document-XXXXXX.pdf"));
+    if (!output.open())
+        return outcome;
+    output.close();
+    const PdfWriteReport report
+        = pdfmodule::WritePdf(PdfDocInfo::Program(), paths, output.fileName(), EmptyDocument::Refuse);
+    // Every picture is a page, or there is no document.
+    QFile written(output.fileName()); // the writer put a new file at the name
+    if (report.written && report.skipped.isEmpty() && written.open(QIODevice::ReadOnly)) {
+        outcome.pdf = written.readAll();
+        outcome.ok = !outcome.pdf.isEmpty();
+        if (outcome.ok)
+            outcome.failure = {};
+    }
+    return outcome;
 }
 
 } // namespace service

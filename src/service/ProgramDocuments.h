@@ -43,6 +43,9 @@ private:
     };
     void Queue(Job job);
     void Run();
+    // The work of one request, on the worker; its files are gone when it returns.
+    BarcodesOutcome ReadBarcodes(const ServicePicture &picture) const;
+    PdfOutcome WriteDocument(const QList<ServicePicture> &pictures) const;
 
     const BarcodeLibrary &m_barcodes;
     QString m_folder;
