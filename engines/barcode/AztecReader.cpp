@@ -1,6 +1,8 @@
 #define ZX_USE_UTF8
 #include "AztecReader.h"
 
+#include "FoundCodeBox.h"
+
 #include "CodeText.h"
 
 #include <ZXing/BitMatrix.h>
@@ -69,17 +71,7 @@ FoundCode CodeOf(std::string bytes, int eci, const QuadrilateralI &position)
         code.text = codetext::Latin1ToUtf8(bytes);
         code.bytes = controls ? bytes : code.text;
     }
-    int left = position[0].x, top = position[0].y, right = left, bottom = top;
-    for (const PointI &point : position) {
-        left = std::min(left, point.x);
-        top = std::min(top, point.y);
-        right = std::max(right, point.x);
-        bottom = std::max(bottom, point.y);
-    }
-    code.x = std::max(left, 0);
-    code.y = std::max(top, 0);
-    code.right = std::max(right + 1, code.x);
-    code.bottom = std::max(bottom + 1, code.y);
+    PlaceAround(code, position);
     return code;
 }
 

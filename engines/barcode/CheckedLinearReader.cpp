@@ -1,6 +1,8 @@
 #define ZX_USE_UTF8
 #include "CheckedLinearReader.h"
 
+#include "FoundCodeBox.h"
+
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
@@ -92,22 +94,12 @@ bool Overlap(const Box &a, const Box &b)
 FoundCode FoundCodeOf(const Result &result, int offsetX, int offsetY)
 {
     const Position &position = result.position();
-    int left = position[0].x, top = position[0].y, right = left, bottom = top;
-    for (const PointI &point : position) {
-        left = std::min(left, point.x);
-        top = std::min(top, point.y);
-        right = std::max(right, point.x);
-        bottom = std::max(bottom, point.y);
-    }
     FoundCode code;
     code.type = ToString(result.format());
     code.text = result.format() == BarcodeFormat::DataBarExpanded ? CheckedLinearReader::ElementStringOf(result.text())
                                                                   : result.text();
     code.bytes = code.text;
-    code.x = std::max(left, 0) + offsetX;
-    code.y = std::max(top, 0) + offsetY;
-    code.right = std::max(right + 1 + offsetX, code.x);
-    code.bottom = std::max(bottom + 1 + offsetY, code.y);
+    PlaceAround(code, position, offsetX, offsetY);
     return code;
 }
 

@@ -2,6 +2,7 @@
 #include "MatrixCodeReader.h"
 
 #include "AztecReader.h"
+#include "FoundCodeBox.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -316,13 +317,6 @@ Reads ReadOffCentre(const GreyView &view, DecodeHints hints)
 FoundCode FoundCodeOf(const Result &result)
 {
     const Position &position = result.position();
-    int left = position[0].x, top = position[0].y, right = left, bottom = top;
-    for (const PointI &point : position) {
-        left = std::min(left, point.x);
-        top = std::min(top, point.y);
-        right = std::max(right, point.x);
-        bottom = std::max(bottom, point.y);
-    }
     FoundCode code;
     code.type = ToString(result.format());
     code.text = result.text();
@@ -332,10 +326,7 @@ FoundCode FoundCodeOf(const Result &result)
     } else {
         code.bytes = code.text;
     }
-    code.x = std::max(left, 0);
-    code.y = std::max(top, 0);
-    code.right = std::max(right + 1, code.x);
-    code.bottom = std::max(bottom + 1, code.y);
+    PlaceAround(code, position);
     return code;
 }
 
