@@ -1,9 +1,8 @@
 #define ZX_USE_UTF8
 #include "AztecReader.h"
 
-#include "FoundCodeBox.h"
-
 #include "CodeText.h"
+#include "FoundCodeBox.h"
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/Quadrilateral.h>
