@@ -81,10 +81,17 @@ void CPDFListBox::startDrag(Qt::DropActions)
     drag->exec(Qt::MoveAction, Qt::MoveAction);
 }
 
-void CPDFListBox::dragEnterEvent(QDragEnterEvent *event)
+namespace {
+
+bool CarriesRows(const QDropEvent *event)
 {
-    if (event->mimeData()->hasFormat(QLatin1String(kRowsMimeType))) {
-        QListWidget::dragEnterEvent(event); // shows where the rows would go
+    return event->mimeData()->hasFormat(QLatin1String(CPDFListBox::kRowsMimeType));
+}
+
+// The list's own rows are moved, files from elsewhere are added; nothing else is taken.
+void AnswerDrag(QDragMoveEvent *event)
+{
+    if (CarriesRows(event)) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
     } else if (event->mimeData()->hasUrls()) {
@@ -95,18 +102,20 @@ void CPDFListBox::dragEnterEvent(QDragEnterEvent *event)
     }
 }
 
+} // namespace
+
+void CPDFListBox::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (CarriesRows(event))
+        QListWidget::dragEnterEvent(event); // shows where the rows would go
+    AnswerDrag(event);
+}
+
 void CPDFListBox::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (event->mimeData()->hasFormat(QLatin1String(kRowsMimeType))) {
+    if (CarriesRows(event))
         QListWidget::dragMoveEvent(event);
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else if (event->mimeData()->hasUrls()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    AnswerDrag(event);
 }
 
 void CPDFListBox::dropEvent(QDropEvent *event)
