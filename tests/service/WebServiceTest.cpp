@@ -485,6 +485,9 @@ TEST_F(WebServiceTest, ThirtyTwoClientsAtOnceAndAThousandCapturesLeaveNothingBeh
         EXPECT_EQ(ParseAnswer(answers[i] + clients[i]->readAll(), true).status, 200);
     }
     clients.clear();
+    // The service lets a connection go once it has drained what its client still sent
+    // (up to a second): until then the 32 still count against the limit.
+    ASSERT_TRUE(WaitFor([&] { return m_service->OpenConnections() == 0; }));
 
     // A thousand photographs in a row: each answered, the oldest pictures let go.
     QByteArray firstId;
